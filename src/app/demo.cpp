@@ -1,0 +1,68 @@
+// Demo files: header, block buffering and the end of a demo.
+#include "app/demo.h"
+
+#include <cstring>
+
+#include "app/main.h"
+#include "platform/platform.h"
+
+short demo_mode = 0;
+FILE* demo = nullptr;
+char* demo_file = nullptr;
+unsigned char demo_buffer[DEMO_BUFFER];
+short demo_position = 0;
+
+void write_demo_word(short offset, short value) {
+  demo_buffer[offset] = (unsigned char)((unsigned short)value & 0xFF);
+  demo_buffer[offset + 1] = (unsigned char)((unsigned short)value >> 8);
+}
+
+short get_demo_word(short offset) {
+  return (short)(unsigned short)(demo_buffer[offset] | (demo_buffer[offset + 1] << 8));
+}
+
+void open_demo(short mode) {
+  end_demo();
+  demo_mode = mode;
+  memset(demo_buffer, 0, sizeof demo_buffer);
+  demo_position = 0;
+  demo = host_fopen(demo_file, mode == 1 ? "wb" : "rb+");
+  if (demo == nullptr) {
+    demo_mode = 0;
+    fatal_error("Unable to open demo file \"%s\"", demo_file);
+  }
+  if (mode == 2) {
+    // A short file reads as zeros after its end; the header is checked by
+    // the set-up that follows.
+    if (fread(demo_buffer, 1, DEMO_BUFFER, demo) < 8) {
+      fclose(demo);
+      demo = nullptr;
+      demo_mode = 0;
+      fatal_error("Demo file \"%s\" is too short to be a demo", demo_file);
+    }
+  }
+}
+
+void put_demo_byte(unsigned char b) {
+  demo_buffer[demo_position++] = b;
+  if (demo_position >= DEMO_BLOCK) {
+    fwrite(demo_buffer, 1, DEMO_BLOCK, demo);
+    memmove(demo_buffer, demo_buffer + DEMO_BLOCK, DEMO_BUFFER - DEMO_BLOCK);
+    demo_position = (short)(demo_position - DEMO_BLOCK);
+  }
+}
+
+void end_demo(void) {
+  if (demo_mode == 0 || demo == nullptr) {
+    demo_mode = 0;
+    return;
+  }
+  if (demo_mode == 1) {
+    put_demo_byte(0x80);
+    put_demo_byte(0x80);
+    fwrite(demo_buffer, 1, (size_t)demo_position, demo);
+  }
+  fclose(demo);
+  demo = nullptr;
+  demo_mode = 0;
+}

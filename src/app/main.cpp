@@ -1,0 +1,507 @@
+// Start-up, the command line, brackwen.ini, error reports and shutdown.
+#include "app/main.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/demo.h"
+#include "mapdata/memory.h"
+#include "platform/platform.h"
+
+short version = 400;
+std::string path;
+char* pwad = nullptr;
+char* iwad = nullptr;
+char* iwad2 = nullptr;
+short editing_pwad = 0;
+short mem_trace = 0;
+short testmode = 0;
+short startup_test = 0;
+short no_tx_draw = 1;
+short no_nodes = 0;
+short bypass_sw = 0;
+short first_draw = 1;
+short orig_drive = 0;
+std::string orig_path;
+FILE* fp = nullptr;
+
+short edit_mode = 0;
+short scale = 4;
+short things_on = 2;
+short episode = 1;
+short mission = 1;
+short backup = 1;
+short gridon = 0;
+short grid = 252;
+short cross_on = 1;
+short flash_mode = 1;
+short left_button = 1, middle_button = 4, right_button = 2;
+char* pwad_path = nullptr;
+char* tmpdir = nullptr;
+char* etwad = nullptr;
+char* etwad2 = nullptr;
+char* etwad3 = nullptr;
+
+short graph_on = 0;
+short attempt_save = 0;
+void (*text_mode_hook)(void) = nullptr;
+short (*emergency_save_hook)(void) = nullptr;
+short (*error_window_hook)(const char* message) = nullptr;
+
+// ---- version, usage, data files -------------------------------------------
+
+char* version_printer(char* buffer) {
+  char minor[8];
+  if (version % 10 != 0)
+    snprintf(minor, sizeof minor, "%.2d", version % 100);
+  else
+    snprintf(minor, sizeof minor, "%d", (version / 10) % 10);
+  sprintf(buffer, "v%d.%s.%d (Beta)", version / 100, minor, 5);
+  return buffer;
+}
+
+void print_usage(const char* program) {
+  printf(
+      "\nUsage: %s [switches] [pwadfile] [switches]\n\nAll switches are proceeded with '-' or "
+      "'/'.\n'pwadfile' is the name of a pwad to load at startup.\n<n> is a number, <x> are "
+      "letters, etc.\n\nV<n>:     Set video mode (example: -v3)\nV<x>,<n>: Set video driver and "
+      "mode (example: -vvideo7,3)\nX:        Bypass introduction screen\nI<x>      Set path to "
+      "IWAD (doom.wad or doom1.wad)\nI2<x>:    Set path to Doom II IWAD (doom2.wad)\nN:        "
+      "Don't load nodes and blockmap (to save memory)\nP:        Pause after startup preceedures "
+      "completed\ndemo:     Play a Brackwen demo file\ntest:     Increase test mode level\nstest: "
+      "   Run test of startup proceedures and exit\nrecord:   Record a demo file\nmemtrace: Log "
+      "all memory operations to 'memory.log'\nfretxmem: Free texture's memory after each "
+      "draw\nnodrawtx: Don't draw wall textures\n",
+      program);
+}
+
+FILE* open_prog_file(const char* name, const char* mode) {
+  fp = host_fopen(path + name, mode);
+  if (fp == nullptr) fatal_error("Can't open \"%s\"", name);
+  return fp;
+}
+
+void final_screen(void) {
+  printf("\nThank you for using Brackwen.\n");
+  printf("Play-test your maps often, and keep a backup of your work.\n\n");
+}
+
+// ---- error reports --------------------------------------------------------
+
+static std::string format_message(const char* format, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n < 0) return std::string(format);
+  std::string s((size_t)n, '\0');
+  vsnprintf(s.data(), (size_t)n + 1, format, ap);
+  return s;
+}
+
+short error(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string msg = format_message(format, ap);
+  va_end(ap);
+  if (msg.size() > 4000) msg.resize(4000);
+  if (!graph_on || error_window_hook == nullptr) fatal_error("%s", msg.c_str());
+  return error_window_hook(msg.c_str());
+}
+
+void fatal_error(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string msg = format_message(format, ap);
+  va_end(ap);
+
+  end_demo();
+  if (attempt_save) {
+    fputs("Failed.\n", stderr);
+    exit(1);
+  }
+  if (graph_on) {
+    if (text_mode_hook) text_mode_hook();
+    graph_on = 0;
+  }
+  fflush(stdout);
+  // The log is opened directly rather than through open_prog_file: a log that
+  // cannot be opened must not stop the report from reaching the console.
+  FILE* log = host_fopen(path + "error.log", "a");
+  if (log) fputs("--------------------\n", log);
+  fputs("Fatal error: ", stderr);
+  fputs(msg.c_str(), stderr);
+  fputs("\n", stderr);
+  if (log) {
+    fputs("Fatal error: ", log);
+    fputs(msg.c_str(), log);
+    fputs("\n", log);
+    fclose(log);
+  }
+  if (made_changes) {
+    host_remove("exit.wad");
+    attempt_save = 1;
+    fputs("Attempting to save map to \"exit.wad\"...", stderr);
+    set_mem_string(&pwad, "exit.wad", "PWAD pathname");
+    if (emergency_save_hook != nullptr && emergency_save_hook() == 0)
+      fputs("successful.\n", stderr);
+    else
+      fputs("Failed.\n", stderr);
+  }
+  exit(1);
+}
+
+// ---- brackwen.ini ---------------------------------------------------------
+
+// Removes every space and tab.
+static std::string clean(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+[[noreturn]] static void bad_setting(FILE* f, int line, const std::string& value,
+                                     const std::string& key) {
+  fclose(f);
+  fatal_error("File \"brackwen.ini\", line #%d\nunknown setting: \"%s\"\n   for variable: \"%s\"",
+              line, value.c_str(), key.c_str());
+}
+
+// Looks `value` up among `words`; returns its position or -1.
+static int pick(const std::string& value, std::initializer_list<const char*> words) {
+  int i = 0;
+  for (const char* w : words) {
+    if (value == w) return i;
+    i++;
+  }
+  return -1;
+}
+
+// Reads one line of any length; false at the end of the file.
+static bool read_line(FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = fgetc(f)) != EOF) {
+    line += (char)c;
+    if (c == '\n') return true;
+  }
+  return !line.empty();
+}
+
+short read_ini_file(short video_mode, char* driver_name) {
+  FILE* f = host_fopen("brackwen.ini", "r");
+  if (f == nullptr) f = host_fopen(path + "brackwen.ini", "r");
+  if (f == nullptr) return video_mode;
+
+  static const short button_value[] = {1, 2, 4, 8};
+  std::string raw;
+  int line = 0;
+  while (read_line(f, raw)) {
+    line++;
+    for (char& c : raw) c = (char)tolower((unsigned char)c);
+    // The line end, a DOS line end included, is not part of the value.
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
+    if (raw.empty() || raw[0] == '*') continue;
+
+    size_t eq = raw.find('=');
+    if (eq == std::string::npos) {
+      printf("Ignoring line #%d of \"brackwen.ini\": no \"=\" in it.\n", line);
+      continue;
+    }
+    std::string key = clean(raw.substr(0, eq));
+    std::string value = clean(raw.substr(eq + 1));
+    if (key.empty()) {
+      fclose(f);
+      fatal_error("Error in \"brackwen.ini\", line #%d\n%s", line, raw.c_str());
+    }
+
+    static const char* const known[] = {
+        "doompath", "doom2path", "editmode", "zoom", "videodriver", "videomode", "episode",
+        "mission", "map", "backup", "grid", "crosshare", "flashmode", "skipintro",
+        "leftmousebutton", "middlemousebutton", "rightmousebutton", "drawwalltextures",
+        "freetexturememory", "ignorenodes", "pwaddirectorypath", "tempdirectory",
+        "externaldoomtexturespwad", "externaldoom2texturespwad", "externalheretictexturespwad"};
+    bool found = false;
+    for (const char* k : known) found = found || key == k;
+    if (!found) {
+      fclose(f);
+      fatal_error("Unknown variable: \"%s\"\n   In \"brackwen.ini\", line #%d", key.c_str(), line);
+    }
+    if (value.empty()) {
+      printf("Ignoring line #%d of \"brackwen.ini\": no value for \"%s\".\n", line, key.c_str());
+      continue;
+    }
+
+    const char* v = value.c_str();
+    int n = atoi(v);
+    int w;
+    if (key == "doompath") {
+      set_mem_string(&iwad, host_slashes(value).c_str(), "Doom IWAD path");
+    } else if (key == "doom2path") {
+      set_mem_string(&iwad2, host_slashes(value).c_str(), "Doom 2 IWAD path");
+    } else if (key == "editmode") {
+      static const short modes[] = {0, 2, 4, 7};
+      if ((w = pick(value, {"things", "vertexes", "lines", "sectors"})) < 0)
+        bad_setting(f, line, value, key);
+      edit_mode = modes[w];
+    } else if (key == "zoom") {
+      if (n < 0 || n > 7)
+        bad_setting(f, line, value, key);
+      scale = (short)n;
+      things_on = n <= 2 ? 1 : 2;
+    } else if (key == "videodriver") {
+      std::string d = value.substr(0, 8);
+      size_t dot = d.find('.');
+      if (dot != std::string::npos) d.resize(dot);
+      strcpy(driver_name, d.c_str());
+    } else if (key == "videomode") {
+      video_mode = (short)n;
+    } else if (key == "episode") {
+      if (n < 1 || n > 3) bad_setting(f, line, value, key);
+      episode = (short)n;
+    } else if (key == "mission") {
+      if (n < 1 || n > 9) bad_setting(f, line, value, key);
+      mission = (short)n;
+    } else if (key == "map") {
+      if (n < 1 || n > 32) bad_setting(f, line, value, key);
+      mission = (short)-n;
+    } else if (key == "backup") {
+      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
+      backup = (short)w;
+    } else if (key == "grid") {
+      static const short colours[] = {252, 253, 128};
+      if (value == "off") {
+        gridon = 0;
+      } else {
+        if (n < 1 || n > 3) bad_setting(f, line, value, key);
+        gridon = 1;
+        grid = colours[n - 1];
+      }
+    } else if (key == "crosshare") {
+      if ((w = pick(value, {"off", "on"})) < 0) bad_setting(f, line, value, key);
+      cross_on = (short)w;
+    } else if (key == "flashmode") {
+      if ((w = pick(value, {"old", "new"})) < 0) bad_setting(f, line, value, key);
+      flash_mode = (short)w;
+    } else if (key == "skipintro") {
+      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
+      bypass_sw = (short)w;
+    } else if (key == "leftmousebutton" || key == "middlemousebutton" ||
+               key == "rightmousebutton") {
+      if ((w = pick(value, {"add", "delete", "edit", "mark"})) < 0)
+        bad_setting(f, line, value, key);
+      short* b = key[0] == 'l' ? &left_button : key[0] == 'm' ? &middle_button : &right_button;
+      *b = button_value[w];
+    } else if (key == "drawwalltextures") {
+      if ((w = pick(value, {"yes", "no"})) < 0) bad_setting(f, line, value, key);
+      no_tx_draw = w == 0 ? 0 : 2;
+    } else if (key == "freetexturememory") {
+      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
+      no_tx_draw = (short)w;
+    } else if (key == "ignorenodes") {
+      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
+      no_nodes = (short)w;
+    } else if (key == "pwaddirectorypath") {
+      set_mem_string(&pwad_path, host_slashes(value).c_str(), "pwad directory path");
+    } else if (key == "tempdirectory") {
+      set_mem_string(&tmpdir, host_slashes(value).c_str(), "temp directory path");
+    } else if (key == "externaldoomtexturespwad") {
+      set_mem_string(&etwad, host_slashes(value).c_str(), "external textures wad");
+    } else if (key == "externaldoom2texturespwad") {
+      set_mem_string(&etwad2, host_slashes(value).c_str(), "external textures wad 2");
+    } else if (key == "externalheretictexturespwad") {
+      set_mem_string(&etwad3, host_slashes(value).c_str(), "external heretic textures wad path");
+    }
+  }
+  fclose(f);
+  return video_mode;
+}
+
+// ---- the command line -----------------------------------------------------
+
+// On this system "/" also begins absolute paths.  An argument that starts
+// with "/" and has another "/" in it is a path; otherwise it is a switch.
+static bool is_switch(const char* arg) {
+  if (arg[0] == '-') return true;
+  return arg[0] == '/' && strchr(arg + 1, '/') == nullptr;
+}
+
+// The value of a switch: the rest of the argument, or the next argument when
+// the rest is empty (consumed); nullptr when there is none.
+static const char* switch_value(const char* rest, int argc, char** argv, int* i) {
+  if (*rest != 0) return rest;
+  if (*i + 1 < argc) return argv[++*i];
+  return nullptr;
+}
+
+void parse_switches(int argc, char** argv, short* video_mode, char* driver_name) {
+  for (int i = 1; i < argc; i++) {
+    char* arg = argv[i];
+    for (char* c = arg; *c; c++) *c = (char)tolower((unsigned char)*c);
+
+    if (!is_switch(arg)) {
+      std::string name = host_slashes(arg);
+      size_t len = name.size();
+      if (len < 4 || name.compare(len - 4, 4, ".wad") != 0) name += ".WAD";
+      for (char& c : name) c = (char)toupper((unsigned char)c);
+      set_mem_string(&pwad, name.c_str(), "PWAD pathname");
+      editing_pwad = 1;
+      printf("Startup PWAD: %s\n", pwad);
+      continue;
+    }
+
+    const char* s = arg + 1;
+    if (s[0] == '?') {
+      print_usage(argv[0]);
+      exit(0);
+    } else if (strcmp(s, "memtrace") == 0) {
+      mem_trace++;
+      printf("Memory trace activated.\n");
+    } else if (strcmp(s, "test") == 0) {
+      testmode++;
+      printf("Test mode level promoted to: %d\n", testmode);
+    } else if (strcmp(s, "stest") == 0) {
+      startup_test = 1;
+      printf("Testing startup proceedures...\n");
+    } else if (strcmp(s, "fretxmem") == 0) {
+      no_tx_draw = 1;
+      printf("Wall texture's memory will be freed after being drawn.\n");
+    } else if (strcmp(s, "nodrawtx") == 0) {
+      no_tx_draw = 2;
+      printf("Wall textures will not be drawn.\n");
+    } else if (strcmp(s, "record") == 0 || strcmp(s, "demo") == 0 || strcmp(s, "play") == 0) {
+      end_demo();
+      const char* name = "demo.rec";
+      if (i + 1 < argc && !is_switch(argv[i + 1])) name = argv[++i];
+      set_mem_string(&demo_file, host_slashes(name).c_str(), "Demo path");
+      if (s[0] == 'r') {
+        open_demo(1);
+        printf("Recording a demo\n");
+      } else {
+        open_demo(2);
+        printf("Demo playback mode\n");
+      }
+    } else if (s[0] == 'i' && s[1] == '2') {
+      const char* v = switch_value(s + 2, argc, argv, &i);
+      if (v != nullptr) {
+        set_mem_string(&iwad2, host_slashes(v).c_str(), "Doom 2 IWAD path");
+        printf("Search for Doom II IWAD at: %s\n", iwad2);
+      }
+    } else if (s[0] == 'i') {
+      const char* v = switch_value(s + 1, argc, argv, &i);
+      if (v != nullptr) {
+        set_mem_string(&iwad, host_slashes(v).c_str(), "Doom IWAD path");
+        printf("Search for Doom IWAD at: %s\n", iwad);
+      }
+    } else if (s[0] == 'v') {
+      const char* v = switch_value(s + 1, argc, argv, &i);
+      if (v == nullptr) continue;
+      if (!isdigit((unsigned char)v[0])) {
+        const char* comma = strchr(v, ',');
+        size_t len = comma ? (size_t)(comma - v) : strlen(v);
+        if (len > 8) len = 8;
+        memcpy(driver_name, v, len);
+        driver_name[len] = 0;
+        printf("Using bgi video driver: %s.bgi\n", driver_name);
+        // A driver name without a comma keeps the video mode as it was.
+        if (comma == nullptr) continue;
+        v = comma + 1;
+      }
+      *video_mode = (short)atoi(v);
+      printf("Using video mode #%d\n", *video_mode);
+    } else if (s[0] == 'x') {
+      bypass_sw++;
+      printf("Bypassing intro screen.\n");
+    } else if (s[0] == 'n') {
+      no_nodes = 1;
+      printf("Nodes/blockmap will not be loaded with maps.\n");
+    } else if (s[0] == 'p') {
+      startup_test = -1;
+      printf("Will pause after startup proceedures completed.\n");
+    }
+  }
+}
+
+// ---- start-up and shutdown ------------------------------------------------
+
+short general_setup(int argc, char** argv, char* driver_name) {
+  t_size = l_size = s_size = v_size = seg_size = ss_size = n_size = sec_size = 0;
+  r_size = b_size = 0;
+  host_remove("memory.log");
+  path = host_program_dir(argv[0]);
+
+  strcpy(driver_name, "vesa");
+  short video_mode = read_ini_file(2, driver_name);
+  parse_switches(argc, argv, &video_mode, driver_name);
+
+  if (demo_mode != 0) bypass_sw = 1;
+  if (demo_mode == 1) {
+    demo_position = DEMO_HEADER;
+    write_demo_word(0, DEMO_HEADER);
+    write_demo_word(2, version);
+    write_demo_word(4, 400);
+    demo_buffer[6] = (unsigned char)(video_mode & 0xFF);
+  } else if (demo_mode == 2) {
+    short needs = get_demo_word(4);
+    if (needs > version) fatal_error("This demo requires at least v%d.%d to play it", needs / 100, needs % 100);
+    short start = get_demo_word(0);
+    if (start < 8 || start >= DEMO_BLOCK)
+      fatal_error("Demo file \"%s\" is corrupt: its events start at offset %d", demo_file, start);
+    demo_position = start;
+    video_mode = (short)(signed char)demo_buffer[6];
+  }
+
+  first_draw = 1;
+  if (pwad == nullptr) set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");
+  return video_mode;
+}
+
+void startup_test_check(void) {
+  if (startup_test == 1) {
+    printf("\nStartup proceedures completed, exiting...\n");
+    end_demo();
+    exit(0);
+  }
+  if (startup_test == -1) {
+    printf("\nStartup proceedures completed.  Press <enter> to continue: ");
+    fflush(stdout);
+    for (;;) {
+      int key = host_console_getkey();
+      if (key == 13) {
+        printf("\n");
+        return;
+      }
+      if (key == 27) {
+        printf("\nUser termination requested.\n");
+        end_demo();
+        exit(0);
+      }
+    }
+  }
+}
+
+int editor_main(int argc, char** argv) {
+  host_choose_backend();
+  host_install_signals();
+  orig_path = host_getcwd();
+  orig_drive = 0;
+
+  char text[40];
+  printf("Brackwen %s\n", version_printer(text));
+  char driver_name[16];
+  short video_mode = general_setup(argc, argv, driver_name);
+  (void)video_mode;
+
+  // Graphics start-up begins with the start-up test and pause.
+  startup_test_check();
+
+  short result = 0;
+  end_demo();
+  final_screen();
+  if (!orig_path.empty()) host_chdir(orig_path);
+  return result;
+}

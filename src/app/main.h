@@ -1,0 +1,79 @@
+// Start-up, the command line, the configuration file, error reports and
+// shutdown.
+#ifndef BRACKWEN_MAIN_H
+#define BRACKWEN_MAIN_H
+
+#include <cstdio>
+#include <string>
+
+// ---- start-up state -------------------------------------------------------
+extern short version;         // program version x 100
+extern std::string path;      // program directory with its trailing "/", or ""
+extern char* pwad;            // PWAD being edited; "NEW.WAD" when none was named
+extern char* iwad;            // Doom IWAD pathname
+extern char* iwad2;           // Doom II IWAD pathname
+extern short editing_pwad;    // 1 when a PWAD was named on the command line
+extern short mem_trace;       // log every allocation to memory.log
+extern short testmode;        // diagnostic level
+extern short startup_test;    // 1 exit after start-up, -1 pause after start-up
+extern short no_tx_draw;      // 0 cache patches, 1 free after drawing, 2 never draw
+extern short no_nodes;        // 1: NODES, SEGS, SSECTORS, BLOCKMAP are not loaded
+extern short bypass_sw;       // non-zero: no introduction window
+extern short first_draw;
+extern short orig_drive;
+extern std::string orig_path;
+extern FILE* fp;              // the stream opened by open_prog_file
+
+// ---- settings from brackwen.ini ---------------------------------------------
+extern short edit_mode;       // 0 things, 2 vertexes, 4 lines, 7 sectors, ...
+extern short scale;           // zoom step 0..7
+extern short things_on;       // thing display size
+extern short episode;         // first map to load: episode and mission;
+extern short mission;         //   a negative mission is a Doom II map number
+extern short backup;          // keep a backup when a PWAD is rebuilt
+extern short gridon;          // grid shown
+extern short grid;            // grid colour
+extern short cross_on;        // cross-hair drawn
+extern short flash_mode;      // 0 old, 1 new style of flashing
+extern short left_button, middle_button, right_button;  // 1 add, 2 delete, 4 edit, 8 mark
+extern char* pwad_path;
+extern char* tmpdir;
+extern char* etwad;
+extern char* etwad2;
+extern char* etwad3;
+
+// ---- errors ---------------------------------------------------------------
+extern short graph_on;        // 1 once graphics mode is entered
+extern short attempt_save;    // set while the emergency save runs
+
+// The steps of the fatal error path that belong to other areas: leaving
+// graphics mode, and saving the map to exit.wad (returns 0 on success).
+extern void (*text_mode_hook)(void);
+extern short (*emergency_save_hook)(void);
+
+// A recoverable error: a window in graphics mode, a fatal error before it.
+short error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The window half of `error`, set once windows exist.
+extern short (*error_window_hook)(const char* message);
+
+// ---- start-up -------------------------------------------------------------
+int editor_main(int argc, char** argv);
+short general_setup(int argc, char** argv, char* driver_name);
+// Parses the command-line switches and the PWAD name (argv[1..]); the
+// video mode and driver name may be changed.  Used by general_setup.
+void parse_switches(int argc, char** argv, short* video_mode, char* driver_name);
+char* version_printer(char* buffer);
+FILE* open_prog_file(const char* name, const char* mode);
+void final_screen(void);
+void print_usage(const char* program);
+
+// Reads brackwen.ini; fills the driver name when "videodriver" is given and
+// returns the video mode (the one passed in unless "videomode" is given).
+short read_ini_file(short video_mode, char* driver_name);
+
+// The start-up test ("-stest": exit 0) and pause ("-p": wait for Enter or
+// Escape), done as graphics start-up begins.
+void startup_test_check(void);
+
+#endif

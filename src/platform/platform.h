@@ -1,0 +1,69 @@
+// The host layer: everything that touches the operating system, SDL or the
+// terminal lives behind these functions.  The rest of the editor sees a DOS-like
+// world of key codes, hundredths of a second and an 8-bit screen.
+#ifndef BRACKWEN_PLATFORM_H
+#define BRACKWEN_PLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// ---- back ends ------------------------------------------------------------
+// Desktop: an SDL2 window, the host mouse and keyboard, the wall clock.
+// Headless (BRACKWEN_HEADLESS=1): no window, a virtual clock, input only from
+// a demo being played back.
+enum { BACKEND_DESKTOP = 0, BACKEND_HEADLESS = 1 };
+extern int host_backend;
+
+void host_choose_backend(void);
+bool host_headless(void);
+
+// ---- files and directories ------------------------------------------------
+// Paths use "/"; a "\" typed by the user or read from brackwen.ini is read as
+// "/".  Existing files are found without regard to case, one path component at
+// a time; new files are created under the name as the program spells it.
+std::string host_slashes(const std::string& name);
+std::string host_find_path(const std::string& name);
+bool host_exists(const std::string& name);
+bool host_is_directory(const std::string& name);
+FILE* host_fopen(const std::string& name, const char* mode);
+int host_remove(const std::string& name);
+int host_rename(const std::string& from, const std::string& to);
+std::string host_getcwd(void);
+int host_chdir(const std::string& dir);
+// The directory of the running executable, with its trailing "/"; the empty
+// string when the system cannot tell (data files are then looked for in the
+// current directory).
+std::string host_program_dir(const char* argv0);
+
+struct host_dir_entry {
+  std::string name;
+  bool is_dir;
+};
+// Lists a directory (without "." entries); returns false when it cannot be read.
+bool host_list_dir(const std::string& dir, std::vector<host_dir_entry>& out);
+
+// ---- console --------------------------------------------------------------
+// Reads one key from the terminal without echo.  Without a terminal it reads
+// standard input; the end of input counts as Escape (27).
+int host_console_getkey(void);
+
+// ---- memory ---------------------------------------------------------------
+// The host's available memory in bytes (MemAvailable), clamped to 32 bits.
+uint32_t host_free_memory(void);
+// BRACKWEN_HEAP_LIMIT in bytes, or 0 when no limit is set.
+uint64_t host_heap_limit(void);
+
+// ---- signals --------------------------------------------------------------
+// SIGINT, SIGTERM and SIGHUP are noted when they arrive and acted on at the
+// next poll (console key reads, input polls, clock reads), where they end the
+// program through the fatal error path so a changed map is still rescued.
+void host_install_signals(void);
+void host_check_signals(void);
+int host_pending_signal(void);
+
+// The screen (8-bit framebuffer and raster layer), the mouse, the keyboard
+// and the clock join this layer as the display and input arrive.
+
+#endif

@@ -1,0 +1,130 @@
+// Back-end choice, the console, memory figures and signals.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+#include "app/main.h"
+
+int host_backend = BACKEND_DESKTOP;
+
+void host_choose_backend(void) {
+  const char* h = getenv("BRACKWEN_HEADLESS");
+  host_backend = (h != nullptr && strcmp(h, "1") == 0) ? BACKEND_HEADLESS : BACKEND_DESKTOP;
+}
+
+bool host_headless(void) { return host_backend == BACKEND_HEADLESS; }
+
+// ---- console --------------------------------------------------------------
+
+static int read_byte(int fd) {
+  for (;;) {
+    unsigned char c;
+    ssize_t n = read(fd, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) {
+      host_check_signals();
+      continue;
+    }
+    return -1;
+  }
+}
+
+int host_console_getkey(void) {
+  fflush(stdout);
+  int fd = STDIN_FILENO;
+  if (!isatty(fd)) {
+    int c = read_byte(fd);
+    if (c < 0) return 27;
+    return c == '\n' ? 13 : c;
+  }
+  termios saved;
+  if (tcgetattr(fd, &saved) != 0) {
+    int c = read_byte(fd);
+    return c < 0 ? 27 : c;
+  }
+  termios raw = saved;
+  raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &raw);
+  int c = read_byte(fd);
+  tcsetattr(fd, TCSANOW, &saved);
+  if (c < 0) return 27;
+  if (c == '\n') return 13;
+  if (c == 27) {
+    // A lone Escape; an escape sequence (cursor keys and the like) is read
+    // away so it does not count as Escape followed by stray letters.
+    termios quick = raw;
+    quick.c_cc[VMIN] = 0;
+    quick.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &quick);
+    unsigned char junk[16];
+    ssize_t n = read(fd, junk, sizeof junk);
+    tcsetattr(fd, TCSANOW, &saved);
+    if (n > 0) return 0;
+  }
+  return c;
+}
+
+// ---- memory ---------------------------------------------------------------
+
+uint32_t host_free_memory(void) {
+  FILE* f = fopen("/proc/meminfo", "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  unsigned long long kb = 0;
+  while (fgets(line, sizeof line, f) != nullptr) {
+    if (sscanf(line, "MemAvailable: %llu kB", &kb) == 1) break;
+  }
+  fclose(f);
+  unsigned long long bytes = kb * 1024ULL;
+  return bytes > 0xFFFFFFFFULL ? 0xFFFFFFFFu : (uint32_t)bytes;
+}
+
+uint64_t host_heap_limit(void) {
+  const char* s = getenv("BRACKWEN_HEAP_LIMIT");
+  if (s == nullptr || *s == 0) return 0;
+  char* end = nullptr;
+  unsigned long long v = strtoull(s, &end, 10);
+  if (end == s) return 0;
+  return v;
+}
+
+// ---- signals --------------------------------------------------------------
+
+static volatile sig_atomic_t pending_signal = 0;
+
+static void on_signal(int sig) {
+  if (pending_signal != 0) {
+    // A second signal before the first was acted on: the program is not
+    // polling, so leave at once.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  pending_signal = sig;
+}
+
+void host_install_signals(void) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocking read returns so the signal is seen
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+int host_pending_signal(void) { return pending_signal; }
+
+void host_check_signals(void) {
+  int sig = pending_signal;
+  if (sig == 0) return;
+  fatal_error("Terminated by signal %d", sig);
+}
