@@ -165,9 +165,9 @@ template <class T>
 static void read_records(const wad_entry& e, T** array, uint16_t* used, uint16_t* allocated,
                          void (*from_bytes)(T*, const uint8_t*), const char* block) {
   static_assert(sizeof(T) <= 32);
+  seek_lump(e);
   uint16_t n = record_count(e, sizeof(T));
   if (n == 0) return;
-  seek_lump(e);
   get_mem(array, (uint32_t)n * sizeof(T), block);
   *used = *allocated = n;
   if (far_read(*array, (uint32_t)n * sizeof(T)) != 0) rd_error();
@@ -180,9 +180,9 @@ static void read_records(const wad_entry& e, T** array, uint16_t* used, uint16_t
 }
 
 static void read_sidedefs(const wad_entry& e) {
+  seek_lump(e);
   uint16_t n = record_count(e, SIDEDEF_LUMP_BYTES);
   if (n == 0) return;
-  seek_lump(e);
   get_mem(&sidedefs, (uint32_t)n * SIDEDEF_BYTES, "Sidedefs");
   s_size = s_max = n;
   for (uint32_t i = 0; i < n; i++) {
