@@ -54,8 +54,10 @@ std::string sidedefs_lump(const std::vector<test_side>& sides);
 
 struct test_texture {
   std::string name;
-  int width = 64, height = 128;
+  int width, height;
   std::vector<int> patches;  // patch numbers, placed at (0, 0)
+  test_texture(std::string n, int w = 64, int h = 128, std::vector<int> p = {})
+      : name(std::move(n)), width(w), height(h), patches(std::move(p)) {}
 };
 std::string texture_lump(const std::vector<test_texture>& textures);
 std::string pnames_lump(const std::vector<std::string>& names);
