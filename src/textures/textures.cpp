@@ -136,7 +136,8 @@ static void relink(const std::vector<texture_rec*>& order) {
 }
 
 static void make_blank_texture(void) {
-  first_texture = new_texture("-", 128, 128, 0, nullptr, "blank texture '-'");
+  static const char blank[8] = {'-'};
+  first_texture = new_texture(blank, 128, 128, 0, nullptr, "blank texture '-'");
   relink({});
 }
 
