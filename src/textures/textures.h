@@ -65,7 +65,8 @@ void load_fc_textures(void);
 
 // The index of a name, adding it to the excess names when it is unknown.
 short find_textr(const char* name);
-// The name of an index: 8 characters, not necessarily NUL-terminated.
+// The name of an index: 8 characters, not necessarily NUL-terminated.  The
+// pointer is good until the next name is added or the catalog reloads.
 const char* texture_name(short index);
 void copy_tname(char* destination, short index);
 // Patch count of a list texture; -1 for an excess name.
