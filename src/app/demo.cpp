@@ -11,6 +11,7 @@ FILE* demo = nullptr;
 char* demo_file = nullptr;
 unsigned char demo_buffer[DEMO_BUFFER];
 short demo_position = 0;
+short oldx = 0, oldy = 0;
 
 void write_demo_word(short offset, short value) {
   demo_buffer[offset] = (unsigned char)((unsigned short)value & 0xFF);

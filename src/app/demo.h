@@ -11,6 +11,7 @@ extern FILE* demo;               // the open demo file
 extern char* demo_file;          // its name
 extern unsigned char demo_buffer[DEMO_BUFFER];
 extern short demo_position;
+extern short oldx, oldy;         // pointer position at the last recorded tick
 
 void write_demo_word(short offset, short value);
 short get_demo_word(short offset);

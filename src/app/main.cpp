@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/datafiles.h"
 #include "app/demo.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 
@@ -45,7 +48,6 @@ char* etwad = nullptr;
 char* etwad2 = nullptr;
 char* etwad3 = nullptr;
 
-short graph_on = 0;
 short attempt_save = 0;
 void (*text_mode_hook)(void) = nullptr;
 short (*emergency_save_hook)(void) = nullptr;
@@ -429,6 +431,7 @@ void parse_switches(int argc, char** argv, short* video_mode, char* driver_name)
 // ---- start-up and shutdown ------------------------------------------------
 
 short general_setup(int argc, char** argv, char* driver_name) {
+  make_point_images();
   t_size = l_size = s_size = v_size = seg_size = ss_size = n_size = sec_size = 0;
   r_size = b_size = 0;
   host_remove("memory.log");
@@ -454,6 +457,8 @@ short general_setup(int argc, char** argv, char* driver_name) {
     demo_position = start;
     video_mode = (short)(signed char)demo_buffer[6];
   }
+
+  load_data_files();
 
   first_draw = 1;
   if (pwad == nullptr) set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");
@@ -484,6 +489,24 @@ void startup_test_check(void) {
   }
 }
 
+void end_of_input(void) {
+  const char* shot = host_screenshot_name();
+  if (shot != nullptr) host_save_screenshot(shot, maxx + 1, maxy + 1);
+  if (made_changes) fatal_error("Input ended with unsaved changes");
+}
+
+// Until the editor's main loop takes over, the first drawing stays on screen
+// until a key is pressed or the window is closed; a headless run has no
+// input to wait for.
+static void show_first_screen(void) {
+  if (host_headless()) {
+    end_of_input();
+    return;
+  }
+  while (!host_key_waiting()) host_poll_events(1);
+  while (host_key_waiting()) host_read_key();
+}
+
 int editor_main(int argc, char** argv) {
   host_choose_backend();
   host_install_signals();
@@ -494,12 +517,14 @@ int editor_main(int argc, char** argv) {
   printf("Brackwen %s\n", version_printer(text));
   char driver_name[16];
   short video_mode = general_setup(argc, argv, driver_name);
-  (void)video_mode;
 
-  // Graphics start-up begins with the start-up test and pause.
-  startup_test_check();
+  clear_map_center_hook = center_map;
+  init_graphics(video_mode, driver_name);
+  draw_map();
+  show_first_screen();
 
   short result = 0;
+  close_graphics();
   end_demo();
   final_screen();
   if (!orig_path.empty()) host_chdir(orig_path);
