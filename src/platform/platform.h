@@ -63,7 +63,17 @@ void host_install_signals(void);
 void host_check_signals(void);
 int host_pending_signal(void);
 
-// The screen (8-bit framebuffer and raster layer), the mouse, the keyboard
-// and the clock join this layer as the display and input arrive.
+// ---- time -----------------------------------------------------------------
+// The time of day as seconds x 100 + hundredths within the current minute
+// (0..5999).  The desktop reads the wall clock; the headless back end has a
+// virtual clock that moves on one hundredth at every read, so every timed
+// loop finishes and a replay gives the same result on every run.
+short host_time_of_day(void);
+// Waits about `hundredths` hundredths of a second (headless: moves the
+// virtual clock on instead).
+void host_delay(int hundredths);
+
+// The screen (8-bit framebuffer and raster layer), the mouse and the keyboard
+// join this layer as the display and input arrive.
 
 #endif
