@@ -130,10 +130,15 @@ TEST_F(SwitchTable, VideoSwitchRules) {
 }
 
 TEST_F(SwitchTable, GeneralSetupDefaultsAndDemoHeader) {
+  // The editor's data files are read from the program directory.
+  std::string exe = BRACKWEN_EXE;
+  std::string program_dir = exe.substr(0, exe.rfind('/') + 1);
   {
+    path = program_dir;
     arg_list a({});
     char driver[16];
-    short mode = general_setup(a.argc(), a.argv(), driver);
+    short mode = 0;
+    captured_stdout([&] { mode = general_setup(a.argc(), a.argv(), driver); });
     EXPECT_EQ(mode, 2);
     EXPECT_STREQ(driver, "vesa");
     EXPECT_STREQ(pwad, "NEW.WAD");
@@ -142,6 +147,7 @@ TEST_F(SwitchTable, GeneralSetupDefaultsAndDemoHeader) {
   }
   {
     reset_startup_globals();
+    path = program_dir;
     arg_list a({"-record", "-v3"});
     char driver[16];
     captured_stdout([&] { general_setup(a.argc(), a.argv(), driver); });
@@ -160,6 +166,7 @@ TEST_F(SwitchTable, GeneralSetupDefaultsAndDemoHeader) {
   {
     // Playback runs in the recorded video mode whatever the command line says.
     reset_startup_globals();
+    path = program_dir;
     write_file("old.rec", std::string("\x50\0\x90\x01\x90\x01\x01", 7) + std::string(75, '\0'));
     arg_list a({"-v4", "-demo", "old.rec"});
     char driver[16];
