@@ -341,9 +341,11 @@ static const char* switch_value(const char* rest, int argc, char** argv, int* i)
 }
 
 void parse_switches(int argc, char** argv, short* video_mode, char* driver_name) {
+  for (int i = 1; i < argc; i++)
+    for (char* c = argv[i]; *c; c++) *c = (char)tolower((unsigned char)*c);
+
   for (int i = 1; i < argc; i++) {
     char* arg = argv[i];
-    for (char* c = arg; *c; c++) *c = (char)tolower((unsigned char)*c);
 
     if (!is_switch(arg)) {
       std::string name = host_slashes(arg);

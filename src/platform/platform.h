@@ -104,6 +104,16 @@ int host_save_screenshot(const char* name, int width, int height);
 // BRACKWEN_SCREENSHOT, or nullptr when it is not set.
 const char* host_screenshot_name(void);
 
-// The mouse and the clock join this layer as input arrives.
+// ---- time -----------------------------------------------------------------
+// The time of day as seconds x 100 + hundredths within the current minute
+// (0..5999).  The desktop reads the wall clock; the headless back end has a
+// virtual clock that moves on one hundredth at every read, so every timed
+// loop finishes and a replay gives the same result on every run.
+short host_time_of_day(void);
+// Waits about `hundredths` hundredths of a second (headless: moves the
+// virtual clock on instead).
+void host_delay(int hundredths);
+
+// The mouse and the keyboard proper join this layer as input arrives.
 
 #endif
