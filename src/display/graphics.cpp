@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "display/mapview.h"
 #include "display/windows.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -91,66 +92,14 @@ void init_graphics(short mode, const char* driver_name) {
     gr_set_palette(i, 4 * palette[3 * i], 4 * palette[3 * i + 1], 4 * palette[3 * i + 2]);
 }
 
-// ---- clipping and segments ----------------------------------------------------
-
-short clip_win[4];
-
-short clip_segment(short x1, short y1, short x2, short y2, short left, short top, short right,
-                   short bottom) {
-  // Each pass moves one end onto an edge; a segment settles within a few
-  // passes, and the bound only guards against a pathological rounding cycle.
-  for (int pass = 0; pass < 32; pass++) {
-    bool l1 = x1 < left, l2 = x2 < left, r1 = x1 > right, r2 = x2 > right;
-    bool t1 = y1 < top, t2 = y2 < top, b1 = y1 > bottom, b2 = y2 > bottom;
-    if ((l1 && l2) || (r1 && r2) || (t1 && t2) || (b1 && b2)) return 0;
-    if (!(l1 || l2 || r1 || r2 || t1 || t2 || b1 || b2)) {
-      clip_win[0] = y1;
-      clip_win[1] = y2;
-      clip_win[2] = x1;
-      clip_win[3] = x2;
-      return 1;
-    }
-    auto at_x = [&](short X) {
-      return (short)(y1 + (short)std::trunc((double)(X - x1) * (y2 - y1) / (double)(x2 - x1)));
-    };
-    auto at_y = [&](short Y) {
-      return (short)(x1 + (short)std::trunc((double)(Y - y1) * (x2 - x1) / (double)(y2 - y1)));
-    };
-    if (l1) {
-      y1 = at_x(left);
-      x1 = left;
-    } else if (l2) {
-      y2 = at_x(left);
-      x2 = left;
-    } else if (r1) {
-      y1 = at_x(right);
-      x1 = right;
-    } else if (r2) {
-      y2 = at_x(right);
-      x2 = right;
-    } else if (t1) {
-      x1 = at_y(top);
-      y1 = top;
-    } else if (t2) {
-      x2 = at_y(top);
-      y2 = top;
-    } else if (b1) {
-      x1 = at_y(bottom);
-      y1 = bottom;
-    } else {
-      x2 = at_y(bottom);
-      y2 = bottom;
-    }
-  }
-  return 0;
-}
+// ---- segments ----------------------------------------------------
 
 short screen_x(int x) { return (short)(midx + 2 * ((x - xoffset) / scalers[scale])); }
 short screen_y(int y) { return (short)(midy + 2 * ((yoffset - y) / scalers[scale])); }
 
 void draw_line2(short x1, short y1, short x2, short y2) {
-  if (clip_segment(x1, y1, x2, y2, 0, MAP_TOP, maxx, (short)(maxy - 13)))
-    gr_line(clip_win[2], clip_win[0], clip_win[3], clip_win[1]);
+  if (line_in_rect(x1, y1, x2, y2, 0, MAP_TOP, maxx, (short)(maxy - 13)))
+    gr_line(line_win[WIN_X1], line_win[WIN_Y1], line_win[WIN_X2], line_win[WIN_Y2]);
 }
 
 // A linedef's vertexes have screen positions only when the last redraw

@@ -44,15 +44,6 @@ void draw_cursor(short x, short y, short colour);
 void mygetimage(short x1, short y1, short x2, short y2, uint8_t* block);
 void myputimage(short x, short y, const uint8_t* block, short op);
 
-// Clips a screen segment to a rectangle: 1 if any part of it lies inside
-// (the clipped ends are left in clip_win: first end's y, second end's y,
-// first end's x, second end's x), else 0.  Ends outside are moved onto one
-// edge at a time, the new coordinate computed in floating point and
-// truncated toward zero.
-extern short clip_win[4];
-short clip_segment(short x1, short y1, short x2, short y2, short left, short top, short right,
-                   short bottom);
-
 // The forward transform of the map view: map point to screen.
 short screen_x(int x);
 short screen_y(int y);

@@ -8,6 +8,7 @@
 #include "display/graphics.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/raster.h"
 
@@ -263,15 +264,12 @@ static void draw_lines(void) {
   get_mem(&llines, (uint32_t)l_size * 2 + 10, "local line list");
   ll_size = 0;
   gr_setlinestyle(SOLID_LINE, 0, line_size);
-  const short bottom = (short)(maxy - 13);
   for (uint16_t i = 0; i < l_size; i++) {
-    int v1 = linedefs[i].vertex1, v2 = linedefs[i].vertex2;
-    // A line to a vertex that does not exist has no place on screen.
-    if (v1 < 0 || v1 >= max_vertex || v2 < 0 || v2 >= max_vertex) continue;
-    if (!clip_segment(adjvx[v1], adjvy[v1], adjvx[v2], adjvy[v2], 0, MAP_TOP, maxx, bottom)) continue;
+    // A line to a vertex past max_vertex has no screen position: not shown.
+    if (!line_visible((short)i)) continue;
     llines[ll_size++] = (short)i;
     wall_color((short)i);
-    gr_line(clip_win[2], clip_win[0], clip_win[3], clip_win[1]);
+    gr_line(line_win[WIN_X1], line_win[WIN_Y1], line_win[WIN_X2], line_win[WIN_Y2]);
     if (side_knobs != 0) draw_knob((short)i);
   }
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);

@@ -114,6 +114,6 @@ short host_time_of_day(void);
 // virtual clock on instead).
 void host_delay(int hundredths);
 
-// The mouse joins this layer as input arrives.
+// The mouse and the keyboard proper join this layer as input arrives.
 
 #endif
