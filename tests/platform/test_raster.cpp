@@ -173,6 +173,7 @@ TEST_F(RasterTest, ImageBlocksRoundTripAndClipAtTheScreenEdge) {
   gr_putimage(-1, -1, block.data());
   EXPECT_EQ(px(0, 0), 14);
   EXPECT_EQ(px(1, 0), 15);
+  block.resize(gr_imagesize(62, 46, 65, 47));  // four pixels wide now
   gr_getimage(62, 46, 65, 47, block.data());  // off the screen reads as 0
   EXPECT_EQ(block[0], 3);
 }
