@@ -201,3 +201,24 @@ TEST_F(RasterTest, TextUsesTheEightByEightFontAndDrawsOnlySetPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RasterTest, ColumnsOfVerticalLinesMatchSingleLines) {
+  for (int mode : {COPY_PUT, XOR_PUT}) {
+    for (int style : {SOLID_LINE, DOTTED_LINE}) {
+      gr_setwritemode(mode);
+      gr_setlinestyle(style, 0, NORM_WIDTH);
+      gr_setcolor(0x55);
+      memset(gr_pixels, 3, 64 * 48);
+      gr_setviewport(2, 1, 60, 40, 1);
+      for (int x = -7; x <= 70; x += 9) gr_line(x, 45, x, 3);
+      std::vector<uint8_t> lines(gr_pixels, gr_pixels + 64 * 48);
+      memset(gr_pixels, 3, 64 * 48);
+      gr_vlines(-7, 9, 70, 45, 3);
+      EXPECT_EQ(std::vector<uint8_t>(gr_pixels, gr_pixels + 64 * 48), lines) << mode << " " << style;
+    }
+  }
+}
+
+}  // namespace
