@@ -173,8 +173,11 @@ TEST_F(RasterTest, ImageBlocksRoundTripAndClipAtTheScreenEdge) {
   gr_putimage(-1, -1, block.data());
   EXPECT_EQ(px(0, 0), 14);
   EXPECT_EQ(px(1, 0), 15);
-  gr_getimage(62, 46, 65, 47, block.data());  // off the screen reads as 0
-  EXPECT_EQ(block[0], 3);
+  std::vector<uint8_t> edge(gr_imagesize(62, 46, 65, 47));
+  gr_getimage(62, 46, 65, 47, edge.data());  // off the screen reads as 0
+  EXPECT_EQ(edge[0], 3);
+  EXPECT_EQ(edge[4], 10);
+  EXPECT_EQ(edge[4 + 2], 0);
 }
 
 TEST_F(RasterTest, TextUsesTheEightByEightFontAndDrawsOnlySetPixels) {
