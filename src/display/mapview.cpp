@@ -197,7 +197,7 @@ static void draw_grid(void) {
       if (d > 7) break;
     }
     int first_x = (xoffset - ((midx * s) >> 1)) & xor_powers[g];
-    for (int x = screen_x(first_x); x <= maxx; x += d) gr_line(x, 0, x, maxy);
+    gr_vlines(screen_x(first_x), d, maxx, 0, maxy);
     int first_y = (yoffset + ((midy * s) >> 1)) & xor_powers[g];
     for (int y = screen_y(first_y); y <= maxy; y += d) gr_line(0, y, maxx, y);
   }

@@ -1,6 +1,8 @@
 // The BGI-style raster layer in software on the 8-bit screen.
 #include "platform/raster.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -168,6 +170,52 @@ static inline void plot_abs(int x, int y, int c) {
     *p = (uint8_t)c;
 }
 
+// The inner loop of a line, one instance per kind of line: pixel k of the
+// run (k0..k1) lies at `p` moved k - k0 steps along the major axis, and the
+// minor axis steps whenever the error term passes 2 * da.  CHECK keeps the
+// minor coordinate inside [lo, hi] (only needed when the run leaves the clip
+// rectangle across its minor axis).
+template <bool XOR, bool THICK, bool SOLID, bool CHECK>
+static void line_run(uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int64_t k0, int64_t k1,
+                     int64_t rem, int64_t two_da, int64_t two_db, int64_t b, int step_b, int64_t lo,
+                     int64_t hi, unsigned pattern, int64_t index, int index_step, uint8_t c) {
+  for (int64_t k = k0; k <= k1; k++) {
+    if (SOLID || ((pattern >> (15 - (index & 15))) & 1)) {
+      if (THICK) {
+        for (int side = -1; side <= 1; side++) {
+          if (CHECK && (b + side < lo || b + side > hi)) continue;
+          uint8_t* q = p + side * minor_step;
+          *q = XOR ? (uint8_t)(*q ^ c) : c;
+        }
+      } else if (!CHECK || (b >= lo && b <= hi)) {
+        *p = XOR ? (uint8_t)(*p ^ c) : c;
+      }
+    }
+    index += index_step;
+    p += major_step;
+    rem += two_db;
+    if (rem >= two_da) {
+      // da >= db, so one step of the minor axis at most.
+      rem -= two_da;
+      b += step_b;
+      p += minor_step;
+    }
+  }
+}
+
+template <bool XOR, bool THICK, bool SOLID>
+static void line_run_checked(bool check, uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int64_t k0,
+                             int64_t k1, int64_t rem, int64_t two_da, int64_t two_db, int64_t b, int step_b,
+                             int64_t lo, int64_t hi, unsigned pattern, int64_t index, int index_step,
+                             uint8_t c) {
+  if (check)
+    line_run<XOR, THICK, SOLID, true>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b, step_b, lo,
+                                      hi, pattern, index, index_step, c);
+  else
+    line_run<XOR, THICK, SOLID, false>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b, step_b, lo,
+                                       hi, pattern, index, index_step, c);
+}
+
 // A line between absolute points in the current style.  Pixel k of a line
 // whose major axis is x (|dx| >= |dy|) lies at x1 + k along x and
 // floor((2k|dy| + |dx|) / 2|dx|) along y, and alike for y-major lines; the
@@ -175,8 +223,8 @@ static inline void plot_abs(int x, int y, int c) {
 // from the first end, its bit 15 deciding the first pixel.  A thick line
 // adds the pixels on either side across its major axis.
 static void draw_line_abs(int x1, int y1, int x2, int y2) {
-  const int c = colour;
   const unsigned pattern = line_pattern & 0xFFFF;
+  if (pattern == 0) return;
   const bool thick = line_thickness == THICK_WIDTH;
   int64_t dx = (int64_t)x2 - x1, dy = (int64_t)y2 - y1;
   bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -199,8 +247,7 @@ static void draw_line_abs(int x1, int y1, int x2, int y2) {
   const int64_t db = b2 >= b1 ? b2 - b1 : b1 - b2;
   const int step_b = b2 >= b1 ? 1 : -1;
 
-  // Clip the run along the major axis (one pixel extra for the thick sides
-  // is not needed: they lie across the minor axis).
+  // Clip the run along the major axis.
   const int64_t major_lo = x_major ? cl_left : cl_top;
   const int64_t major_hi = x_major ? cl_right : cl_bottom;
   const int64_t minor_lo = x_major ? cl_top : cl_left;
@@ -210,42 +257,83 @@ static void draw_line_abs(int x1, int y1, int x2, int y2) {
   if (k0 > k1) return;
 
   const int64_t two_da = 2 * da > 0 ? 2 * da : 1;
-  int64_t num = 2 * k0 * db + da;
-  int64_t b = b1 + step_b * (num / two_da);
-  int64_t rem = num % two_da;
-  const int64_t two_db = 2 * db;
+  const int64_t num = 2 * k0 * db + da;
+  const int64_t b = b1 + step_b * (num / two_da);
+  const int64_t rem = num % two_da;
+  // The minor coordinate moves monotonically, so the run stays inside the
+  // clip rectangle when both its ends do.
+  const int64_t b_end = b1 + step_b * ((2 * k1 * db + da) / two_da);
+  const int64_t margin = thick ? 1 : 0;
+  const bool check = std::min(b, b_end) - margin < minor_lo || std::max(b, b_end) + margin > minor_hi;
+  if (!thick && std::max(b, b_end) < minor_lo) return;
+  if (!thick && std::min(b, b_end) > minor_hi) return;
+
+  const ptrdiff_t pitch = gr_width;
+  const ptrdiff_t major_step = x_major ? 1 : pitch;
+  const ptrdiff_t minor_step = (x_major ? pitch : 1) * step_b;
+  // Start at the pixel of k0; a row or column outside the screen is never
+  // written (check), but the pointer may point there, so it is computed
+  // only for a row or column inside it.
+  int64_t a = a1 + k0;
+  int64_t b_in = b < minor_lo ? minor_lo : b > minor_hi ? minor_hi : b;
+  uint8_t* p = x_major ? gr_pixels + b_in * pitch + a : gr_pixels + a * pitch + b_in;
+  p += (ptrdiff_t)(b - b_in) * (x_major ? pitch : 1);
+  const int64_t index = reversed ? da - k0 : k0;
+  const int index_step = reversed ? -1 : 1;
+  const uint8_t c = (uint8_t)colour;
   const bool solid = pattern == 0xFFFF;
   const bool xor_mode = write_mode == XOR_PUT;
-  uint8_t* const base = gr_pixels;
-  const size_t pitch = (size_t)gr_width;
 
-  for (int64_t k = k0; k <= k1; k++) {
-    bool on = solid;
-    if (!solid) {
-      int64_t index = reversed ? da - k : k;
-      on = (pattern >> (15 - (index & 15))) & 1;
+#define LINE_RUN(X, T, S)                                                                                  \
+  line_run_checked<X, T, S>(check, p, major_step, minor_step, k0, k1, rem, two_da, 2 * db, b, step_b,      \
+                            minor_lo, minor_hi, pattern, index, index_step, c)
+  if (xor_mode) {
+    if (thick) {
+      if (solid) LINE_RUN(true, true, true); else LINE_RUN(true, true, false);
+    } else {
+      if (solid) LINE_RUN(true, false, true); else LINE_RUN(true, false, false);
     }
-    if (on) {
-      int64_t a = a1 + k;
-      for (int64_t side = thick ? -1 : 0; side <= (thick ? 1 : 0); side++) {
-        int64_t bb = b + side;
-        if (bb < minor_lo || bb > minor_hi) continue;
-        uint8_t* p = x_major ? base + (size_t)bb * pitch + (size_t)a : base + (size_t)a * pitch + (size_t)bb;
-        *p = xor_mode ? (uint8_t)(*p ^ c) : (uint8_t)c;
-      }
-    }
-    rem += two_db;
-    if (rem >= two_da) {
-      // da >= db, so one step of the minor axis at most.
-      rem -= two_da;
-      b += step_b;
+  } else {
+    if (thick) {
+      if (solid) LINE_RUN(false, true, true); else LINE_RUN(false, true, false);
+    } else {
+      if (solid) LINE_RUN(false, false, true); else LINE_RUN(false, false, false);
     }
   }
+#undef LINE_RUN
   gr_changed = true;
 }
 
 void gr_line(int x1, int y1, int x2, int y2) {
   draw_line_abs(x1 + vp_left, y1 + vp_top, x2 + vp_left, y2 + vp_top);
+}
+
+void gr_vlines(int x, int step, int x_last, int y1, int y2) {
+  if (step < 1) return;
+  if (line_thickness == THICK_WIDTH) {
+    for (; x <= x_last; x += step) gr_line(x, y1, x, y2);
+    return;
+  }
+  // A vertical line's pattern counts from its first end, whichever way it runs.
+  const bool down = y2 >= y1;
+  const int top = (down ? y1 : y2) + vp_top, bottom = (down ? y2 : y1) + vp_top;
+  int ax = x + vp_left, ax_last = x_last + vp_left;
+  if (ax < cl_left) ax += (cl_left - ax + step - 1) / step * step;
+  if (ax_last > cl_right) ax_last = cl_right;
+  if (ax > ax_last) return;
+  const unsigned pattern = line_pattern & 0xFFFF;
+  const uint8_t c = (uint8_t)colour;
+  const bool xor_mode = write_mode == XOR_PUT;
+  for (int y = top < cl_top ? cl_top : top; y <= bottom && y <= cl_bottom; y++) {
+    int index = down ? y - top : bottom - y;
+    if (!((pattern >> (15 - (index & 15))) & 1)) continue;
+    uint8_t* row = gr_pixels + (size_t)y * gr_width;
+    if (xor_mode)
+      for (int xx = ax; xx <= ax_last; xx += step) row[xx] = (uint8_t)(row[xx] ^ c);
+    else
+      for (int xx = ax; xx <= ax_last; xx += step) row[xx] = c;
+  }
+  gr_changed = true;
 }
 
 void gr_moveto(int x, int y) {

@@ -68,6 +68,9 @@ void gr_clearviewport(void);
 void gr_moveto(int x, int y);
 void gr_lineto(int x, int y);
 void gr_line(int x1, int y1, int x2, int y2);
+// Vertical lines from y1 to y2 at x, x + step, ... while x <= x_last: the
+// same pixels as one gr_line each, drawn row by row (a grid's columns).
+void gr_vlines(int x, int step, int x_last, int y1, int y2);
 void gr_rectangle(int left, int top, int right, int bottom);
 void gr_bar(int left, int top, int right, int bottom);
 void gr_circle(int x, int y, int radius);

@@ -10,7 +10,6 @@
 
 static bool window_open = false;
 static std::string screen_error;
-static std::vector<uint32_t> frame;     // the converted picture for the window
 static uint32_t last_present = 0;       // sdl_video_ticks() of the last present
 static bool needs_present = false;      // the window lost its picture
 
@@ -28,7 +27,6 @@ int host_open_screen(int width, int height) {
       return GR_HOST_FAILED;
     }
     window_open = true;
-    frame.assign((size_t)width * (size_t)height, 0);
     needs_present = true;
   }
   return 0;
@@ -39,22 +37,25 @@ const char* host_screen_error(void) { return screen_error.c_str(); }
 void host_close_screen(void) {
   if (window_open) sdl_video_close();
   window_open = false;
-  frame.clear();
-  frame.shrink_to_fit();
   gr_close();
 }
 
 bool host_screen_open(void) { return gr_is_open(); }
 
-void host_convert_frame(uint32_t* out) {
+// Converts the framebuffer into `out`, `pitch` pixels a row.
+static void convert_rows(uint32_t* out, size_t pitch) {
   uint32_t colours[256];
   for (int i = 0; i < 256; i++)
     colours[i] = 0xFF000000u | ((uint32_t)gr_palette[i][0] << 16) | ((uint32_t)gr_palette[i][1] << 8) |
                  gr_palette[i][2];
-  const uint8_t* in = gr_pixels;
-  size_t n = (size_t)gr_width * (size_t)gr_height;
-  for (size_t i = 0; i < n; i++) out[i] = colours[in[i]];
+  for (int y = 0; y < gr_height; y++) {
+    const uint8_t* in = gr_pixels + (size_t)y * gr_width;
+    uint32_t* row = out + (size_t)y * pitch;
+    for (int x = 0; x < gr_width; x++) row[x] = colours[in[x]];
+  }
 }
+
+void host_convert_frame(uint32_t* out) { convert_rows(out, (size_t)gr_width); }
 
 void host_present(bool force) {
   if (!window_open) {
@@ -64,8 +65,10 @@ void host_present(bool force) {
   if (!gr_changed && !needs_present) return;
   uint32_t now = sdl_video_ticks();
   if (!force && !needs_present && now - last_present < 10) return;
-  host_convert_frame(frame.data());
-  sdl_video_show(frame.data());
+  int pitch = 0;
+  uint32_t* pixels = sdl_video_lock(&pitch);
+  if (pixels != nullptr) convert_rows(pixels, (size_t)pitch);
+  sdl_video_show();
   last_present = now;
   gr_changed = false;
   needs_present = false;

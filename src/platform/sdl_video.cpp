@@ -11,7 +11,6 @@
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
-static int frame_width = 0, frame_height = 0;
 static std::string video_error;
 static uint32_t opened_at = 0;
 
@@ -56,8 +55,6 @@ bool sdl_video_open(int width, int height) {
   SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   SDL_SetWindowMinimumSize(window, width / 2, height / 2);
   SDL_ShowCursor(SDL_DISABLE);
-  frame_width = width;
-  frame_height = height;
   opened_at = SDL_GetTicks();
   return true;
 }
@@ -72,9 +69,22 @@ void sdl_video_close(void) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void sdl_video_show(const uint32_t* pixels) {
+static bool locked = false;
+
+uint32_t* sdl_video_lock(int* pitch) {
+  if (texture == nullptr) return nullptr;
+  void* pixels = nullptr;
+  int bytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &bytes) != 0) return nullptr;
+  locked = true;
+  *pitch = bytes / 4;
+  return static_cast<uint32_t*>(pixels);
+}
+
+void sdl_video_show(void) {
   if (texture == nullptr) return;
-  SDL_UpdateTexture(texture, nullptr, pixels, frame_width * 4);
+  if (locked) SDL_UnlockTexture(texture);
+  locked = false;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);

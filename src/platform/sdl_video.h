@@ -10,8 +10,10 @@
 bool sdl_video_open(int width, int height);
 const char* sdl_video_error(void);
 void sdl_video_close(void);
-// Hands `pixels` (0xAARRGGBB, width x height) to the window and shows them.
-void sdl_video_show(const uint32_t* pixels);
+// The window's picture to be written (0xAARRGGBB, `*pitch` pixels a row),
+// then shown by sdl_video_show; nullptr when it cannot be had.
+uint32_t* sdl_video_lock(int* pitch);
+void sdl_video_show(void);
 // Milliseconds since the window opened.
 uint32_t sdl_video_ticks(void);
 // Handles pending events, waiting up to `wait_ms` for the first one.  Sets

@@ -279,3 +279,33 @@ TEST_F(MapView, RecentringSnapsTheCrossHairPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapView, Map01FromFreedoomFillsTheMapArea) {
+  std::string wad = fixture_freedoom2();
+  if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is not installed";
+  ASSERT_TRUE(fixture_load_wad_map(wad, "MAP01"));
+  scale = 7;  // 1/24
+  draw_map();
+  EXPECT_EQ(ll_size, (short)l_size);  // the whole map is on screen
+  // The vertexes the node builder added for split segs come after the
+  // lines' own and are neither transformed nor drawn.
+  EXPECT_EQ(max_vertex, 845);
+  EXPECT_EQ(v_size, 1008);
+  // Outer walls are impassable (255); steps show where floors differ (191).
+  int walls = count(255, 0, 42, maxx, maxy - 13), steps = count(191, 0, 42, maxx, maxy - 13);
+  EXPECT_GT(walls, 500);
+  EXPECT_GT(steps, 20);
+  // Centred: the map's extremes lie about as far from either edge.
+  int left = maxx, right = 0;
+  for (int y = 42; y <= maxy - 13; y++)
+    for (int x = 0; x <= maxx; x++)
+      if (px(x, y) == 255) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_NEAR(left, maxx - right, 4);
+}
+
+}  // namespace

@@ -173,9 +173,11 @@ TEST_F(RasterTest, ImageBlocksRoundTripAndClipAtTheScreenEdge) {
   gr_putimage(-1, -1, block.data());
   EXPECT_EQ(px(0, 0), 14);
   EXPECT_EQ(px(1, 0), 15);
-  block.resize(gr_imagesize(62, 46, 65, 47));  // four pixels wide now
-  gr_getimage(62, 46, 65, 47, block.data());  // off the screen reads as 0
-  EXPECT_EQ(block[0], 3);
+  std::vector<uint8_t> edge(gr_imagesize(62, 46, 65, 47));
+  gr_getimage(62, 46, 65, 47, edge.data());  // off the screen reads as 0
+  EXPECT_EQ(edge[0], 3);
+  EXPECT_EQ(edge[4], 10);
+  EXPECT_EQ(edge[4 + 2], 0);
 }
 
 TEST_F(RasterTest, TextUsesTheEightByEightFontAndDrawsOnlySetPixels) {
@@ -199,6 +201,27 @@ TEST_F(RasterTest, TextUsesTheEightByEightFontAndDrawsOnlySetPixels) {
   int check = 0;
   for (int row = 0; row < 8; row++) check |= gr_glyph(251)[row];
   EXPECT_NE(check, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RasterTest, ColumnsOfVerticalLinesMatchSingleLines) {
+  for (int mode : {COPY_PUT, XOR_PUT}) {
+    for (int style : {SOLID_LINE, DOTTED_LINE}) {
+      gr_setwritemode(mode);
+      gr_setlinestyle(style, 0, NORM_WIDTH);
+      gr_setcolor(0x55);
+      memset(gr_pixels, 3, 64 * 48);
+      gr_setviewport(2, 1, 60, 40, 1);
+      for (int x = -7; x <= 70; x += 9) gr_line(x, 45, x, 3);
+      std::vector<uint8_t> lines(gr_pixels, gr_pixels + 64 * 48);
+      memset(gr_pixels, 3, 64 * 48);
+      gr_vlines(-7, 9, 70, 45, 3);
+      EXPECT_EQ(std::vector<uint8_t>(gr_pixels, gr_pixels + 64 * 48), lines) << mode << " " << style;
+    }
+  }
 }
 
 }  // namespace

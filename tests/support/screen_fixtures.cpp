@@ -93,26 +93,40 @@ short fixture_thing(short x, short y, short type, short angle, short flags) {
 bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
   FILE* f = fopen(wad.c_str(), "rb");
   if (f == nullptr) return false;
-  std::vector<uint8_t> data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  fclose(f);
-  if (data.size() < 12) return false;
-  uint32_t count = get_le32(&data[4]), dir = get_le32(&data[8]);
+  auto read_at = [&](uint32_t at, uint32_t size) {
+    std::vector<uint8_t> out(size);
+    if (fseek(f, (long)at, SEEK_SET) != 0 || fread(out.data(), 1, size, f) != size) out.clear();
+    return out;
+  };
+  std::vector<uint8_t> header = read_at(0, 12);
+  if (header.size() != 12) {
+    fclose(f);
+    return false;
+  }
+  uint32_t count = get_le32(&header[4]);
+  std::vector<uint8_t> dir = read_at(get_le32(&header[8]), 16 * count);
+  if (dir.size() != 16 * count) {
+    fclose(f);
+    return false;
+  }
   auto entry_name = [&](uint32_t i) {
-    const char* p = reinterpret_cast<const char*>(&data[dir + 16 * i + 8]);
+    const char* p = reinterpret_cast<const char*>(&dir[16 * i + 8]);
     return std::string(p, strnlen(p, 8));
   };
   uint32_t marker = count;
   for (uint32_t i = 0; i < count; i++)
     if (entry_name(i) == name) marker = i;
-  if (marker == count) return false;
+  if (marker == count) {
+    fclose(f);
+    return false;
+  }
   fixture_clear_map();
   for (uint32_t i = marker + 1; i < count && i <= marker + 10; i++) {
     std::string lump = entry_name(i);
-    uint32_t at = get_le32(&data[dir + 16 * i]), size = get_le32(&data[dir + 16 * i + 4]);
-    const uint8_t* p = &data[at];
+    uint32_t size = get_le32(&dir[16 * i + 4]);
+    std::vector<uint8_t> data = read_at(get_le32(&dir[16 * i]), size);
+    if (data.size() != size) continue;
+    const uint8_t* p = data.data();
     if (lump == "THINGS") {
       for (uint32_t k = 0; k + 10 <= size; k += 10) {
         thing_rec t;
@@ -147,6 +161,7 @@ bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
       }
     }
   }
+  fclose(f);
   center_map();
   return true;
 }
