@@ -126,9 +126,12 @@ void wall_color(short line) {
   int t = l.type;
   if (t != 0) {
     c = t % 125 + 1;
+    // Key doors in their key's colour: blue 26 and 32, yellow 27 and 34,
+    // red 28 and 33 (the one-use doors do not follow the repeatable ones'
+    // order).
     if (t == 26 || t == 32) c = 32;
-    if (t == 27 || t == 33) c = 80;
-    if (t == 28 || t == 34) c = 96;
+    if (t == 27 || t == 34) c = 80;
+    if (t == 28 || t == 33) c = 96;
   }
   if (c == 253 && sides == 2) {
     int s1 = side_sector(l.sd1), s2 = side_sector(l.sd2);

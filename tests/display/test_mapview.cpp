@@ -153,8 +153,8 @@ TEST_F(MapView, LineColours) {
       {sd_same, sd_both, 0, 0, 83},   {sd_same, sd_none, 0, 0, 120},  {-1, -1, 0, 0, 120},
       {-1, sd_same, 0, 0, 254},       {sd_same, -1, 125, 0, 1},      {sd_same, -1, 250, 0, 1},
       {sd_same, -1, 1, 0, 2},         {sd_same, sd_floor, 1, 0, 2},  {sd_same, -1, 26, 0, 32},
-      {sd_same, -1, 32, 0, 32},       {sd_same, -1, 27, 0, 80},      {sd_same, -1, 33, 0, 80},
-      {sd_same, -1, 28, 0, 96},       {sd_same, -1, 34, 0, 96},      {-1, -1, 26, 0, 120},
+      {sd_same, -1, 32, 0, 32},       {sd_same, -1, 27, 0, 80},      {sd_same, -1, 34, 0, 80},
+      {sd_same, -1, 28, 0, 96},       {sd_same, -1, 33, 0, 96},      {-1, -1, 26, 0, 120},
       {sd_same, 900, 0, 0, 120},  // a sidedef that does not exist
   };
   for (const auto& c : cases) {
