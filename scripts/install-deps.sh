@@ -6,7 +6,7 @@ set -eu
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev
-  libgtest-dev googletest
+  libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   freedoom
 )

@@ -11,6 +11,7 @@ extern FILE* demo;               // the open demo file
 extern char* demo_file;          // its name
 extern unsigned char demo_buffer[DEMO_BUFFER];
 extern short demo_position;
+extern short oldx, oldy;         // pointer position at the last recorded tick
 
 void write_demo_word(short offset, short value);
 short get_demo_word(short offset);
@@ -18,6 +19,10 @@ short get_demo_word(short offset);
 // Opens the demo file for recording ("wb") or playback ("rb+", reading the
 // first 544 bytes); a file that cannot be opened is a fatal error.
 void open_demo(short mode);
+// Finishes the set-up of a demo named on the command line: the header of a
+// recording, or the checks and the recorded video mode of a playback (which
+// is returned in place of `video_mode`).  No introduction window in a demo.
+short demo_setup(short video_mode);
 // Appends one byte to a recording, writing out full 512-byte blocks.
 void put_demo_byte(unsigned char b);
 // Finishes a recording with its end marker, or closes a playback.

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/datafiles.h"
 #include "app/demo.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
@@ -46,7 +49,6 @@ char* etwad = nullptr;
 char* etwad2 = nullptr;
 char* etwad3 = nullptr;
 
-short graph_on = 0;
 short attempt_save = 0;
 void (*text_mode_hook)(void) = nullptr;
 short (*emergency_save_hook)(void) = nullptr;
@@ -342,9 +344,11 @@ static const char* switch_value(const char* rest, int argc, char** argv, int* i)
 }
 
 void parse_switches(int argc, char** argv, short* video_mode, char* driver_name) {
+  for (int i = 1; i < argc; i++)
+    for (char* c = argv[i]; *c; c++) *c = (char)tolower((unsigned char)*c);
+
   for (int i = 1; i < argc; i++) {
     char* arg = argv[i];
-    for (char* c = arg; *c; c++) *c = (char)tolower((unsigned char)*c);
 
     if (!is_switch(arg)) {
       std::string name = host_slashes(arg);
@@ -432,6 +436,7 @@ void parse_switches(int argc, char** argv, short* video_mode, char* driver_name)
 // ---- start-up and shutdown ------------------------------------------------
 
 short general_setup(int argc, char** argv, char* driver_name) {
+  make_point_images();
   t_size = l_size = s_size = v_size = seg_size = ss_size = n_size = sec_size = 0;
   r_size = b_size = 0;
   host_remove("memory.log");
@@ -441,22 +446,9 @@ short general_setup(int argc, char** argv, char* driver_name) {
   short video_mode = read_ini_file(2, driver_name);
   parse_switches(argc, argv, &video_mode, driver_name);
 
-  if (demo_mode != 0) bypass_sw = 1;
-  if (demo_mode == 1) {
-    demo_position = DEMO_HEADER;
-    write_demo_word(0, DEMO_HEADER);
-    write_demo_word(2, version);
-    write_demo_word(4, 400);
-    demo_buffer[6] = (unsigned char)(video_mode & 0xFF);
-  } else if (demo_mode == 2) {
-    short needs = get_demo_word(4);
-    if (needs > version) fatal_error("This demo requires at least v%d.%d to play it", needs / 100, needs % 100);
-    short start = get_demo_word(0);
-    if (start < 8 || start >= DEMO_BLOCK)
-      fatal_error("Demo file \"%s\" is corrupt: its events start at offset %d", demo_file, start);
-    demo_position = start;
-    video_mode = (short)(signed char)demo_buffer[6];
-  }
+  video_mode = demo_setup(video_mode);
+
+  load_data_files();
 
   first_draw = 1;
   if (pwad == nullptr) set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");
@@ -487,6 +479,24 @@ void startup_test_check(void) {
   }
 }
 
+void end_of_input(void) {
+  const char* shot = host_screenshot_name();
+  if (shot != nullptr) host_save_screenshot(shot, maxx + 1, maxy + 1);
+  if (made_changes) fatal_error("Input ended with unsaved changes");
+}
+
+// Until the editor's main loop takes over, the first drawing stays on screen
+// until a key is pressed or the window is closed; a headless run has no
+// input to wait for.
+static void show_first_screen(void) {
+  if (host_headless()) {
+    end_of_input();
+    return;
+  }
+  while (!host_key_waiting()) host_poll_events(1);
+  while (host_key_waiting()) host_read_key();
+}
+
 int editor_main(int argc, char** argv) {
   host_choose_backend();
   host_install_signals();
@@ -497,17 +507,19 @@ int editor_main(int argc, char** argv) {
   printf("Brackwen %s\n", version_printer(text));
   char driver_name[16];
   short video_mode = general_setup(argc, argv, driver_name);
-  (void)video_mode;
 
+  clear_map_center_hook = center_map;
   find_doom_wad();
   if (iwad) printf("Doom IWAD located: %s\n", iwad);
   if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);
   load_pwad_startup();
 
-  // Graphics start-up begins with the start-up test and pause.
-  startup_test_check();
+  init_graphics(video_mode, driver_name);
+  draw_map();
+  show_first_screen();
 
   short result = 0;
+  close_graphics();
   end_demo();
   final_screen();
   if (!orig_path.empty()) host_chdir(orig_path);

@@ -43,7 +43,7 @@ extern char* etwad2;
 extern char* etwad3;
 
 // ---- errors ---------------------------------------------------------------
-extern short graph_on;        // 1 once graphics mode is entered
+extern short graph_on;        // 1 once graphics mode is entered (display/graphics)
 extern short attempt_save;    // set while the emergency save runs
 
 // The steps of the fatal error path that belong to other areas: leaving
@@ -79,5 +79,11 @@ short read_ini_file(short video_mode, char* driver_name);
 // The start-up test ("-stest": exit 0) and pause ("-p": wait for Enter or
 // Escape), done as graphics start-up begins.
 void startup_test_check(void);
+
+// A headless run found no input left: the screen goes to BRACKWEN_SCREENSHOT
+// when that is set; unsaved changes end the program through the fatal error
+// path ("Input ended with unsaved changes"), otherwise the caller ends it
+// like a quit.
+void end_of_input(void);
 
 #endif

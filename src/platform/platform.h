@@ -63,7 +63,57 @@ void host_install_signals(void);
 void host_check_signals(void);
 int host_pending_signal(void);
 
-// The screen (8-bit framebuffer and raster layer), the mouse, the keyboard
-// and the clock join this layer as the display and input arrive.
+// ---- the screen -------------------------------------------------------------
+// The framebuffer and its drawing operations are the raster layer
+// (platform/raster.h).  Opening the screen makes a framebuffer of the mode's
+// size and, on the desktop, a window titled "Brackwen" that shows it scaled
+// by a whole factor, resizable, with the host pointer hidden over it; Alt+Enter
+// toggles full screen.  Returns 0, or a raster-layer error code with the
+// reason in host_screen_error().
+int host_open_screen(int width, int height);
+const char* host_screen_error(void);
+// Closes the window ("text mode" again) and frees the framebuffer.
+void host_close_screen(void);
+bool host_screen_open(void);
+// Shows the framebuffer in the window when it changed since it was last
+// shown, at most about 100 times a second unless `force` is set.  Nothing to
+// do headless.
+void host_present(bool force);
+// The framebuffer as 32-bit 0xAARRGGBB pixels through the palette: the half
+// of presenting done on the CPU.  `out` holds width x height pixels.
+void host_convert_frame(uint32_t* out);
+
+// ---- events and keys --------------------------------------------------------
+// Handles the window's events (closing, resizing, Alt+Enter, keys) and
+// presents a changed screen; when nothing happened and nothing was to be
+// presented, waits up to `wait_hundredths` hundredths of a second for the
+// next event.  The close button arrives as the Escape key.
+void host_poll_events(int wait_hundredths);
+// The key queue: bytes as the console delivered them (a plain key as its
+// character code, other keys as 0 followed by the scan code).
+bool host_key_waiting(void);
+int host_read_key(void);  // the next byte, or -1 when the queue is empty
+void host_push_key(int byte);
+
+// ---- screenshots ------------------------------------------------------------
+// Writes the screen to `name` as an uncompressed colour-mapped TGA image
+// (palette as 8-bit blue, green, red; pixels from the top row).  A screen
+// that is not open is written as `width` x `height` zero pixels.  Returns 0,
+// or -1 when the file cannot be written.
+int host_save_screenshot(const char* name, int width, int height);
+// BRACKWEN_SCREENSHOT, or nullptr when it is not set.
+const char* host_screenshot_name(void);
+
+// ---- time -----------------------------------------------------------------
+// The time of day as seconds x 100 + hundredths within the current minute
+// (0..5999).  The desktop reads the wall clock; the headless back end has a
+// virtual clock that moves on one hundredth at every read, so every timed
+// loop finishes and a replay gives the same result on every run.
+short host_time_of_day(void);
+// Waits about `hundredths` hundredths of a second (headless: moves the
+// virtual clock on instead).
+void host_delay(int hundredths);
+
+// The mouse and the keyboard proper join this layer as input arrives.
 
 #endif

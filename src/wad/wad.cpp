@@ -70,9 +70,15 @@ static void note_file_size(void) {
 
 static bool seek_to(uint32_t offset) { return fseeko(fp, (off_t)offset, SEEK_SET) == 0; }
 
+// The stream the WAD routines opened into fp.  fp is shared with the data
+// file loaders, which close their files without clearing it, so only a
+// stream opened here is ever closed here.
+static FILE* wad_stream = nullptr;
+
 void close_wad(void) {
-  if (fp != nullptr) fclose(fp);
+  if (fp != nullptr && fp == wad_stream) fclose(fp);
   fp = nullptr;
+  wad_stream = nullptr;
 }
 
 // Opens a file for the WAD routines; a directory is not a file here, though
@@ -84,7 +90,7 @@ static FILE* open_file(const char* pathname, const char* mode) {
 
 bool open_wad_file(const char* pathname, const char* mode) {
   close_wad();
-  fp = open_file(pathname, mode);
+  fp = wad_stream = open_file(pathname, mode);
   if (fp == nullptr) return false;
   note_file_size();
   return true;

@@ -61,7 +61,7 @@ short open_wad(const char* pathname, const char* mode);
 // Opens a file into fp (closing what was open) and notes its size, without
 // looking at its contents; false when it cannot be opened.
 bool open_wad_file(const char* pathname, const char* mode);
-// Closes fp if it is open.
+// Closes fp when the WAD routines opened it.
 void close_wad(void);
 // Reads the next directory entry at fp, counting entry_count down; -1 when
 // none is left.  A short read is fatal (dir_error).

@@ -24,8 +24,21 @@ scratch_dir::~scratch_dir() {
   std::filesystem::remove_all(dir, ec);
 }
 
+std::string scratch_dir::install_brackwen() const {
+  namespace fs = std::filesystem;
+  fs::path exe(BRACKWEN_EXE);
+  for (const fs::directory_entry& e : fs::directory_iterator(exe.parent_path())) {
+    std::string ext = e.path().extension().string();
+    if (e.path() == exe || ext == ".bkw")
+      fs::copy_file(e.path(), fs::path(dir) / e.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  }
+  return dir + "/" + exe.filename().string();
+}
+
 run_result run_brackwen(const std::vector<std::string>& args, const std::string& cwd,
-                        const std::vector<std::string>& env, const std::string& input) {
+                        const std::vector<std::string>& env, const std::string& input,
+                        const std::string& exe) {
   scratch_dir io;
   std::string in_name = io.file("stdin"), out_name = io.file("stdout"), err_name = io.file("stderr");
   write_file(in_name, input);
@@ -41,10 +54,10 @@ run_result run_brackwen(const std::vector<std::string>& args, const std::string&
     setenv("BRACKWEN_HEADLESS", "1", 1);
     for (const std::string& e : env) putenv(strdup(e.c_str()));
     std::vector<char*> argv;
-    argv.push_back(strdup(BRACKWEN_EXE));
+    argv.push_back(strdup(exe.c_str()));
     for (const std::string& a : args) argv.push_back(strdup(a.c_str()));
     argv.push_back(nullptr);
-    execv(BRACKWEN_EXE, argv.data());
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;

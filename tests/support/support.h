@@ -14,6 +14,10 @@ struct scratch_dir {
   scratch_dir();
   ~scratch_dir();
   std::string file(const std::string& name) const { return dir + "/" + name; }
+  // Copies the built editor (and the data files beside it) into this
+  // directory and returns the copy's path, so that files the program keeps
+  // in its own directory ("error.log") land here.
+  std::string install_brackwen() const;
 };
 
 struct run_result {
@@ -25,7 +29,8 @@ struct run_result {
 // Runs the built editor with `args` in directory `cwd`, with extra
 // environment settings ("NAME=value") and `input` on standard input.
 run_result run_brackwen(const std::vector<std::string>& args, const std::string& cwd,
-                        const std::vector<std::string>& env = {}, const std::string& input = "");
+                        const std::vector<std::string>& env = {}, const std::string& input = "",
+                        const std::string& exe = BRACKWEN_EXE);
 
 std::string read_file(const std::string& name);
 void write_file(const std::string& name, const std::string& text);

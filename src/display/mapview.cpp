@@ -1,0 +1,328 @@
+// The map view: transform, snapping, line colours and the full redraw.
+#include "display/mapview.h"
+
+#include <cstdlib>
+
+#include "app/demo.h"
+#include "app/main.h"
+#include "display/graphics.h"
+#include "display/mouse.h"
+#include "display/windows.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "platform/raster.h"
+
+short xoffset = 0, yoffset = 0;
+short roundoff = 2;
+short grid_size = 2;
+short points = 0;
+short point_size = 1;
+short flags_mask = 7, flags_mask2 = 0;
+short line_size = 1;
+short side_knobs = 0;
+short knob_scale = 32;
+short color_scheme = 0;
+short color_num = 0;
+
+const short scalers[8] = {1, 2, 4, 8, 16, 24, 36, 48};
+const short powers[7] = {4, 8, 16, 32, 64, 128, 256};
+const short xor_powers[7] = {-4, -8, -16, -32, -64, -128, -256};
+
+short* adjvx = nullptr;
+short* adjvy = nullptr;
+short* lthing_num = nullptr;
+short* lthingx = nullptr;
+short* lthingy = nullptr;
+short* lthing_offsets = nullptr;
+short lthing_count = 0;
+short* llines = nullptr;
+short ll_size = -1;
+
+void (*draw_bars_hook)(void) = nullptr;
+
+// Clearing a map centres the view on what is left.
+static const bool center_hooked = (clear_map_center_hook = center_map, true);
+
+// ---- the transform ------------------------------------------------------------
+
+static short snap(short v) {
+  if (roundoff <= 0 || roundoff > 6) return v;
+  return (short)((short)(v + powers[roundoff - 1]) & xor_powers[roundoff]);
+}
+
+short re_x(short sx) {
+  int32_t product = (int32_t)(sx - midx) * scalers[scale];
+  return snap((short)(xoffset + (product >> 1)));
+}
+
+short re_y(short sy) {
+  int32_t product = (int32_t)(midy - sy) * scalers[scale];
+  return snap((short)(yoffset + (product >> 1)));
+}
+
+short between(short a, short b, short c) { return ((b <= a && a <= c) || (c <= a && a <= b)) ? 1 : 0; }
+
+void center_map(void) {
+  if (v_size == 0) {
+    xoffset = yoffset = 0;
+  } else {
+    int minx = vertexes[0].x, maxx_ = minx, miny = vertexes[0].y, maxy_ = miny;
+    for (uint16_t i = 1; i < v_size; i++) {
+      if (vertexes[i].x < minx) minx = vertexes[i].x;
+      if (vertexes[i].x > maxx_) maxx_ = vertexes[i].x;
+      if (vertexes[i].y < miny) miny = vertexes[i].y;
+      if (vertexes[i].y > maxy_) maxy_ = vertexes[i].y;
+    }
+    xoffset = (short)((minx + maxx_) / 2);
+    yoffset = (short)((miny + maxy_) / 2);
+  }
+  max_vertex = 0;
+  for (uint16_t i = 0; i < l_size; i++) {
+    int ends[2] = {linedefs[i].vertex1, linedefs[i].vertex2};
+    for (int v : ends)
+      if (v >= max_vertex && v < v_size) max_vertex = (uint16_t)(v + 1);
+  }
+}
+
+void recenter_map(void) {
+  xoffset = re_x(crossx);
+  yoffset = re_y(crossy);
+  mousex = oldx = (short)(maxx / 2);
+  mousey = oldy = (short)(maxy / 2);
+}
+
+// ---- colours ------------------------------------------------------------------
+
+// The sector of a sidedef reference, or -1 when there is none or the
+// reference leads nowhere.
+static int side_sector(int sd) {
+  if (sd < 0 || sd >= s_size) return -1;
+  int sec = sidedefs[sd].sector;
+  return sec >= 0 && sec < sec_size ? sec : -1;
+}
+
+void wall_color(short line) {
+  const linedef_rec& l = linedefs[line];
+  int sides = (l.sd1 != -1) + (l.sd2 != -1);
+  int c;
+  if (color_scheme == 1) {
+    if (l.sd1 == -1 || l.sd2 == -1) {
+      c = 83;
+    } else {
+      int s1 = side_sector(l.sd1), s2 = side_sector(l.sd2);
+      if (s1 < 0 || s2 < 0) {
+        c = 120;  // a side without a sector: drawn as in the normal scheme
+      } else {
+        int d = std::abs(sectors[s1].floorz - sectors[s2].floorz);
+        c = d <= 24 ? 252 : d <= 64 ? 253 : d <= 256 ? 254 : 255;
+      }
+    }
+    gr_setcolor(c);
+    return;
+  }
+  c = 253;
+  if (sides == 1) c = 254;
+  if (l.attrib & 1) c = 255;
+  int t = l.type;
+  if (t != 0) {
+    c = t % 125 + 1;
+    // Key doors in their key's colour: blue 26 and 32, yellow 27 and 34,
+    // red 28 and 33 (the one-use doors do not follow the repeatable ones'
+    // order).
+    if (t == 26 || t == 32) c = 32;
+    if (t == 27 || t == 34) c = 80;
+    if (t == 28 || t == 33) c = 96;
+  }
+  if (c == 253 && sides == 2) {
+    int s1 = side_sector(l.sd1), s2 = side_sector(l.sd2);
+    if (s1 < 0 || s2 < 0) {
+      c = 120;
+    } else {
+      if (sectors[s1].floorz != sectors[s2].floorz) c = 191;
+      if (sectors[s1].ceilingz != sectors[s2].ceilingz) c = 83;
+    }
+  }
+  if (sides == 0) c = 120;
+  gr_setcolor(c);
+}
+
+static const short flash_colours[6] = {160, 158, 156, 154, 156, 158};
+static const short flash_stagger[6] = {154, 156, 158, 160, 158, 156};
+static const short plain_colours[4] = {255, 96, 80, 32};
+static const short plain_stagger[4] = {32, 80, 96, 255};
+
+void rand_color(void) {
+  color_num++;
+  if (flash_mode) {
+    color_num = (short)(color_num % 6);
+    gr_setcolor(flash_colours[color_num]);
+  } else {
+    color_num = (short)(color_num & 3);
+    gr_setcolor(plain_colours[color_num]);
+  }
+}
+
+void stagger_color(void) {
+  if (flash_mode)
+    gr_setcolor(flash_stagger[((color_num % 6) + 6) % 6]);
+  else
+    gr_setcolor(plain_stagger[color_num & 3]);
+}
+
+// ---- the redraw ---------------------------------------------------------------
+
+static void free_list(short** list, const char* name) {
+  if (*list != nullptr) free_mem(list, name);
+}
+
+static void draw_grid(void) {
+  gr_setcolor(grid);
+  gr_setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+  const int s = scalers[scale];
+  if (testmode != 0) {
+    if (b_size >= 8 && blockmap != nullptr) {
+      int x0 = blockmap[0], y0 = blockmap[1], n = blockmap[2], m = blockmap[3];
+      for (int i = 0; i <= n; i++) {
+        int x = screen_x(x0 + 128 * i);
+        int top = screen_y(y0 + 128 * m), bottom = screen_y(y0);
+        gr_line(x, top < 0 ? 0 : top, x, bottom > maxy ? maxy : bottom);
+      }
+      for (int j = 0; j <= m; j++) {
+        int y = screen_y(y0 + 128 * j);
+        int left = screen_x(x0), right = screen_x(x0 + 128 * n);
+        gr_line(left < 0 ? 0 : left, y, right > maxx ? maxx : right, y);
+      }
+    }
+  } else if (grid_size > 0 && grid_size <= 6) {
+    int g = grid_size, d = 0;
+    for (int m = 1;; m *= 2) {
+      d = 2 * (powers[g] * m / s);
+      if (d > 7) break;
+    }
+    int first_x = (xoffset - ((midx * s) >> 1)) & xor_powers[g];
+    gr_vlines(screen_x(first_x), d, maxx, 0, maxy);
+    int first_y = (yoffset + ((midy * s) >> 1)) & xor_powers[g];
+    for (int y = screen_y(first_y); y <= maxy; y += d) gr_line(0, y, maxx, y);
+  }
+  gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+static void draw_things(void) {
+  if (first_draw == 0) {
+    free_list(&lthing_num, "lthing_num");
+    free_list(&lthingx, "lthingx");
+    free_list(&lthingy, "lthingy");
+    free_list(&lthing_offsets, "lthing_offsets");
+  }
+  lthing_count = 0;
+  if (t_size == 0 || things_on == 0) {
+    get_mem(&lthing_num, 2, "lthing_num");
+    get_mem(&lthingx, 2, "lthingx");
+    get_mem(&lthingy, 2, "lthingy");
+    get_mem(&lthing_offsets, 2, "lthing_offsets");
+    return;
+  }
+  uint8_t* bits = nullptr;
+  get_mem(&bits, (uint32_t)(t_size + 7) / 8, "bitfield");
+  int shown = 0;
+  for (uint16_t i = 0; i < t_size; i++) {
+    int flags = things[i].flags;
+    bool pass = (flags & flags_mask) != 0 && (flags & flags_mask2) == (flags_mask & flags_mask2);
+    if (pass) {
+      bits[i / 8] = (uint8_t)(bits[i / 8] | (1 << (i % 8)));
+      shown++;
+    } else {
+      bits[i / 8] = (uint8_t)(bits[i / 8] & ~(1 << (i % 8)));
+    }
+  }
+  uint32_t bytes = (uint32_t)shown * 2 + 10;
+  get_mem(&lthing_num, bytes, "lthing_num");
+  get_mem(&lthingx, bytes, "lthingx");
+  get_mem(&lthingy, bytes, "lthingy");
+  get_mem(&lthing_offsets, bytes, "lthing_offsets");
+  uint8_t* buffer = nullptr;
+  get_mem(&buffer, THING_BUFFER_BYTES, "thing image buffer");
+  gr_setcolor(254);
+  for (uint16_t i = 0; i < t_size; i++) {
+    if (!(bits[i / 8] & (1 << (i % 8)))) continue;
+    const thing_rec& t = things[i];
+    short sx = screen_x(t.x), sy = screen_y(t.y);
+    short result = draw_thing(sx, sy, t.type, t.angle, buffer);
+    if (result != -1) {
+      lthing_num[lthing_count] = (short)i;
+      lthingx[lthing_count] = sx;
+      lthingy[lthing_count] = sy;
+      lthing_offsets[lthing_count] = result;
+      lthing_count++;
+    }
+  }
+  free_mem(&buffer, "thing image buffer");
+  free_mem(&bits, "bitfield");
+}
+
+static void draw_lines(void) {
+  if (first_draw == 0 && ll_size != -1) free_list(&llines, "local line list");
+  ll_size = -1;
+  if (l_size == 0) return;
+  get_mem(&llines, (uint32_t)l_size * 2 + 10, "local line list");
+  ll_size = 0;
+  gr_setlinestyle(SOLID_LINE, 0, line_size);
+  for (uint16_t i = 0; i < l_size; i++) {
+    // A line to a vertex past max_vertex has no screen position: not shown.
+    if (!line_visible((short)i)) continue;
+    llines[ll_size++] = (short)i;
+    wall_color((short)i);
+    gr_line(line_win[WIN_X1], line_win[WIN_Y1], line_win[WIN_X2], line_win[WIN_Y2]);
+    if (side_knobs != 0) draw_knob((short)i);
+  }
+  gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+// The bars until the menus and the status line draw them: both cleared, and
+// the roundoff and scale fields on the bottom line.
+static void plain_bars(void) {
+  gr_setfillstyle(SOLID_FILL, 0);
+  gr_bar(0, 0, maxx, MAP_TOP - 1);
+  gr_setfillstyle(SOLID_FILL, 252);
+  gr_bar(0, maxy - 10, maxx, maxy);
+  gr_setcolor(253);
+  gr_line(0, maxy - 11, maxx, maxy - 11);
+  print_roundoff();
+  gr_setfillstyle(SOLID_FILL, 0);
+}
+
+void draw_map(void) {
+  if (!graph_on) return;
+  if (first_draw == 0) {
+    free_list(&adjvx, "adjusted x-coord list");
+    free_list(&adjvy, "adjusted y-coord list");
+  }
+  get_mem(&adjvx, (uint32_t)max_vertex * 2 + 10, "adjusted x-coord list");
+  get_mem(&adjvy, (uint32_t)max_vertex * 2 + 10, "adjusted y-coord list");
+  for (uint16_t i = 0; i < max_vertex; i++) {
+    adjvx[i] = screen_x(vertexes[i].x);
+    adjvy[i] = screen_y(vertexes[i].y);
+  }
+
+  gr_setviewport(0, 0, maxx, maxy, 1);
+  gr_setfillstyle(SOLID_FILL, 0);
+  gr_bar(0, MAP_TOP, maxx, maxy - 12);
+  gr_setviewport(0, 0, maxx, maxy, 0);
+
+  if (gridon) draw_grid();
+  if (points != 0) {
+    short xl = (short)(maxx - 2 * points), yl = (short)(maxy - 2 * points);
+    for (uint16_t i = 0; i < max_vertex; i++) draw_point(adjvx[i], adjvy[i], xl, yl);
+  }
+  draw_things();
+  draw_lines();
+
+  if (draw_bars_hook != nullptr)
+    draw_bars_hook();
+  else
+    plain_bars();
+
+  first_draw = 0;
+  mouse = 0;
+  scrollable = 1;
+}

@@ -1,0 +1,23 @@
+// The desktop back end's window: the only part of the program that includes
+// SDL headers.  Used by platform/screen.cpp.
+#ifndef BRACKWEN_SDL_VIDEO_H
+#define BRACKWEN_SDL_VIDEO_H
+
+#include <cstdint>
+
+// Opens the window for a framebuffer of that size; false with the reason in
+// sdl_video_error().
+bool sdl_video_open(int width, int height);
+const char* sdl_video_error(void);
+void sdl_video_close(void);
+// The window's picture to be written (0xAARRGGBB, `*pitch` pixels a row),
+// then shown by sdl_video_show; nullptr when it cannot be had.
+uint32_t* sdl_video_lock(int* pitch);
+void sdl_video_show(void);
+// Milliseconds since the window opened.
+uint32_t sdl_video_ticks(void);
+// Handles pending events, waiting up to `wait_ms` for the first one.  Sets
+// *exposed when the window needs the picture again.
+void sdl_video_events(int wait_ms, bool* exposed);
+
+#endif

@@ -1,0 +1,177 @@
+#include "support/screen_fixtures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/main.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
+#include "mapdata/memory.h"
+#include "platform/platform.h"
+#include "platform/raster.h"
+
+void fixture_open_screen(int width, int height) {
+  host_backend = BACKEND_HEADLESS;
+  host_open_screen(width, height);
+  for (int i = 0; i < 256; i++) gr_set_palette(i, i, i, i);
+  graph_on = 1;
+  maxx = (short)(width - 1);
+  maxy = (short)(height - 1);
+  midx = (short)(maxx / 2);
+  midy = (short)(maxy / 2);
+  make_point_images();
+  first_draw = 1;
+}
+
+void fixture_close_screen(void) {
+  host_close_screen();
+  graph_on = 0;
+}
+
+template <class T>
+static void free_block(T** p, const char* name) {
+  if (*p != nullptr) free_mem(p, name);
+}
+
+void fixture_clear_map(void) {
+  free_block(&things, "things");
+  free_block(&linedefs, "linedefs");
+  free_block(&sidedefs, "sidedefs");
+  free_block(&vertexes, "vertexes");
+  free_block(&sectors, "sectors");
+  t_size = t_max = l_size = l_max = s_size = s_max = v_size = v_max = sec_size = sec_max = 0;
+  free_block(&adjvx, "adjusted x-coord list");
+  free_block(&adjvy, "adjusted y-coord list");
+  free_block(&lthing_num, "lthing_num");
+  free_block(&lthingx, "lthingx");
+  free_block(&lthingy, "lthingy");
+  free_block(&lthing_offsets, "lthing_offsets");
+  free_block(&llines, "local line list");
+  ll_size = -1;
+  lthing_count = 0;
+  max_vertex = 0;
+  first_draw = 1;
+}
+
+template <class T>
+static short append(T** array, uint16_t* size, uint16_t* max, const T& rec, const char* name) {
+  void* p = *array;
+  grow_array(&p, *size, max, sizeof(T), name);
+  *array = static_cast<T*>(p);
+  (*array)[*size] = rec;
+  return (short)(*size)++;
+}
+
+short fixture_vertex(short x, short y) {
+  return append(&vertexes, &v_size, &v_max, vertex_rec{x, y}, "vertexes");
+}
+
+short fixture_sector(short floor, short ceiling) {
+  sector_rec s{};
+  s.floorz = floor;
+  s.ceilingz = ceiling;
+  s.light = 160;
+  return append(&sectors, &sec_size, &sec_max, s, "sectors");
+}
+
+short fixture_sidedef(short sector) {
+  sidedef_rec s{};
+  s.sector = sector;
+  return append(&sidedefs, &s_size, &s_max, s, "sidedefs");
+}
+
+short fixture_line(short v1, short v2, short sd1, short sd2, short type, short flags) {
+  linedef_rec l{v1, v2, flags, type, 0, sd1, sd2};
+  return append(&linedefs, &l_size, &l_max, l, "linedefs");
+}
+
+short fixture_thing(short x, short y, short type, short angle, short flags) {
+  return append(&things, &t_size, &t_max, thing_rec{x, y, angle, type, flags}, "things");
+}
+
+bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
+  FILE* f = fopen(wad.c_str(), "rb");
+  if (f == nullptr) return false;
+  auto read_at = [&](uint32_t at, uint32_t size) {
+    std::vector<uint8_t> out(size);
+    if (fseek(f, (long)at, SEEK_SET) != 0 || fread(out.data(), 1, size, f) != size) out.clear();
+    return out;
+  };
+  std::vector<uint8_t> header = read_at(0, 12);
+  if (header.size() != 12) {
+    fclose(f);
+    return false;
+  }
+  uint32_t count = get_le32(&header[4]);
+  std::vector<uint8_t> dir = read_at(get_le32(&header[8]), 16 * count);
+  if (dir.size() != 16 * count) {
+    fclose(f);
+    return false;
+  }
+  auto entry_name = [&](uint32_t i) {
+    const char* p = reinterpret_cast<const char*>(&dir[16 * i + 8]);
+    return std::string(p, strnlen(p, 8));
+  };
+  uint32_t marker = count;
+  for (uint32_t i = 0; i < count; i++)
+    if (entry_name(i) == name) marker = i;
+  if (marker == count) {
+    fclose(f);
+    return false;
+  }
+  fixture_clear_map();
+  for (uint32_t i = marker + 1; i < count && i <= marker + 10; i++) {
+    std::string lump = entry_name(i);
+    uint32_t size = get_le32(&dir[16 * i + 4]);
+    std::vector<uint8_t> data = read_at(get_le32(&dir[16 * i]), size);
+    if (data.size() != size) continue;
+    const uint8_t* p = data.data();
+    if (lump == "THINGS") {
+      for (uint32_t k = 0; k + 10 <= size; k += 10) {
+        thing_rec t;
+        thing_from_bytes(&t, p + k);
+        append(&things, &t_size, &t_max, t, "things");
+      }
+    } else if (lump == "LINEDEFS") {
+      for (uint32_t k = 0; k + 14 <= size; k += 14) {
+        linedef_rec l;
+        linedef_from_bytes(&l, p + k);
+        append(&linedefs, &l_size, &l_max, l, "linedefs");
+      }
+    } else if (lump == "SIDEDEFS") {
+      for (uint32_t k = 0; k + 30 <= size; k += 30) {
+        sidedef_rec s{};
+        s.xoffset = get_le16(p + k);
+        s.yoffset = get_le16(p + k + 2);
+        s.sector = get_le16(p + k + 28);
+        append(&sidedefs, &s_size, &s_max, s, "sidedefs");
+      }
+    } else if (lump == "VERTEXES") {
+      for (uint32_t k = 0; k + 4 <= size; k += 4) {
+        vertex_rec v;
+        vertex_from_bytes(&v, p + k);
+        append(&vertexes, &v_size, &v_max, v, "vertexes");
+      }
+    } else if (lump == "SECTORS") {
+      for (uint32_t k = 0; k + 26 <= size; k += 26) {
+        sector_rec s;
+        sector_from_bytes(&s, p + k);
+        append(&sectors, &sec_size, &sec_max, s, "sectors");
+      }
+    }
+  }
+  fclose(f);
+  center_map();
+  return true;
+}
+
+std::string fixture_freedoom2(void) {
+  const char* p = "/usr/share/games/doom/freedoom2.wad";
+  FILE* f = fopen(p, "rb");
+  if (f == nullptr) return "";
+  fclose(f);
+  return p;
+}
+
+int fixture_pixel(int x, int y) { return gr_pixels[(size_t)y * gr_width + x]; }

@@ -1,0 +1,35 @@
+// Screens and maps for the display tests and benchmarks: a headless screen
+// of a mode's size, small hand-built maps, and maps read straight from an
+// IWAD's lumps (without the editor's own WAD code, whose texture names are
+// not needed here).  Free of GoogleTest so the benchmarks can use it too.
+#ifndef BRACKWEN_SCREEN_FIXTURES_H
+#define BRACKWEN_SCREEN_FIXTURES_H
+
+#include <cstdint>
+#include <string>
+
+// Opens a headless screen of that size with graphics marked open, the dot
+// images built and the palette a grey ramp; `first_draw` is set to 1.
+void fixture_open_screen(int width, int height);
+void fixture_close_screen(void);
+
+// Empties the map arrays and frees the redraw lists.
+void fixture_clear_map(void);
+short fixture_vertex(short x, short y);
+short fixture_sector(short floor, short ceiling);
+short fixture_sidedef(short sector);
+// A linedef from v1 to v2 with the given sidedefs (-1 none).
+short fixture_line(short v1, short v2, short sd1, short sd2, short type = 0, short flags = 0);
+short fixture_thing(short x, short y, short type, short angle, short flags);
+
+// Loads map `name` ("MAP01", "E1M1") from the WAD file into the arrays and
+// centres the view; false when the file or map is missing.
+bool fixture_load_wad_map(const std::string& wad, const std::string& name);
+
+// The Freedoom II IWAD when it is installed, else "".
+std::string fixture_freedoom2(void);
+
+// The pixel at (x, y) of the screen.
+int fixture_pixel(int x, int y);
+
+#endif
