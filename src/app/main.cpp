@@ -10,6 +10,7 @@
 #include "app/demo.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
+#include "wad/wad.h"
 
 short version = 400;
 std::string path;
@@ -50,6 +51,7 @@ short attempt_save = 0;
 void (*text_mode_hook)(void) = nullptr;
 short (*emergency_save_hook)(void) = nullptr;
 short (*error_window_hook)(const char* message) = nullptr;
+void (*fatal_error_hook)(const char* message) = nullptr;
 
 // ---- version, usage, data files -------------------------------------------
 
@@ -117,6 +119,7 @@ void fatal_error(const char* format, ...) {
   va_start(ap, format);
   std::string msg = format_message(format, ap);
   va_end(ap);
+  if (fatal_error_hook) fatal_error_hook(msg.c_str());
 
   end_demo();
   if (attempt_save) {
@@ -497,6 +500,11 @@ int editor_main(int argc, char** argv) {
   char driver_name[16];
   short video_mode = general_setup(argc, argv, driver_name);
   (void)video_mode;
+
+  find_doom_wad();
+  if (iwad) printf("Doom IWAD located: %s\n", iwad);
+  if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);
+  load_pwad_startup();
 
   // Graphics start-up begins with the start-up test and pause.
   startup_test_check();

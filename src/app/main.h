@@ -54,6 +54,10 @@ extern short (*emergency_save_hook)(void);
 // A recoverable error: a window in graphics mode, a fatal error before it.
 short error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Called first by fatal_error with the message.  The fuzzer and the tests set
+// it to unwind (throw) instead of ending the process; when it returns, the
+// report and exit go ahead as usual.
+extern void (*fatal_error_hook)(const char* message);
 // The window half of `error`, set once windows exist.
 extern short (*error_window_hook)(const char* message);
 

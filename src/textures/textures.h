@@ -1,0 +1,81 @@
+// The texture catalog: wall textures from TEXTURE1/TEXTURE2, the PNAMES
+// table, the patch and flat directories of the IWADs, and the conversion
+// between wall texture names and the 10-bit indexes sidedefs hold.
+//
+// Index space: 0 is the blank texture "-", 1 .. wall_textr_max-1 the list
+// records in name order, then the excess names (names maps use that no
+// texture lump defines).  At most 1024 names are addressable.
+#ifndef BRACKWEN_TEXTURES_H
+#define BRACKWEN_TEXTURES_H
+
+#include <cstdint>
+
+enum { MAX_TEXTURE_NAMES = 1024 };
+
+// One wall texture: a single heap block holding the record and its patch
+// placements (x origin, y origin, patch number; three shorts each).
+struct texture_rec {
+  char name[9];
+  int16_t width, height;
+  texture_rec* next;  // next in name order
+  int16_t patch_count;
+  int16_t* patches;   // patch_count * 3 shorts, inside the same block
+};
+
+// One PNAMES entry and its place in the patch cache of the texture display.
+struct pname_rec {
+  char name[8];
+  uint8_t* image;      // the loaded picture, null when not cached
+  int16_t prev, next;  // cache links in order of use, -1 at the ends
+};
+
+// A patch lump found between P_START and P_END of the IWADs.
+struct patch_entry {
+  char name[8];
+  uint32_t doom_offset;  // 0 when not in the Doom IWAD
+  uint16_t doom_size;
+  uint32_t doom2_offset;  // 0 when not in the Doom II IWAD
+  uint16_t doom2_size;
+};
+
+// A flat found between F_START and F_END of the IWADs (64 x 64 bytes).
+struct flat_entry {
+  char name[8];
+  uint32_t doom_offset;
+  uint32_t doom2_offset;
+};
+
+extern texture_rec* first_texture;
+extern short wall_textr_max;  // list records, the blank one included
+extern char (*excess)[8];
+extern short excess_size, excess_max;
+
+extern pname_rec* ptable;
+extern uint16_t pnames_max;
+extern patch_entry* patch_list;
+extern uint16_t patch_max;
+extern flat_entry* fc_textures;
+extern uint16_t fc_textr_max;
+
+void load_textures(void);
+short load_textures1(void);
+void load_pnames(void);
+void load_patches_index(void);
+void load_fc_textures(void);
+
+// The index of a name, adding it to the excess names when it is unknown.
+short find_textr(const char* name);
+// The name of an index: 8 characters, not necessarily NUL-terminated.
+const char* texture_name(short index);
+void copy_tname(char* destination, short index);
+// Patch count of a list texture; -1 for an excess name.
+short query_num_patches(short index);
+// The list record at a position, or null beyond the list.
+texture_rec* texture_at(short index);
+
+// Frees the excess names (clear_map does this through its hook).
+void free_excess_names(void);
+// Frees every catalog: the state before the first load.
+void free_textures(void);
+
+#endif

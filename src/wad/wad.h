@@ -1,0 +1,106 @@
+// WAD files: the container, the search for the IWADs, and map loading.
+//
+// One WAD is open for reading at a time, in the stream `fp` (shared with the
+// editor's data files, see app/main.h), and one file for writing in `fp2`.
+// Lumps are found by walking the directory in order with `wad_seek`, so
+// callers open, then seek names in directory order, then read at `entry_ptr`.
+#ifndef BRACKWEN_WAD_H
+#define BRACKWEN_WAD_H
+
+#include <cstdint>
+#include <cstdio>
+
+// One directory entry, as it stands in the file (16 bytes, little-endian).
+struct wad_entry {
+  uint32_t offset;  // file offset of the lump's data
+  uint32_t size;    // size of the lump's data in bytes
+  char name[8];     // upper case, NUL-padded, not terminated at 8 characters
+};
+enum { WAD_ENTRY_BYTES = 16, WAD_HEADER_BYTES = 12 };
+
+void wad_entry_from_bytes(wad_entry* e, const uint8_t* b);
+void wad_entry_to_bytes(const wad_entry* e, uint8_t* b);
+
+// Lump, texture and flat names: case-insensitive over at most 8 characters,
+// stopping at a NUL.  Returns <0, 0 or >0 like strcmp.
+int name_compare(const char* a, const char* b);
+bool name_equal(const char* a, const char* b);
+
+// ---- open-WAD state ---------------------------------------------------------
+extern FILE* fp2;             // the file open for writing (map saving)
+extern uint32_t dir_size;     // directory entries of the WAD last opened
+extern uint32_t dir_ptr;      // its directory offset
+extern uint32_t entry_count;  // entries not yet examined by wad_seek
+extern short entry_num;       // index of the entry wad_seek is looking at
+extern uint32_t entry_ptr;    // data offset of the lump last found
+extern uint32_t entry_len;    // and its size
+extern uint64_t wad_file_size;  // size of the file open in fp, for bounds checks
+extern short german;          // 2 when the Doom II IWAD lacks MAP31 or MAP32
+
+// The directory of the PWAD being edited, held in memory.
+extern wad_entry* pwad_dir;
+extern uint32_t pwad_dir_size;
+extern short pwad_textures;   // bit 0: the PWAD has TEXTURE1, bit 1: TEXTURE2
+extern short pwad_pnames;     // 1: the PWAD has PNAMES
+
+// Directories searched for the IWADs after the configured paths, after
+// $DOOMWADDIR and $DOOMWADPATH; null-terminated.  Tests may replace it.
+extern const char* const* iwad_system_dirs;
+
+// Shows a short notice while something loads ("Loading map from WAD file,
+// please wait..").  Set by the window system; nothing is shown without it.
+extern void (*wad_notice_hook)(const char* text);
+
+// ---- container access -------------------------------------------------------
+// Reads the 4-byte signature at the current position of fp: 0 for "IWAD",
+// "PWAD" or "TWAD"; 1..4 for the first byte that is wrong.
+short verify_wad(void);
+// Opens a WAD into fp and positions it at its directory.  Returns -1 when
+// the file cannot be opened; a bad signature is fatal.
+short open_wad(const char* pathname, const char* mode);
+// Opens a file into fp (closing what was open) and notes its size, without
+// looking at its contents; false when it cannot be opened.
+bool open_wad_file(const char* pathname, const char* mode);
+// Closes fp if it is open.
+void close_wad(void);
+// Reads the next directory entry at fp, counting entry_count down; -1 when
+// none is left.  A short read is fatal (dir_error).
+short wad_next_entry(wad_entry* e);
+// Seeks the next directory entry named `name`; 0 found, -1 not found.
+short wad_seek(const char* name);
+short open_iwad_seek(const char* mode, const char* name);
+short open_wad_seek(const char* mode, const char* name);
+// Positions fp at the data of lump `name`, the PWAD's own lump first.
+short open_wad_seekto(const char* mode, const char* name);
+// Positions the directory just after the current map's marker.
+void open_wad_seek_map(const char* mode, short from_iwad);
+// The current map's marker name ("E1M1", "MAP07") into `name` (9 bytes).
+void map_marker_name(char* name);
+
+short far_read(void* buffer, uint32_t size);
+short far_write(const void* buffer, uint32_t size);
+int32_t fread_long(void);
+short fwrite_long(int32_t value);
+[[noreturn]] void rd_error(void);
+[[noreturn]] void wr_error(void);
+[[noreturn]] void dir_error(void);
+// True when the lump last found (entry_ptr, entry_len) lies inside the file
+// open in fp.
+bool lump_in_file(void);
+
+const char* wad_name_base(const char* pathname);
+void find_doom_wad(void);
+
+// ---- map loading ------------------------------------------------------------
+void load_pwad_startup(void);
+short get_pwad_dir(short quiet);
+// Reorders the map lumps found after a marker (at most ten) into the order
+// THINGS .. BLOCKMAP; a missing one is fatal.
+void sort_map_subfiles(wad_entry* entries, int count);
+void load_wad_map(short from_iwad);
+
+// Closes fp and frees the PWAD directory and its flags: the state before
+// any PWAD was read.
+void release_wad_state(void);
+
+#endif

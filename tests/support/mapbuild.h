@@ -1,0 +1,45 @@
+// Building small maps for tests straight into the global map arrays, through
+// the tracked allocator and the arrays' growth rule.  Every builder appends
+// one record and returns its index.
+#ifndef BRACKWEN_TEST_MAPBUILD_H
+#define BRACKWEN_TEST_MAPBUILD_H
+
+#include <utility>
+#include <vector>
+
+#include "mapdata/memory.h"
+
+// Empties the map (clear_map) and clears the change flags.
+void map_reset();
+
+// A vertex of the map's own (max_vertex follows v_size).
+short map_vertex(short x, short y);
+
+// A sector with the given heights and otherwise the defaults for new sectors.
+short map_sector(short floorz = 0, short ceilingz = 128);
+
+// A sidedef facing `sector` (-1 for none), texture indexes all 0.
+short map_sidedef(short sector, short xoffset = 0, short yoffset = 0);
+
+// A line from v1 to v2 with the given sidedefs; the two-sided flag (4) is
+// set when both are given, the impassable flag (1) when only one is.
+short map_line(short v1, short v2, short sd1 = -1, short sd2 = -1);
+
+// A line between two new vertexes at the given points.
+short map_line_xy(short x1, short y1, short x2, short y2, short sd1 = -1, short sd2 = -1);
+
+// A closed loop of lines through new vertexes at `points`, in order, the last
+// joined back to the first.  Each line gets a new sidedef facing `right` on
+// its right side and one facing `left` on its left side, a side whose sector
+// is -2 getting no sidedef.  Returns the first line; the others follow it.
+short map_loop(const std::vector<std::pair<short, short>>& points, short right, short left = -2);
+
+// The same through existing vertexes.
+short map_loop_vertexes(const std::vector<short>& vertexes, short right, short left = -2);
+
+// Room for a line record at index l_size that is not yet counted, as a line
+// being added stands while its sidedefs are chosen.  The record is set to v1,
+// v2, no sidedefs, attributes, type and tag 0; returns l_size.
+short map_pending_line(short v1, short v2);
+
+#endif
