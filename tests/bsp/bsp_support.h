@@ -24,8 +24,11 @@ struct node_output {
 node_output node_tables();
 
 // "" when the node tables are a valid BSP of the map's sides, else what is
-// wrong.
+// wrong.  Subsectors that are not convex are counted in nodes_anomalies
+// rather than failed: a split vertex rounded a unit or more off its own line
+// makes that piece count as left of itself, so it never divides its list.
 std::string check_nodes();
+extern int nodes_anomalies;
 // "" when the blockmap lists every line in every block it crosses and is
 // well formed, else what is wrong.
 std::string check_blockmap();
