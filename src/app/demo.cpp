@@ -66,3 +66,24 @@ void end_demo(void) {
   demo = nullptr;
   demo_mode = 0;
 }
+
+short demo_setup(short video_mode) {
+  if (demo_mode != 0) bypass_sw = 1;
+  if (demo_mode == 1) {
+    demo_position = DEMO_HEADER;
+    write_demo_word(0, DEMO_HEADER);
+    write_demo_word(2, version);
+    write_demo_word(4, 400);
+    demo_buffer[6] = (unsigned char)(video_mode & 0xFF);
+  } else if (demo_mode == 2) {
+    short needs = get_demo_word(4);
+    if (needs > version)
+      fatal_error("This demo requires at least v%d.%d to play it", needs / 100, needs % 100);
+    short start = get_demo_word(0);
+    if (start < 8 || start >= DEMO_BLOCK)
+      fatal_error("Demo file \"%s\" is corrupt: its events start at offset %d", demo_file, start);
+    demo_position = start;
+    video_mode = (short)(signed char)demo_buffer[6];
+  }
+  return video_mode;
+}

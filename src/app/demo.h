@@ -18,6 +18,10 @@ short get_demo_word(short offset);
 // Opens the demo file for recording ("wb") or playback ("rb+", reading the
 // first 544 bytes); a file that cannot be opened is a fatal error.
 void open_demo(short mode);
+// Finishes the set-up of a demo named on the command line: the header of a
+// recording, or the checks and the recorded video mode of a playback (which
+// is returned in place of `video_mode`).  No introduction window in a demo.
+short demo_setup(short video_mode);
 // Appends one byte to a recording, writing out full 512-byte blocks.
 void put_demo_byte(unsigned char b);
 // Finishes a recording with its end marker, or closes a playback.

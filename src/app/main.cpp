@@ -443,22 +443,7 @@ short general_setup(int argc, char** argv, char* driver_name) {
   short video_mode = read_ini_file(2, driver_name);
   parse_switches(argc, argv, &video_mode, driver_name);
 
-  if (demo_mode != 0) bypass_sw = 1;
-  if (demo_mode == 1) {
-    demo_position = DEMO_HEADER;
-    write_demo_word(0, DEMO_HEADER);
-    write_demo_word(2, version);
-    write_demo_word(4, 400);
-    demo_buffer[6] = (unsigned char)(video_mode & 0xFF);
-  } else if (demo_mode == 2) {
-    short needs = get_demo_word(4);
-    if (needs > version) fatal_error("This demo requires at least v%d.%d to play it", needs / 100, needs % 100);
-    short start = get_demo_word(0);
-    if (start < 8 || start >= DEMO_BLOCK)
-      fatal_error("Demo file \"%s\" is corrupt: its events start at offset %d", demo_file, start);
-    demo_position = start;
-    video_mode = (short)(signed char)demo_buffer[6];
-  }
+  video_mode = demo_setup(video_mode);
 
   first_draw = 1;
   if (pwad == nullptr) set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");

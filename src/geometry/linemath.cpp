@@ -99,9 +99,9 @@ short line_side(short line, short x, short y) {
   if (!line_ends(line, &s, &e)) return 0;
   int32_t ex = narrow16((int32_t)e.x - s.x), ey = narrow16((int32_t)e.y - s.y);
   int32_t px = narrow16((int32_t)x - s.x), py = narrow16((int32_t)y - s.y);
-  // Each product fits 32 bits; their difference may not, so it is taken in
-  // 64 bits and only its sign is used.
-  int64_t cross = (int64_t)(ex * py) - (int64_t)(ey * px);
+  // Each product is at most 2^30 in size and no pair of 16-bit factors makes
+  // both reach it with opposite signs, so the difference fits 32 bits too.
+  int32_t cross = ex * py - ey * px;
   return cross > 0 ? 1 : cross < 0 ? -1 : 0;
 }
 

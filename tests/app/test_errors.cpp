@@ -92,22 +92,25 @@ TEST_F(Errors, StartupTestAndPause) {
   const struct {
     std::vector<std::string> args;
     std::string input;
-    std::string tail;
+    std::string expected;  // what the run prints from the end of the start-up on
+    bool goes_on;          // the run carries on past the pause
   } cases[] = {
-      {{"-stest"}, "", "\nStartup proceedures completed, exiting...\n"},
-      {{"-p"}, "ab\n", "\nStartup proceedures completed.  Press <enter> to continue: \n"},
-      {{"-p"}, "q\x1b", "Press <enter> to continue: \nUser termination requested.\n"},
-      {{"-p"}, "", "Press <enter> to continue: \nUser termination requested.\n"},
+      {{"-stest"}, "", "\nStartup proceedures completed, exiting...\n", false},
+      {{"-p"}, "ab\n", "\nStartup proceedures completed.  Press <enter> to continue: \n", true},
+      {{"-p"}, "q\x1b", "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination requested.\n", false},
+      {{"-p"}, "", "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination requested.\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     run_result r = run_brackwen(c.args, scratch.dir, {}, c.input);
     EXPECT_EQ(r.status, 0);
-    std::string out = r.out;
-    if (c.args[0] == "-p" && c.input.find('\n') != std::string::npos)
-      out = out.substr(0, out.find("\nThank you"));  // the run carries on to its end
-    ASSERT_GE(out.size(), c.tail.size());
-    EXPECT_EQ(out.substr(out.size() - c.tail.size()), c.tail);
+    size_t at = r.out.find("\nStartup proceedures completed");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string tail = r.out.substr(at);
+    if (c.goes_on)
+      EXPECT_EQ(tail.substr(0, c.expected.size()), c.expected);
+    else
+      EXPECT_EQ(tail, c.expected);
   }
 }
 

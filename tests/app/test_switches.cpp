@@ -129,22 +129,17 @@ TEST_F(SwitchTable, VideoSwitchRules) {
   }
 }
 
-TEST_F(SwitchTable, GeneralSetupDefaultsAndDemoHeader) {
+// The switches, then the demo set-up, as start-up runs them.
+short setup(const std::vector<std::string>& args, short mode) {
+  arg_list a(args);
+  char driver[16] = "vesa";
+  captured_stdout([&] { parse_switches(a.argc(), a.argv(), &mode, driver); });
+  return demo_setup(mode);
+}
+
+TEST_F(SwitchTable, DemoHeader) {
   {
-    arg_list a({});
-    char driver[16];
-    short mode = general_setup(a.argc(), a.argv(), driver);
-    EXPECT_EQ(mode, 2);
-    EXPECT_STREQ(driver, "vesa");
-    EXPECT_STREQ(pwad, "NEW.WAD");
-    EXPECT_EQ(editing_pwad, 0);
-    EXPECT_EQ(bypass_sw, 0);
-  }
-  {
-    reset_startup_globals();
-    arg_list a({"-record", "-v3"});
-    char driver[16];
-    captured_stdout([&] { general_setup(a.argc(), a.argv(), driver); });
+    setup({"-record", "-v3"}, 2);
     EXPECT_EQ(bypass_sw, 1);
     EXPECT_EQ(demo_position, 80);
     EXPECT_EQ(get_demo_word(0), 80);
@@ -161,12 +156,9 @@ TEST_F(SwitchTable, GeneralSetupDefaultsAndDemoHeader) {
     // Playback runs in the recorded video mode whatever the command line says.
     reset_startup_globals();
     write_file("old.rec", std::string("\x50\0\x90\x01\x90\x01\x01", 7) + std::string(75, '\0'));
-    arg_list a({"-v4", "-demo", "old.rec"});
-    char driver[16];
-    short mode = 0;
-    captured_stdout([&] { mode = general_setup(a.argc(), a.argv(), driver); });
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(setup({"-v4", "-demo", "old.rec"}, 2), 1);
     EXPECT_EQ(demo_position, 80);
+    EXPECT_EQ(bypass_sw, 1);
   }
 }
 
@@ -187,12 +179,7 @@ TEST_F(SwitchDeath, DemoFilesThatCannotBePlayed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_EXIT(
-        {
-          arg_list a(c.args);
-          char driver[16];
-          general_setup(a.argc(), a.argv(), driver);
-        },
+    EXPECT_EXIT(setup(c.args, 2),
         ::testing::ExitedWithCode(1), ::testing::HasSubstr(c.message));
   }
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -135,6 +136,12 @@ TEST_F(MemoryTest, MemtraceOfTheRealProgram) {
                                    "alloc PWAD pathname(11)"};
   ASSERT_GE(log.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3), want);
+
+  // Without a PWAD on the command line the editor works on "NEW.WAD".
+  r = run_brackwen({"-memtrace", "-stest"}, scratch.dir);
+  EXPECT_EQ(r.status, 0);
+  log = split_lines(read_file("memory.log"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "alloc PWAD pathname(8)"), log.end());
 }
 
 TEST_F(MemoryTest, MemoryLogHoldsOneRun) {

@@ -22,7 +22,7 @@ short map_sector(short floorz = 0, short ceilingz = 128);
 short map_sidedef(short sector, short xoffset = 0, short yoffset = 0);
 
 // A line from v1 to v2 with the given sidedefs; the two-sided flag (4) is
-// set when both are given, the impassable flag (1) when only one is.
+// set when both are given, the impassable flag (1) otherwise.
 short map_line(short v1, short v2, short sd1 = -1, short sd2 = -1);
 
 // A line between two new vertexes at the given points.
