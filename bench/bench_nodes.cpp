@@ -1,10 +1,19 @@
 // Times the node and blockmap builders on Freedoom's maps, single-threaded,
 // calling the builders directly: MAP12 of freedoom2.wad alone, then all 32
-// maps of freedoom2.wad.
+// maps of freedoom2.wad, each the best of a few rounds.  Also prints a
+// checksum of the tables all 32 builds made (SEGS, SSECTORS, NODES, VERTEXES
+// as lump bytes), so that a change meant to be only faster can be seen to
+// leave the output alone.
+//
+//   bench_nodes [rounds [cpu]]
+// times by the wall clock, or with "cpu" by the thread's processor time
+// (steadier on a busy machine).
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "app/main.h"
@@ -14,6 +23,33 @@
 #include "wad/wad.h"
 
 static char wad_path[512];
+static bool cpu_clock = false;
+
+static double now(void) {
+  if (!cpu_clock)
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+// FNV-1a over the lump bytes of the node tables.
+static uint64_t checksum = 1469598103934665603ull;
+
+static void add_bytes(const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; i++) checksum = (checksum ^ b[i]) * 1099511628211ull;
+}
+
+static void add_tables(void) {
+  uint8_t b[32];
+  for (uint32_t i = 0; i < seg_size; i++) seg_to_bytes(&segs[i], b), add_bytes(b, SEG_BYTES);
+  for (uint32_t i = 0; i < ss_size; i++)
+    ssector_to_bytes(&ssectors[i], b), add_bytes(b, SSECTOR_BYTES);
+  for (uint32_t i = 0; i < n_size; i++) node_to_bytes(&nodes[i], b), add_bytes(b, NODE_BYTES);
+  for (uint32_t i = 0; i < v_size; i++)
+    vertex_to_bytes(&vertexes[i], b), add_bytes(b, VERTEX_BYTES);
+}
 
 static void load(int map) {
   editing_pwad = 0;
@@ -26,23 +62,22 @@ static double build_nodes_timed(int map, int* nodes_made) {
   load(map);
   char report[NODE_REPORT_MAX];
   const char* failure = nullptr;
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = now();
   short ok = build_nodes(report, &failure);
-  auto t1 = std::chrono::steady_clock::now();
+  double t1 = now();
   if (!ok) {
     fprintf(stderr, "MAP%02d: %s\n", map, failure);
     exit(1);
   }
   *nodes_made = n_size;
-  return std::chrono::duration<double>(t1 - t0).count();
+  return t1 - t0;
 }
 
 static double build_blockmap_timed(void) {
   const char* failure = nullptr;
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = now();
   build_blockmap(0, &failure);
-  auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(t1 - t0).count();
+  return now() - t0;
 }
 
 int main(int argc, char** argv) {
@@ -55,6 +90,9 @@ int main(int argc, char** argv) {
   }
   fclose(f);
   int rounds = argc > 1 ? atoi(argv[1]) : 3;
+  if (rounds < 1) rounds = 1;
+  cpu_clock = argc > 2 && strcmp(argv[2], "cpu") == 0;
+  printf("bench_nodes: timed by the %s\n", cpu_clock ? "thread's processor time" : "wall clock");
 
   double best12 = 1e9, bm12 = 1e9;
   int n12 = 0;
@@ -67,17 +105,30 @@ int main(int argc, char** argv) {
   printf("bench_nodes: MAP12 nodes %.3f s (%d nodes, %u segs), blockmap %.4f s (best of %d)\n",
          best12, n12, (unsigned)seg_size, bm12, rounds);
 
+  // Each map's best of the rounds, summed.
+  double best[33], best_bm[33];
+  for (int map = 1; map <= 32; map++) best[map] = best_bm[map] = 1e9;
+  for (int r = 0; r < rounds; r++) {
+    for (int map = 1; map <= 32; map++) {
+      int n = 0;
+      double t = build_nodes_timed(map, &n);
+      if (t < best[map]) best[map] = t;
+      if (r == 0) add_tables();
+      double b = build_blockmap_timed();
+      if (b < best_bm[map]) best_bm[map] = b;
+    }
+  }
   double total = 0, total_bm = 0, worst = 0;
   int worst_map = 0;
   for (int map = 1; map <= 32; map++) {
-    int n = 0;
-    double t = build_nodes_timed(map, &n);
-    total += t;
-    total_bm += build_blockmap_timed();
-    if (t > worst) worst = t, worst_map = map;
+    total += best[map];
+    total_bm += best_bm[map];
+    if (best[map] > worst) worst = best[map], worst_map = map;
   }
-  printf("bench_nodes: all 32 maps nodes %.3f s, blockmaps %.3f s (slowest MAP%02d %.3f s)\n",
-         total, total_bm, worst_map, worst);
+  printf("bench_nodes: all 32 maps nodes %.3f s, blockmaps %.3f s (slowest MAP%02d %.3f s; "
+         "each map's best of %d)\n",
+         total, total_bm, worst_map, worst, rounds);
+  printf("bench_nodes: output checksum %016llx\n", (unsigned long long)checksum);
   clear_map();
   return 0;
 }
