@@ -83,15 +83,17 @@ uint32_t build_box(uint32_t first, uint32_t count) {
   const uint32_t at = (uint32_t)boxes.size();
   boxes.push_back({});
   int32_t xmin = INT32_MAX, ymin = INT32_MAX, xmax = INT32_MIN, ymax = INT32_MIN;
-  for (uint32_t i = first; i < first + count; i++) {
-    const flat_piece& q = flat[i];
-    xmin = std::min({xmin, q.x1, q.x2});
-    ymin = std::min({ymin, q.y1, q.y2});
-    xmax = std::max({xmax, q.x1, q.x2});
-    ymax = std::max({ymax, q.y1, q.y2});
-  }
   uint32_t second = 0;
   if (count > RUN_PIECES) {
+    // Divide at the median along the longer extent of the pieces' start
+    // points, then join the halves' boxes.
+    for (uint32_t i = first; i < first + count; i++) {
+      const flat_piece& q = flat[i];
+      xmin = std::min(xmin, q.x1);
+      xmax = std::max(xmax, q.x1);
+      ymin = std::min(ymin, q.y1);
+      ymax = std::max(ymax, q.y1);
+    }
     const uint32_t half = count / 2;
     auto b = flat.begin() + first;
     if (xmax - xmin >= ymax - ymin)
@@ -104,6 +106,20 @@ uint32_t build_box(uint32_t first, uint32_t count) {
       });
     build_box(first, half);
     second = build_box(first + half, count - half);
+    const piece_box& u = boxes[at + 1];
+    const piece_box& v = boxes[second];
+    xmin = std::min(u.xmin, v.xmin);
+    ymin = std::min(u.ymin, v.ymin);
+    xmax = std::max(u.xmax, v.xmax);
+    ymax = std::max(u.ymax, v.ymax);
+  } else {
+    for (uint32_t i = first; i < first + count; i++) {
+      const flat_piece& q = flat[i];
+      xmin = std::min({xmin, q.x1, q.x2});
+      ymin = std::min({ymin, q.y1, q.y2});
+      xmax = std::max({xmax, q.x1, q.x2});
+      ymax = std::max({ymax, q.y1, q.y2});
+    }
   }
   boxes[at] = {xmin, ymin, xmax, ymax, first, count, second};
   return at;
