@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
@@ -76,10 +77,23 @@ TEST(NodesReference, FreedoomSmallMaps) {
   map_reset();
 }
 
-// Every Freedoom map: valid nodes and blockmap from the builder.
+// The maps the validity test checks: all of them, or in the sanitized build
+// (many times slower) a sample: the largest of each file, the smallest, and
+// a few between.
+std::vector<int> maps_to_check(const char* wad) {
+#ifdef BRACKWEN_SANITIZED
+  if (std::string(wad) == "freedoom2.wad") return {1, 7, 12, 28};
+  return {11, 15, 28, 47};
+#else
+  return freedoom_maps(wad);
+#endif
+}
+
+// Every Freedoom map (a sample when sanitized): valid nodes and blockmap from
+// the builder.
 TEST(NodesValidity, FreedoomAllMaps) {
   for (const char* wad : {"freedoom2.wad", "freedoom1.wad"}) {
-    for (int map : freedoom_maps(wad)) {
+    for (int map : maps_to_check(wad)) {
       if (!load_freedoom(wad, map)) GTEST_SKIP() << "no " << wad;
       char report[NODE_REPORT_MAX];
       const char* failure = nullptr;
