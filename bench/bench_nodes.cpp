@@ -24,6 +24,7 @@
 
 static char wad_path[512];
 static bool cpu_clock = false;
+static uint64_t draw_calls = 0;
 
 static double now(void) {
   if (!cpu_clock)
@@ -128,6 +129,17 @@ int main(int argc, char** argv) {
   printf("bench_nodes: all 32 maps nodes %.3f s, blockmaps %.3f s (slowest MAP%02d %.3f s; "
          "each map's best of %d)\n",
          total, total_bm, worst_map, worst, rounds);
+  // The drawing the build asks of the display: how many lines and boxes a
+  // MAP12 build hands to the hooks, and the build's time with hooks that do
+  // nothing (the display's own cost comes on top).
+  nodes_line_hook = [](short, short, short, short, short) { draw_calls++; };
+  nodes_box_hook = [](const short*, short) { draw_calls++; };
+  int n = 0;
+  double drawn = build_nodes_timed(12, &n);
+  nodes_line_hook = nullptr;
+  nodes_box_hook = nullptr;
+  printf("bench_nodes: MAP12 with drawing hooks %.3f s, %llu lines and boxes handed to them\n",
+         drawn, (unsigned long long)draw_calls);
   printf("bench_nodes: output checksum %016llx\n", (unsigned long long)checksum);
   clear_map();
   return 0;
