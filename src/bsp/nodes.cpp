@@ -1,0 +1,557 @@
+// The BSP node builder.  See nodes.h for what it makes; the choice of the
+// partition at each level lives in nodesel.cpp.
+#include "bsp/nodes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/main.h"
+#include "bsp/blockmap.h"
+#include "bsp/nodesel.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "mapdata/misc.h"
+
+const int32_t optimize1 = 1;
+const int32_t optimize2 = 20;
+
+seg_info* seginfo = nullptr;
+uint16_t* slivers = nullptr;
+uint32_t sliver_max = 0;
+int32_t complex_splits = 0;
+int32_t simple_splits = 0;
+short err = 0;
+
+short convex = 0;
+int32_t nodeline = -1, best_value = 0, balance = 0;
+int32_t lcount = 0, rcount = 0, splits = 0;
+int32_t left_size = 0, right_size = 0;
+
+void (*nodes_clear_hook)(void) = nullptr;
+void (*nodes_line_hook)(short x1, short y1, short x2, short y2, short colour) = nullptr;
+void (*nodes_box_hook)(const short* box, short colour) = nullptr;
+void (*nodes_redraw_hook)(void) = nullptr;
+short (*nodes_cancel_hook)(void) = nullptr;
+void (*nodes_message_hook)(const char* text, short* top, short* bottom) = nullptr;
+void (*nodes_wait_hook)(void) = nullptr;
+void (*nodes_close_hook)(void) = nullptr;
+
+static uint32_t seginfo_count = 0;
+
+// ---- geometry -----------------------------------------------------------------
+
+void partition_of(uint16_t info, part_line* p) {
+  const seg_info& s = seginfo[info];
+  int64_t x1 = vertexes[s.start].x, y1 = vertexes[s.start].y;
+  int64_t x2 = vertexes[s.end].x, y2 = vertexes[s.end].y;
+  p->a = y1 - y2;
+  p->b = x2 - x1;
+  p->k = y2 * x1 - x2 * y1;
+  if (p->a == 0)
+    p->d = std::llabs(p->b);
+  else if (p->b == 0)
+    p->d = std::llabs(p->a);
+  else
+    p->d = (int64_t)std::hypot((double)p->a, (double)p->b);  // the line's length, truncated
+}
+
+int point_side(const part_line* p, int32_t x, int32_t y) {
+  int64_t v = p->a * x + p->b * y + p->k;
+  if (v <= -p->d) return SIDE_RIGHT;
+  if (v >= p->d) return SIDE_LEFT;
+  return SIDE_ON;
+}
+
+// ---- table appends ------------------------------------------------------------
+
+int32_t add_node_vertex(int32_t x, int32_t y) {
+  if (v_size >= NODES_MAX_VERTEXES || x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+    err = NODES_ERR_VERTEXES;
+    return -1;
+  }
+  if (grow_array(reinterpret_cast<void**>(&vertexes), v_size, &v_max, VERTEX_BYTES, "Vertexes") !=
+      0) {
+    err = NODES_ERR_VERTEXES;
+    return -1;
+  }
+  vertexes[v_size].x = (int16_t)x;
+  vertexes[v_size].y = (int16_t)y;
+  return v_size++;
+}
+
+short make_seg(uint16_t info, uint16_t start, uint16_t end) {
+  if (seg_size >= NODES_MAX_SEGS) {
+    err = NODES_ERR_SEGS;
+    return -1;
+  }
+  grow_array(reinterpret_cast<void**>(&segs), seg_size, &seg_max, SEG_BYTES, "Segments");
+  const seg_info& s = seginfo[info];
+  seg_rec& g = segs[seg_size++];
+  g.vertex1 = (int16_t)start;
+  g.vertex2 = (int16_t)end;
+  g.angle = (int16_t)s.angle;
+  g.linedef = (int16_t)(s.line & 0x7FFF);
+  g.side = (s.line & 0x8000) ? 1 : 0;
+  if (s.start == start) {
+    g.offset = 0;
+  } else {
+    double dx = (double)vertexes[start].x - vertexes[s.start].x;
+    double dy = (double)vertexes[start].y - vertexes[s.start].y;
+    g.offset = (int16_t)(int32_t)std::hypot(dx, dy);  // the lump's field is 16 bits
+  }
+  if (nodes_line_hook != nullptr)
+    nodes_line_hook(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y,
+                    NODES_COLOUR_SEG);
+  return 0;
+}
+
+uint16_t add_subsector(uint16_t count, const node_piece* list) {
+  if (ss_size >= NODES_MAX_SSECTORS) {
+    err = NODES_ERR_SSECTORS;
+    return NODES_FAILED;
+  }
+  if ((uint32_t)seg_size + count > NODES_MAX_SEGS) {
+    err = NODES_ERR_SEGS;
+    return NODES_FAILED;
+  }
+  grow_array(reinterpret_cast<void**>(&ssectors), ss_size, &ss_max, SSECTOR_BYTES, "Sub Sectors");
+  ssector_rec& s = ssectors[ss_size];
+  s.count = (int16_t)count;
+  s.first = (int16_t)seg_size;
+  for (uint32_t i = 0; i < count; i++)
+    if (make_seg(list[i].info, list[i].start, list[i].end) != 0) return NODES_FAILED;
+  return (uint16_t)(0x8000 + ss_size++);
+}
+
+uint16_t add_node(const node_piece* partition, const short* right_box, const short* left_box,
+                  uint16_t right_child, uint16_t left_child) {
+  if (n_size >= NODES_MAX_NODES) {
+    err = NODES_ERR_NODES;
+    return NODES_FAILED;
+  }
+  grow_array(reinterpret_cast<void**>(&nodes), n_size, &n_max, NODE_BYTES, "Nodes");
+  node_rec& n = nodes[n_size];
+  const vertex_rec& a = vertexes[partition->start];
+  const vertex_rec& b = vertexes[partition->end];
+  n.x = a.x;
+  n.y = a.y;
+  n.dx = (int16_t)(b.x - a.x);  // the lump's fields are 16 bits
+  n.dy = (int16_t)(b.y - a.y);
+  n.right_box[BOX_TOP] = right_box[NBOX_YMAX];
+  n.right_box[BOX_BOTTOM] = right_box[NBOX_YMIN];
+  n.right_box[BOX_LEFT] = right_box[NBOX_XMIN];
+  n.right_box[BOX_RIGHT] = right_box[NBOX_XMAX];
+  n.left_box[BOX_TOP] = left_box[NBOX_YMAX];
+  n.left_box[BOX_BOTTOM] = left_box[NBOX_YMIN];
+  n.left_box[BOX_LEFT] = left_box[NBOX_XMIN];
+  n.left_box[BOX_RIGHT] = left_box[NBOX_XMAX];
+  n.right_child = right_child;
+  n.left_child = left_child;
+  return n_size++;
+}
+
+void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start,
+                   uint16_t end) {
+  list[index].info = index;
+  list[index].start = start;
+  list[index].end = end;
+  seg_info& s = seginfo[index];
+  s.start = start;
+  s.end = end;
+  s.line = line;
+  s.angle = calc_angle(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y);
+}
+
+void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start,
+                    uint16_t end, short* box) {
+  list[index].info = info;
+  list[index].start = start;
+  list[index].end = end;
+  adjust_limit(vertexes[start].x, vertexes[start].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
+               &box[NBOX_XMAX], &box[NBOX_YMAX]);
+  adjust_limit(vertexes[end].x, vertexes[end].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
+               &box[NBOX_XMAX], &box[NBOX_YMAX]);
+}
+
+// ---- splitting ----------------------------------------------------------------
+
+static int32_t trunc_to_int(double v) {
+  if (!(v > -2147483648.0 && v < 2147483648.0)) return INT32_MIN;  // far off: fails below
+  return (int32_t)v;
+}
+
+static short record_sliver(uint16_t vertex) {
+  if ((uint32_t)complex_splits >= sliver_max) {
+    // More complex splits than the list holds: it grows rather than overflows.
+    uint32_t grown = sliver_max + SLIVER_STEP;
+    if (sliver_max == 0)
+      get_mem(&slivers, grown * 2, "Sliver tracking list");
+    else
+      resize_mem(&slivers, grown * 2, "Sliver tracking list");
+    sliver_max = grown;
+  }
+  slivers[complex_splits++] = vertex;
+  return 0;
+}
+
+int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        const part_line* p, uint16_t va, uint16_t vb) {
+  const int64_t xa = vertexes[va].x, ya = vertexes[va].y;
+  const int64_t xb = vertexes[vb].x, yb = vertexes[vb].y;
+  const int64_t px = x1 - x2, py = y1 - y2, sx = xa - xb, sy = ya - yb;
+  int64_t X, Y;
+  if (px == 0) {
+    if (sx == 0) goto fail;  // parallel: cannot cross
+    X = x1;
+    Y = (sy == 0) ? ya : trunc_to_int((double)(X - xa) * (double)sy / (double)sx + (double)ya);
+  } else if (sx == 0) {
+    X = xa;
+    Y = (py == 0) ? y1 : trunc_to_int((double)(X - x1) * (double)py / (double)px + (double)y1);
+  } else if (py == 0) {
+    if (sy == 0) goto fail;
+    Y = y1;
+    X = trunc_to_int((double)(Y - ya) * (double)sx / (double)sy + (double)xa);
+  } else if (sy == 0) {
+    Y = ya;
+    X = trunc_to_int((double)(Y - y1) * (double)px / (double)py + (double)x1);
+  } else {
+    int64_t den = px * sy - sx * py;
+    if (den == 0) goto fail;
+    int64_t yq = (y1 * px * sy - ya * sx * py + xa * sy * py - x1 * sy * py) / den;
+    X = trunc_to_int((double)(yq - ya) * (double)sx / (double)sy + (double)xa);
+    Y = yq < 0 ? yq + 1 : yq;  // yq + 0.5 truncated toward zero
+  }
+  {
+    int64_t qx = X, qy = Y;  // the probe before the previous one
+    int64_t ppx = X, ppy = Y;  // the previous probe
+    int previous = SIDE_ON;
+    int64_t s = 1;
+    const bool along_y = std::llabs(sx) < std::llabs(sy);
+    for (;;) {
+      if (X < -32768 || X > 32767 || Y < -32768 || Y > 32767) goto fail;
+      int side = point_side(p, (int32_t)X, (int32_t)Y);
+      if (side == SIDE_ON) {
+        int32_t v = add_node_vertex((int32_t)X, (int32_t)Y);
+        if (v < 0) return -1;
+        simple_splits++;
+        *second = (uint16_t)v;
+        return v;
+      }
+      if (previous != SIDE_ON && side == -previous) {
+        if (v_size >= NODES_MAX_VERTEXES - 1) goto fail;
+        uint16_t first = v_size;
+        int32_t a = add_node_vertex((int32_t)X, (int32_t)Y);
+        if (a < 0) return -1;
+        int32_t b = add_node_vertex((int32_t)qx, (int32_t)qy);
+        if (b < 0) return -1;
+        record_sliver(first);
+        if (side == SIDE_RIGHT) {
+          *second = (uint16_t)b;
+          return a;
+        }
+        *second = (uint16_t)a;
+        return b;
+      }
+      qx = ppx;
+      qy = ppy;
+      ppx = X;
+      ppy = Y;
+      previous = side;
+      if (along_y) {
+        Y += s;
+        X = trunc_to_int((double)(Y - ya) * (double)sx / (double)sy + (double)xa);
+      } else {
+        X += s;
+        Y = trunc_to_int((double)(X - xa) * (double)sy / (double)sx + (double)ya);
+      }
+      s = s < 0 ? 1 - s : -s - 1;
+    }
+  }
+fail:
+  err = NODES_ERR_VERTEXES;
+  return -1;
+}
+
+// ---- one level ----------------------------------------------------------------
+
+short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
+                    node_piece* left, node_piece* right, short* left_box, short* right_box,
+                    short counting) {
+  const uint16_t cinfo = list[candidate].info;
+  const seg_info& cs = seginfo[cinfo];
+  part_line p;
+  partition_of(cinfo, &p);
+  const int32_t x1 = vertexes[cs.start].x, y1 = vertexes[cs.start].y;
+  const int32_t x2 = vertexes[cs.end].x, y2 = vertexes[cs.end].y;
+  int32_t l = 0, r = 0, n = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    const node_piece& q = list[i];
+    int sa = point_side(&p, vertexes[q.start].x, vertexes[q.start].y);
+    int sb = point_side(&p, vertexes[q.end].x, vertexes[q.end].y);
+    int where;
+    if (sa == SIDE_ON && sb == SIDE_ON)
+      where = seginfo[q.info].angle == cs.angle ? SIDE_RIGHT : SIDE_LEFT;
+    else if (sa != SIDE_LEFT && sb != SIDE_LEFT)
+      where = SIDE_RIGHT;
+    else if (sa != SIDE_RIGHT && sb != SIDE_RIGHT)
+      where = SIDE_LEFT;
+    else
+      where = SIDE_ON;  // split
+    if (where == SIDE_RIGHT) {
+      if (!counting) add_node_list2(right, (uint16_t)r, q.info, q.start, q.end, right_box);
+      r++;
+    } else if (where == SIDE_LEFT) {
+      if (!counting) add_node_list2(left, (uint16_t)l, q.info, q.start, q.end, left_box);
+      l++;
+    } else {
+      n++;
+      if (!counting) {
+        uint16_t lv;
+        int32_t rv = calc_line_cross(&lv, x1, y1, x2, y2, &p, q.start, q.end);
+        if (rv < 0) {
+          err = NODES_ERR_VERTEXES;
+          return -1;
+        }
+        if (sa == SIDE_RIGHT) {
+          add_node_list2(right, (uint16_t)r, q.info, q.start, (uint16_t)rv, right_box);
+          add_node_list2(left, (uint16_t)l, q.info, lv, q.end, left_box);
+        } else {
+          add_node_list2(right, (uint16_t)r, q.info, (uint16_t)rv, q.end, right_box);
+          add_node_list2(left, (uint16_t)l, q.info, q.start, lv, left_box);
+        }
+      }
+      r++;
+      l++;
+    }
+  }
+  lcount = l;
+  rcount = r;
+  splits = n;
+  return 0;
+}
+
+static void draw_piece(const node_piece& q, short colour) {
+  if (nodes_line_hook == nullptr) return;
+  nodes_line_hook(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
+                  colour);
+}
+
+void plot_list(uint16_t count, const node_piece* list, short colour) {
+  if (nodes_line_hook == nullptr) return;
+  for (uint32_t i = 0; i < count; i++) draw_piece(list[i], colour);
+}
+
+uint16_t nodize(uint16_t count, node_piece* list) {
+  if (nodes_cancel_hook != nullptr && nodes_cancel_hook()) {
+    err = NODES_ERR_CANCEL;
+    return NODES_FAILED;
+  }
+  if (choose_partition(count, list) != 0) return NODES_FAILED;
+  if (convex) return add_subsector(count, list);
+  if (nodeline < 0) fatal_error("No nodeline selected");
+
+  const int32_t lsize = left_size, rsize = right_size;
+  node_piece* left = nullptr;
+  node_piece* right = nullptr;
+  get_mem(&left, (uint32_t)lsize * sizeof(node_piece), "left node list");
+  get_mem(&right, (uint32_t)rsize * sizeof(node_piece), "right node list");
+  short left_box[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
+  short right_box[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
+  const node_piece partition = list[nodeline];
+  if (resolve_space((uint16_t)nodeline, count, list, left, right, left_box, right_box, 0) != 0) {
+    free_mem(&left, "left node list");
+    free_mem(&right, "right node list");
+    return NODES_FAILED;
+  }
+  if (lcount == 0 || rcount == 0) fatal_error("convex polygon not detected");
+  if (lcount != lsize || rcount != rsize) fatal_error("node list sizes differ");
+  if (nodes_box_hook != nullptr) {
+    nodes_box_hook(left_box, NODES_COLOUR_LEFT);
+    nodes_box_hook(right_box, NODES_COLOUR_RIGHT);
+  }
+  plot_list((uint16_t)lsize, left, NODES_COLOUR_LEFT);
+  plot_list((uint16_t)rsize, right, NODES_COLOUR_RIGHT);
+  draw_piece(partition, NODES_COLOUR_BEST);
+
+  uint16_t rchild = nodize((uint16_t)rsize, right);
+  free_mem(&right, "right node list");
+  if (rchild == NODES_FAILED) {
+    free_mem(&left, "left node list");
+    return NODES_FAILED;
+  }
+  uint16_t lchild = nodize((uint16_t)lsize, left);
+  free_mem(&left, "left node list");
+  if (lchild == NODES_FAILED) return NODES_FAILED;
+  return add_node(&partition, right_box, left_box, rchild, lchild);
+}
+
+// ---- after the build ------------------------------------------------------------
+
+void remove_vertexes(void) {
+  if (complex_splits == 0) return;
+  // Removing the second vertex of every pair, from the last pair to the first,
+  // renumbers each later vertex down by the number of pairs before it; done
+  // here as one mapping over the builder's vertexes.
+  const uint32_t base = max_vertex, made = (uint32_t)v_size - base;
+  uint16_t* map = nullptr;
+  get_mem(&map, made * 2, "Vertex renumbering");
+  uint8_t* gone = nullptr;
+  get_mem(&gone, made, "Vertex renumbering");
+  memset(gone, 0, made);
+  for (int32_t i = 0; i < complex_splits; i++) gone[slivers[i] + 1 - base] = 1;
+  uint32_t kept = base;
+  for (uint32_t i = 0; i < made; i++) {
+    if (gone[i]) {
+      map[i] = map[i - 1];  // the pair's first vertex
+    } else {
+      map[i] = (uint16_t)kept;
+      vertexes[kept] = vertexes[base + i];
+      kept++;
+    }
+  }
+  for (uint32_t i = 0; i < seg_size; i++) {
+    uint16_t a = (uint16_t)segs[i].vertex1, b = (uint16_t)segs[i].vertex2;
+    if (a >= base) segs[i].vertex1 = (int16_t)map[a - base];
+    if (b >= base) segs[i].vertex2 = (int16_t)map[b - base];
+  }
+  v_size = (uint16_t)kept;
+  free_mem(&map, "Vertex renumbering");
+  free_mem(&gone, "Vertex renumbering");
+}
+
+// ---- the whole build --------------------------------------------------------------
+
+static void free_node_tables(void) {
+  if (seg_max != 0) free_mem(&segs, "Segments");
+  if (ss_max != 0) free_mem(&ssectors, "Sub Sectors");
+  if (n_max != 0) free_mem(&nodes, "Nodes");
+  seg_size = seg_max = 0;
+  ss_size = ss_max = 0;
+  n_size = n_max = 0;
+}
+
+static const char* failure_text(void) {
+  switch (err) {
+    case NODES_ERR_NODES:
+      return "Too many Nodes!";
+    case NODES_ERR_SEGS:
+      return "Too many Segments!";
+    case NODES_ERR_SSECTORS:
+      return "Too many Sub Sectors!";
+    case NODES_ERR_VERTEXES:
+      return "Too many Vertexes!";
+    case NODES_ERR_CANCEL:
+      return "Node generation canceled";
+  }
+  if (n_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
+  return "Out of memory!";
+}
+
+short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), char* report,
+                       const char** failure) {
+  const time_t started = time(nullptr);
+  free_node_tables();
+  simple_splits = 0;
+  complex_splits = 0;
+  get_mem(&nodes, 2 * NODE_BYTES, "Nodes");
+  n_max = 2;
+  get_mem(&ssectors, SSECTOR_BYTES, "Sub Sectors");
+  ss_max = 1;
+  if (l_size != 0) {
+    get_mem(&segs, (uint32_t)l_size * SEG_BYTES, "Segments");
+    seg_max = l_size;
+  }
+  v_size = max_vertex;
+
+  get_mem(&slivers, SLIVER_STEP * 2, "Sliver tracking list");
+  sliver_max = SLIVER_STEP;
+  uint32_t n = 0;
+  for (uint32_t j = 0; j < l_size; j++)
+    n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
+
+  err = NODES_ERR_MEMORY;
+  if (nodes_clear_hook != nullptr) nodes_clear_hook();
+  uint16_t root = NODES_FAILED;
+  node_piece* base = nullptr;
+  seginfo_count = 0;
+  if (n > NODES_MAX_SEGS) {
+    err = NODES_ERR_SEGS;  // more sides than a seg count or a piece's 16-bit seg info index holds
+  } else if (n != 0) {
+    get_mem(&seginfo, n * sizeof(seg_info), "Seg info list");
+    get_mem(&base, n * sizeof(node_piece), "Base node list");
+    seginfo_count = n;
+    uint32_t k = 0;
+    for (uint32_t j = 0; j < l_size; j++) {
+      const linedef_rec& l = linedefs[j];
+      if (nodes_line_hook != nullptr)
+        nodes_line_hook(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
+                        vertexes[l.vertex2].y, NODES_COLOUR_LINE);
+      if (l.sd1 != -1)
+        add_node_list(base, (uint16_t)k++, (uint16_t)j, (uint16_t)l.vertex1, (uint16_t)l.vertex2);
+      if (l.sd2 != -1)
+        add_node_list(base, (uint16_t)k++, (uint16_t)(j + 0x8000), (uint16_t)l.vertex2,
+                      (uint16_t)l.vertex1);
+    }
+    root = nodizer((uint16_t)n, base);
+  }
+  if (base != nullptr) free_mem(&base, "Base node list");
+  if (seginfo != nullptr) free_mem(&seginfo, "Seg info list");
+  seginfo_count = 0;
+
+  if (root != NODES_FAILED && n_size > 0) {
+    remove_vertexes();
+    free_mem(&slivers, "Sliver tracking list");
+    sliver_max = 0;
+    int seconds = (int)difftime(time(nullptr), started);
+    snprintf(report, NODE_REPORT_MAX,
+             "Node generation completed\t\nTook %d seconds\n%d Nodes created\n%d Sub Sectors "
+             "created\n%d Segments created\n%d extra Vertexes created\n%d simple splits "
+             "occured\n%d complex splits occured\n",
+             seconds, (int)n_size, (int)ss_size, (int)seg_size, (int)v_size - (int)max_vertex,
+             (int)simple_splits, (int)complex_splits);
+    *failure = nullptr;
+    return 1;
+  }
+
+  free_mem(&slivers, "Sliver tracking list");
+  sliver_max = 0;
+  *failure = failure_text();
+  free_node_tables();
+  v_size = max_vertex;
+  if (report != nullptr) report[0] = 0;
+  return 0;
+}
+
+short build_nodes(char* report, const char** failure) {
+  return build_nodes_with(nodize, report, failure);
+}
+
+short generate_nodes2(char* report) {
+  const char* failure = nullptr;
+  if (build_nodes(report, &failure)) return 1;
+  error("%s", failure);
+  if (nodes_redraw_hook != nullptr) nodes_redraw_hook();
+  return 0;
+}
+
+void generate_nodes(void) {
+  char report[NODE_REPORT_MAX];
+  if (!generate_nodes2(report)) return;
+  short top = 0, bottom = 0;
+  if (nodes_message_hook != nullptr) nodes_message_hook(report, &top, &bottom);
+  if (nodes_wait_hook != nullptr) nodes_wait_hook();
+}
+
+short make_map(void) {
+  char report[NODE_REPORT_MAX + 64];
+  if (!generate_nodes2(report)) return 0;
+  strcat(report, "\nGenerating Blockmap..\t\n\n\n");
+  short top = 0, bottom = 0;
+  if (nodes_message_hook != nullptr) nodes_message_hook(report, &top, &bottom);
+  short result = generate_blockmap2((short)(bottom - 24));
+  if (nodes_close_hook != nullptr) nodes_close_hook();
+  return result;
+}

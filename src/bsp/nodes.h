@@ -1,0 +1,179 @@
+// The BSP node builder: turns the map's lines into the SEGS, SSECTORS and
+// NODES tables the game reads, appending the vertexes made where segs are
+// split after the map's own (from max_vertex on).
+//
+// Every side of a line that has a sidedef becomes a piece.  Each level of the
+// build tries every piece of its list as the partition; the cost of a
+// partition is its imbalance plus 20 for every piece it splits, ties going to
+// the smaller imbalance and then to the earlier piece.  A list that no piece
+// divides becomes a subsector.  Split points lie on integer coordinates less
+// than one map unit from the partition; where the piece has no such point a
+// pair of vertexes is made, one on each side, and the pair is merged into its
+// first vertex once the build is done.
+#ifndef BRACKWEN_NODES_H
+#define BRACKWEN_NODES_H
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- working data ---------------------------------------------------------
+
+// One side of a line that has a sidedef: its start and end vertex (for a
+// line's second sidedef, the line's end and start vertex), the line with bit
+// 0x8000 set for the second sidedef, and the direction from start to end.
+struct seg_info {
+  uint16_t start, end;
+  uint16_t line;
+  uint16_t angle;
+};
+static_assert(sizeof(seg_info) == 8);
+
+// A piece of a side: its seg info entry and its current ends.
+struct node_piece {
+  uint16_t info;
+  uint16_t start, end;
+};
+static_assert(sizeof(node_piece) == 6);
+
+// A piece list's bounding box.
+enum { NBOX_XMIN = 0, NBOX_YMIN = 1, NBOX_XMAX = 2, NBOX_YMAX = 3 };
+
+// A partition line as a point test: v(x, y) = a*x + b*y + k; v <= -d is the
+// right side, v >= d the left side, anything between is on the line (less
+// than one map unit from it).
+struct part_line {
+  int64_t a, b, k, d;
+};
+
+enum { SIDE_RIGHT = 1, SIDE_ON = 0, SIDE_LEFT = -1 };
+
+// Failure codes of a build (err).
+enum {
+  NODES_ERR_MEMORY = 0,
+  NODES_ERR_NODES = 1,
+  NODES_ERR_SEGS = 2,
+  NODES_ERR_SSECTORS = 3,
+  NODES_ERR_VERTEXES = 4,
+  NODES_ERR_CANCEL = 9,
+};
+
+// Table limits.  A child reference carries a subsector as 0x8000 + index and
+// 0xFFFF stands for a failed subtree, so subsectors stop at 32767 and nodes
+// at 32768; segs and vertexes stop where their 16-bit counts would wrap (the
+// vertex index 65535 is never used).
+enum {
+  NODES_MAX_NODES = 32768,
+  NODES_MAX_SSECTORS = 32767,
+  NODES_MAX_SEGS = 65535,
+  NODES_MAX_VERTEXES = 65535,
+};
+
+enum { NODES_FAILED = 0xFFFF };
+enum { SLIVER_STEP = 2048 };
+enum { NODE_REPORT_MAX = 512 };
+
+// Cost weights: imbalance and splits.
+extern const int32_t optimize1;
+extern const int32_t optimize2;
+
+extern seg_info* seginfo;
+extern uint16_t* slivers;     // first vertex of every complex split's pair
+extern uint32_t sliver_max;   // room in slivers; grows by SLIVER_STEP
+extern int32_t complex_splits;
+extern int32_t simple_splits;
+extern short err;
+
+// Selection state of the level being chosen.
+extern short convex;
+extern int32_t nodeline, best_value, balance;
+extern int32_t lcount, rcount, splits;
+extern int32_t left_size, right_size;
+
+// ---- seams to the display ---------------------------------------------------
+// The display connects these; while one is null its step is skipped.
+
+// Colours of the build drawing.
+enum {
+  NODES_COLOUR_ERASE = 0,
+  NODES_COLOUR_LEFT = 32,
+  NODES_COLOUR_BEST = 60,
+  NODES_COLOUR_CANDIDATE = 80,
+  NODES_COLOUR_RIGHT = 96,
+  NODES_COLOUR_REJECTED = 146,
+  NODES_COLOUR_LINE = 252,
+  NODES_COLOUR_SEG = 255,
+};
+extern void (*nodes_clear_hook)(void);  // clear the map area and empty the help bar
+extern void (*nodes_line_hook)(short x1, short y1, short x2, short y2, short colour);
+extern void (*nodes_box_hook)(const short* box, short colour);  // dotted; box as NBOX_*
+extern void (*nodes_redraw_hook)(void);                          // redraw the whole map
+// Polled once per level: non-zero when the user pressed Escape.
+extern short (*nodes_cancel_hook)(void);
+
+// Message windows: open one showing `text` (its top and bottom y are given
+// back for progress bars), wait for a key and close it, or just close it.
+extern void (*nodes_message_hook)(const char* text, short* top, short* bottom);
+extern void (*nodes_wait_hook)(void);
+extern void (*nodes_close_hook)(void);
+
+// ---- the build --------------------------------------------------------------
+
+// Builds the nodes and shows nothing but the drawing hooks: 1 with the report
+// in `report` (NODE_REPORT_MAX bytes), or 0 with the failure message in
+// *failure.  On failure no node data remains and v_size is max_vertex.
+short build_nodes(char* report, const char** failure);
+// The same with another routine choosing and dividing the levels (the tests
+// pass their own plain one); it is handed the base list of every side.
+short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), char* report,
+                       const char** failure);
+
+// The interactive build: 1 and the report, or 0 after the failure was shown
+// with `error` and the map redrawn.
+short generate_nodes2(char* report);
+// Menu command: builds and shows the report until a key is pressed.
+void generate_nodes(void);
+// Nodes, then the blockmap: the blockmap builder's result, or 0 when the
+// nodes failed.
+short make_map(void);
+
+// The subtree for a list: a node index, 0x8000 + a subsector index, or
+// NODES_FAILED.
+uint16_t nodize(uint16_t count, node_piece* list);
+
+// The partition test of a seg info entry's whole side.
+void partition_of(uint16_t info, part_line* p);
+int point_side(const part_line* p, int32_t x, int32_t y);
+
+// Classifies the list against candidate piece `candidate`: sets lcount,
+// rcount and splits; with counting 0 also fills both lists and widens both
+// boxes.  0, or -1 on failure (err set).
+short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
+                    node_piece* left, node_piece* right, short* left_box, short* right_box,
+                    short counting);
+
+// Places the split vertex of the piece from vertex va to vb, which crosses
+// the partition from (x1, y1) to (x2, y2): returns the vertex on the right
+// side and leaves the one on the left side in *second (the same vertex for a
+// simple split), or -1 with err set.
+int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        const part_line* p, uint16_t va, uint16_t vb);
+
+// Appends a vertex made by the builder: its index, or -1 (err set).
+int32_t add_node_vertex(int32_t x, int32_t y);
+// Appends a seg for the piece: 0, or -1 (err set).
+short make_seg(uint16_t info, uint16_t start, uint16_t end);
+// Appends a subsector of the list's pieces with their segs: its child
+// reference, or NODES_FAILED.
+uint16_t add_subsector(uint16_t count, const node_piece* list);
+// Appends a node: its index, or NODES_FAILED.
+uint16_t add_node(const node_piece* partition, const short* right_box, const short* left_box,
+                  uint16_t right_child, uint16_t left_child);
+
+void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start,
+                   uint16_t end);
+void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start,
+                    uint16_t end, short* box);
+void remove_vertexes(void);
+void plot_list(uint16_t count, const node_piece* list, short colour);
+
+#endif

@@ -1,0 +1,550 @@
+#include "bsp_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "app/main.h"
+#include "bsp/blockmap.h"
+#include "geometry/linemath.h"
+#include "support/mapbuild.h"
+#include "wad/wad.h"
+
+// ---- reference builder ----------------------------------------------------------
+
+namespace {
+
+struct ref_line {
+  int64_t a, b, k, d;
+};
+
+ref_line ref_partition(const seg_info& s) {
+  int64_t x1 = vertexes[s.start].x, y1 = vertexes[s.start].y;
+  int64_t x2 = vertexes[s.end].x, y2 = vertexes[s.end].y;
+  ref_line p;
+  p.a = y1 - y2;
+  p.b = x2 - x1;
+  p.k = y2 * x1 - x2 * y1;
+  if (p.a == 0)
+    p.d = p.b < 0 ? -p.b : p.b;
+  else if (p.b == 0)
+    p.d = p.a < 0 ? -p.a : p.a;
+  else
+    p.d = (int64_t)std::hypot((double)p.a, (double)p.b);
+  return p;
+}
+
+// +1 right, -1 left, 0 on the line.
+int ref_side(const ref_line& p, uint16_t v) {
+  int64_t val = p.a * vertexes[v].x + p.b * vertexes[v].y + p.k;
+  if (val <= -p.d) return 1;
+  if (val >= p.d) return -1;
+  return 0;
+}
+
+// 1 right, -1 left, 0 split.
+int ref_classify(const ref_line& p, uint16_t cand_angle, const node_piece& q, int* sa_out) {
+  int sa = ref_side(p, q.start), sb = ref_side(p, q.end);
+  *sa_out = sa;
+  if (sa == 0 && sb == 0) return seginfo[q.info].angle == cand_angle ? 1 : -1;
+  if (sa >= 0 && sb >= 0) return 1;
+  if (sa <= 0 && sb <= 0) return -1;
+  return 0;
+}
+
+void widen(short* box, uint16_t v) {
+  box[NBOX_XMIN] = std::min(box[NBOX_XMIN], vertexes[v].x);
+  box[NBOX_YMIN] = std::min(box[NBOX_YMIN], vertexes[v].y);
+  box[NBOX_XMAX] = std::max(box[NBOX_XMAX], vertexes[v].x);
+  box[NBOX_YMAX] = std::max(box[NBOX_YMAX], vertexes[v].y);
+}
+
+}  // namespace
+
+uint16_t reference_nodize(uint16_t count, node_piece* list) {
+  bool is_convex = true;
+  int32_t best = 0x7FFFFFFF, best_imbalance = count;
+  int chosen = -1;
+  for (int i = 0; i < count; i++) {
+    const seg_info& c = seginfo[list[i].info];
+    ref_line p = ref_partition(c);
+    int32_t l = 0, r = 0, n = 0;
+    for (int j = 0; j < count; j++) {
+      int sa;
+      int where = ref_classify(p, c.angle, list[j], &sa);
+      if (where > 0) r++;
+      if (where < 0) l++;
+      if (where == 0) {
+        r++;
+        l++;
+        n++;
+      }
+    }
+    if (l == 0 || r == 0) continue;
+    is_convex = false;
+    int32_t imbalance = std::abs(l - r);
+    int32_t value = imbalance + 20 * n;
+    if (value < best || (value == best && imbalance < best_imbalance)) {
+      best = value;
+      best_imbalance = imbalance;
+      chosen = i;
+    }
+  }
+  if (is_convex) return add_subsector(count, list);
+
+  const node_piece partition = list[chosen];
+  const seg_info& c = seginfo[partition.info];
+  ref_line p = ref_partition(c);
+  part_line pl = {p.a, p.b, p.k, p.d};
+  std::vector<node_piece> left, right;
+  short lbox[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
+  short rbox[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
+  for (int j = 0; j < count; j++) {
+    const node_piece q = list[j];
+    int sa;
+    int where = ref_classify(p, c.angle, q, &sa);
+    if (where > 0) right.push_back(q);
+    if (where < 0) left.push_back(q);
+    if (where == 0) {
+      uint16_t lv;
+      int32_t rv = calc_line_cross(&lv, vertexes[c.start].x, vertexes[c.start].y,
+                                   vertexes[c.end].x, vertexes[c.end].y, &pl, q.start, q.end);
+      if (rv < 0) return NODES_FAILED;
+      if (sa > 0) {
+        right.push_back({q.info, q.start, (uint16_t)rv});
+        left.push_back({q.info, lv, q.end});
+      } else {
+        right.push_back({q.info, (uint16_t)rv, q.end});
+        left.push_back({q.info, q.start, lv});
+      }
+    }
+  }
+  for (const node_piece& q : right) widen(rbox, q.start), widen(rbox, q.end);
+  for (const node_piece& q : left) widen(lbox, q.start), widen(lbox, q.end);
+  uint16_t rc = reference_nodize((uint16_t)right.size(), right.data());
+  if (rc == NODES_FAILED) return rc;
+  uint16_t lc = reference_nodize((uint16_t)left.size(), left.data());
+  if (lc == NODES_FAILED) return lc;
+  return add_node(&partition, rbox, lbox, rc, lc);
+}
+
+node_output node_tables() {
+  node_output o;
+  o.segs.resize((size_t)seg_size * SEG_BYTES);
+  for (uint32_t i = 0; i < seg_size; i++)
+    seg_to_bytes(&segs[i], reinterpret_cast<uint8_t*>(&o.segs[i * SEG_BYTES]));
+  o.ssectors.resize((size_t)ss_size * SSECTOR_BYTES);
+  for (uint32_t i = 0; i < ss_size; i++)
+    ssector_to_bytes(&ssectors[i], reinterpret_cast<uint8_t*>(&o.ssectors[i * SSECTOR_BYTES]));
+  o.nodes.resize((size_t)n_size * NODE_BYTES);
+  for (uint32_t i = 0; i < n_size; i++)
+    node_to_bytes(&nodes[i], reinterpret_cast<uint8_t*>(&o.nodes[i * NODE_BYTES]));
+  o.vertexes.resize((size_t)v_size * VERTEX_BYTES);
+  for (uint32_t i = 0; i < v_size; i++)
+    vertex_to_bytes(&vertexes[i], reinterpret_cast<uint8_t*>(&o.vertexes[i * VERTEX_BYTES]));
+  return o;
+}
+
+// ---- validity ---------------------------------------------------------------------
+
+namespace {
+
+std::string fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fail(const char* format, ...) {
+  char text[300];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  return text;
+}
+
+// Signed distance of a vertex from the line through a and b, in map units
+// (positive on the left).
+double distance_left(int ax, int ay, int bx, int by, int px, int py) {
+  double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+  if (len == 0) return 0;
+  return (dx * (py - ay) - dy * (px - ax)) / len;
+}
+
+struct tree_walk {
+  std::vector<int> ss_seen, node_seen;
+  int next_ss = 0;
+  std::string problem;
+  // Bounding box of everything below a child reference.
+  void visit(uint16_t ref, int depth, double* box) {
+    if (!problem.empty()) return;
+    if (depth > 10000) {
+      problem = "tree too deep (a cycle?)";
+      return;
+    }
+    if (ref & 0x8000) {
+      int s = ref & 0x7FFF;
+      if (s >= ss_size) {
+        problem = fail("child refers to subsector %d of %d", s, (int)ss_size);
+        return;
+      }
+      if (ss_seen[s]++) problem = fail("subsector %d reached twice", s);
+      if (s != next_ss++) problem = fail("subsector %d reached out of order", s);
+      for (int i = 0; i < ssectors[s].count; i++) {
+        const seg_rec& g = segs[(uint16_t)ssectors[s].first + i];
+        for (int16_t v : {g.vertex1, g.vertex2}) {
+          const vertex_rec& p = vertexes[(uint16_t)v];
+          box[0] = std::min(box[0], (double)p.x);
+          box[1] = std::min(box[1], (double)p.y);
+          box[2] = std::max(box[2], (double)p.x);
+          box[3] = std::max(box[3], (double)p.y);
+        }
+      }
+      return;
+    }
+    if (ref >= n_size) {
+      problem = fail("child refers to node %d of %d", (int)ref, (int)n_size);
+      return;
+    }
+    if (node_seen[ref]++) problem = fail("node %d reached twice", (int)ref);
+    const node_rec& n = nodes[ref];
+    double rb[4] = {1e9, 1e9, -1e9, -1e9}, lb[4] = {1e9, 1e9, -1e9, -1e9};
+    if (n.right_child != 0xFFFF && !(n.right_child & 0x8000) && n.right_child >= ref)
+      problem = fail("node %d has a right child %d not below it", (int)ref, (int)n.right_child);
+    if (n.left_child != 0xFFFF && !(n.left_child & 0x8000) && n.left_child >= ref)
+      problem = fail("node %d has a left child %d not below it", (int)ref, (int)n.left_child);
+    visit(n.right_child, depth + 1, rb);
+    visit(n.left_child, depth + 1, lb);
+    if (!problem.empty()) return;
+    // The boxes hold their subtrees' segs (a merged split vertex may stand
+    // one unit across), and each subtree lies on its side of the partition.
+    const int16_t* r = n.right_box;
+    const int16_t* l = n.left_box;
+    if (rb[0] < r[BOX_LEFT] - 2 || rb[2] > r[BOX_RIGHT] + 2 || rb[1] < r[BOX_BOTTOM] - 2 ||
+        rb[3] > r[BOX_TOP] + 2)
+      problem = fail("node %d: right box does not hold its segs", (int)ref);
+    if (lb[0] < l[BOX_LEFT] - 2 || lb[2] > l[BOX_RIGHT] + 2 || lb[1] < l[BOX_BOTTOM] - 2 ||
+        lb[3] > l[BOX_TOP] + 2)
+      problem = fail("node %d: left box does not hold its segs", (int)ref);
+    for (int k = 0; k < 4; k++) {
+      box[k] = k < 2 ? std::min({box[k], rb[k], lb[k]}) : std::max({box[k], rb[k], lb[k]});
+    }
+  }
+};
+
+}  // namespace
+
+int nodes_anomalies = 0;
+
+std::string check_nodes() {
+  nodes_anomalies = 0;
+  if (n_size == 0) return "no nodes";
+  // Every seg is in exactly one subsector: the subsectors tile the segs.
+  uint32_t at = 0;
+  for (uint32_t s = 0; s < ss_size; s++) {
+    if ((uint16_t)ssectors[s].first != at) return fail("subsector %u does not follow on", s);
+    if (ssectors[s].count <= 0) return fail("subsector %u is empty", s);
+    at += (uint16_t)ssectors[s].count;
+  }
+  if (at != seg_size) return fail("subsectors hold %u of %u segs", at, (unsigned)seg_size);
+  for (uint32_t i = 0; i < seg_size; i++) {
+    if ((uint16_t)segs[i].vertex1 >= v_size || (uint16_t)segs[i].vertex2 >= v_size)
+      return fail("seg %u refers to a missing vertex", i);
+    if ((uint16_t)segs[i].linedef >= l_size) return fail("seg %u refers to a missing line", i);
+  }
+
+  // Each seg lies on its side and runs its way; the segs of a side chain
+  // from its start vertex to its end vertex.
+  std::map<uint32_t, std::vector<uint32_t>> by_side;
+  for (uint32_t i = 0; i < seg_size; i++)
+    by_side[(uint32_t)(uint16_t)segs[i].linedef * 2 + (uint32_t)segs[i].side].push_back(i);
+  uint32_t sides = 0;
+  for (uint32_t j = 0; j < l_size; j++) {
+    const linedef_rec& l = linedefs[j];
+    for (int side = 0; side < 2; side++) {
+      if ((side == 0 ? l.sd1 : l.sd2) == -1) {
+        if (by_side.count(j * 2 + side)) return fail("line %u side %d has no sidedef but segs", j, side);
+        continue;
+      }
+      sides++;
+      uint16_t s = (uint16_t)(side == 0 ? l.vertex1 : l.vertex2);
+      uint16_t e = (uint16_t)(side == 0 ? l.vertex2 : l.vertex1);
+      auto it = by_side.find(j * 2 + side);
+      if (it == by_side.end()) return fail("line %u side %d has no seg", j, side);
+      const int sx = vertexes[s].x, sy = vertexes[s].y, ex = vertexes[e].x, ey = vertexes[e].y;
+      const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
+      uint16_t angle = calc_angle((short)sx, (short)sy, (short)ex, (short)ey);
+      std::vector<std::pair<double, uint32_t>> order;
+      for (uint32_t g : it->second) {
+        const seg_rec& r = segs[g];
+        if ((uint16_t)r.angle != angle) return fail("seg %u has the wrong angle", g);
+        const vertex_rec& a = vertexes[(uint16_t)r.vertex1];
+        const vertex_rec& b = vertexes[(uint16_t)r.vertex2];
+        for (const vertex_rec* v : {&a, &b})
+          if (std::fabs(distance_left(sx, sy, ex, ey, v->x, v->y)) > 4.0)
+            return fail("seg %u strays from line %u", g, j);
+        double ta = len2 == 0 ? 0 : ((a.x - sx) * dx + (a.y - sy) * dy) / len2;
+        double tb = len2 == 0 ? 0 : ((b.x - sx) * dx + (b.y - sy) * dy) / len2;
+        // A piece a unit or two long between two rounded split vertexes may
+        // come out reversed or empty; longer ones must run the side's way.
+        const double seg_len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len2 != 0 && tb <= ta && seg_len > 3) return fail("seg %u runs against line %u side %d", g, j, side);
+        // A seg starting at a merged split vertex was measured from the
+        // pair's other vertex, a unit away.
+        int expected = (uint16_t)r.vertex1 == s ? 0 : (int)std::hypot(a.x - sx, a.y - sy);
+        int slack = (uint16_t)r.vertex1 >= max_vertex ? 2 : 0;
+        if (std::abs(r.offset - expected) > slack)
+          return fail("seg %u has offset %d, not %d", g, r.offset, expected);
+        order.push_back({ta, g});
+      }
+      // Follow the chain from the side's start vertex through every seg.
+      std::vector<bool> used(order.size(), false);
+      uint16_t at = s;
+      for (size_t step = 0; step < order.size(); step++) {
+        size_t k = 0;
+        while (k < order.size() && (used[k] || (uint16_t)segs[order[k].second].vertex1 != at)) k++;
+        if (k == order.size()) return fail("line %u side %d has a gap or overlap", j, side);
+        used[k] = true;
+        at = (uint16_t)segs[order[k].second].vertex2;
+      }
+      if (at != e) return fail("line %u side %d does not end with its vertex", j, side);
+    }
+  }
+  (void)sides;
+
+  // Subsectors are convex: no seg has an end more than the tolerance (plus
+  // a merged split vertex's unit) left of another seg of its subsector.
+  for (uint32_t s = 0; s < ss_size; s++) {
+    int first = (uint16_t)ssectors[s].first, count = ssectors[s].count;
+    for (int i = 0; i < count; i++) {
+      // The whole side's line: its vertexes are the map's own, never moved.
+      const seg_rec& c = segs[first + i];
+      const linedef_rec& l = linedefs[(uint16_t)c.linedef];
+      const vertex_rec& a = vertexes[(uint16_t)(c.side ? l.vertex2 : l.vertex1)];
+      const vertex_rec& b = vertexes[(uint16_t)(c.side ? l.vertex1 : l.vertex2)];
+      if (a.x == b.x && a.y == b.y) continue;
+      // A piece whose rounded split vertexes lie a unit or more off its own
+      // line counts as left of itself and never divides its list, so its
+      // subsector is not checked against it.
+      const vertex_rec& c1 = vertexes[(uint16_t)c.vertex1];
+      const vertex_rec& c2 = vertexes[(uint16_t)c.vertex2];
+      if (std::fabs(distance_left(a.x, a.y, b.x, b.y, c1.x, c1.y)) >= 0.9 ||
+          std::fabs(distance_left(a.x, a.y, b.x, b.y, c2.x, c2.y)) >= 0.9)
+        continue;
+      for (int k = 0; k < count; k++) {
+        const seg_rec& o = segs[first + k];
+        for (int16_t v : {o.vertex1, o.vertex2}) {
+          const vertex_rec& p = vertexes[(uint16_t)v];
+          if (distance_left(a.x, a.y, b.x, b.y, p.x, p.y) > 2.5) {
+            nodes_anomalies++;
+            goto next_subsector;
+          }
+        }
+      }
+    }
+  next_subsector:;
+  }
+
+  // The tree reaches every subsector once, in order, with the root last.
+  tree_walk w;
+  w.ss_seen.assign(ss_size, 0);
+  w.node_seen.assign(n_size, 0);
+  double box[4] = {1e9, 1e9, -1e9, -1e9};
+  w.visit((uint16_t)(n_size - 1), 0, box);
+  if (!w.problem.empty()) return w.problem;
+  for (uint32_t i = 0; i < n_size; i++)
+    if (!w.node_seen[i]) return fail("node %u is not reached from the root", i);
+  for (uint32_t i = 0; i < ss_size; i++)
+    if (!w.ss_seen[i]) return fail("subsector %u is not reached", i);
+  return "";
+}
+
+namespace {
+
+// Does the segment meet the rectangle [x0, x1] x [y0, y1]?  (Liang-Barsky.)
+bool segment_meets(double ax, double ay, double bx, double by, double x0, double y0, double x1,
+                   double y1) {
+  double t0 = 0, t1 = 1, dx = bx - ax, dy = by - ay;
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+  for (int i = 0; i < 4; i++) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else {
+      double t = q[i] / p[i];
+      if (p[i] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+    }
+  }
+  return t0 <= t1;
+}
+
+}  // namespace
+
+std::string check_blockmap() {
+  if (b_size < 12) return "no blockmap";
+  const uint32_t words = b_size / 2;
+  const int16_t* w = blockmap;
+  const int ox = w[0], oy = w[1], columns = w[2], rows = w[3];
+  const uint32_t n = (uint32_t)(columns * rows);
+  if (4 + n + 2 > words) return "blockmap too short";
+  if (w[4 + n] != 0 || w[5 + n] != -1) return "no shared empty list after the offsets";
+  for (uint32_t i = 0; i < v_size; i++) {
+    int x = vertexes[i].x - ox, y = vertexes[i].y - oy;
+    if (x < 8 || y < 8 || x >= columns * 128 || y >= rows * 128)
+      return fail("vertex %u lies outside the grid's margin", i);
+  }
+  std::vector<std::vector<uint16_t>> lists(n);
+  for (uint32_t b = 0; b < n; b++) {
+    uint32_t at = (uint16_t)w[4 + b];
+    if (at >= words || w[at] != 0) return fail("block %u's list does not start with 0", b);
+    uint32_t k = at + 1;
+    for (; k < words && w[k] != -1; k++) {
+      if ((uint16_t)w[k] >= l_size) return fail("block %u lists a missing line", b);
+      if (!lists[b].empty() && (uint16_t)w[k] <= lists[b].back())
+        return fail("block %u's lines are not ascending", b);
+      lists[b].push_back((uint16_t)w[k]);
+    }
+    if (k >= words) return fail("block %u's list does not end", b);
+    if (lists[b].empty() && at != 4 + n) return fail("empty block %u has its own list", b);
+  }
+  auto block_origin = [&](uint32_t b, double* x0, double* y0) {
+    *x0 = ox + (double)(b % columns) * 128;
+    *y0 = oy + (double)(b / columns) * 128;
+  };
+  for (uint32_t j = 0; j < l_size; j++) {
+    const vertex_rec& a = vertexes[(uint16_t)linedefs[j].vertex1];
+    const vertex_rec& c = vertexes[(uint16_t)linedefs[j].vertex2];
+    // Well inside a block: the line must be listed there.
+    int c0 = (std::min(a.x, c.x) - ox) / 128, c1 = (std::max(a.x, c.x) - ox) / 128;
+    int r0 = (std::min(a.y, c.y) - oy) / 128, r1 = (std::max(a.y, c.y) - oy) / 128;
+    for (int r = r0; r <= r1 && r < rows; r++)
+      for (int col = c0; col <= c1 && col < columns; col++) {
+        uint32_t b = (uint32_t)(r * columns + col);
+        double x0, y0;
+        block_origin(b, &x0, &y0);
+        if (segment_meets(a.x, a.y, c.x, c.y, x0 + 1, y0 + 1, x0 + 126, y0 + 126) &&
+            !std::binary_search(lists[b].begin(), lists[b].end(), (uint16_t)j))
+          return fail("line %u crosses block %u but is not listed", j, b);
+      }
+  }
+  // Nowhere near a block: the line must not be listed there.
+  for (uint32_t b = 0; b < n; b++)
+    for (uint16_t j : lists[b]) {
+      const vertex_rec& a = vertexes[(uint16_t)linedefs[j].vertex1];
+      const vertex_rec& c = vertexes[(uint16_t)linedefs[j].vertex2];
+      double x0, y0;
+      block_origin(b, &x0, &y0);
+      if (!segment_meets(a.x, a.y, c.x, c.y, x0 - 1, y0 - 1, x0 + 129, y0 + 129))
+        return fail("line %u is listed in block %u it does not reach", (unsigned)j, b);
+    }
+  return "";
+}
+
+// ---- Freedoom ---------------------------------------------------------------------
+
+const char* freedoom_path(const char* wad) {
+  static std::string p;
+  const char* dir = getenv("BRACKWEN_FREEDOOM_DIR");
+  p = std::string(dir != nullptr ? dir : "/usr/share/games/doom") + "/" + wad;
+  return p.c_str();
+}
+
+std::vector<int> freedoom_maps(const char* wad) {
+  std::vector<int> maps;
+  if (strcmp(wad, "freedoom2.wad") == 0) {
+    for (int m = 1; m <= 32; m++) maps.push_back(m);
+  } else {
+    for (int e = 1; e <= 4; e++)
+      for (int m = 1; m <= 9; m++) maps.push_back(e * 10 + m);
+  }
+  return maps;
+}
+
+bool load_freedoom(const char* wad, int map) {
+  static char doom1[512], doom2[512];
+  const char* p = freedoom_path(wad);
+  FILE* f = fopen(p, "rb");
+  if (f == nullptr) return false;
+  fclose(f);
+  editing_pwad = 0;
+  if (strcmp(wad, "freedoom2.wad") == 0) {
+    snprintf(doom2, sizeof doom2, "%s", p);
+    iwad2 = doom2;
+    mission = (short)-map;
+  } else {
+    snprintf(doom1, sizeof doom1, "%s", p);
+    iwad = doom1;
+    episode = (short)(map / 10);
+    mission = (short)(map % 10);
+  }
+  load_wad_map(1);
+  return true;
+}
+
+// ---- generated maps -----------------------------------------------------------------
+
+namespace {
+
+struct rng {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+  int range(int lo, int hi) { return lo + (int)(next() % (uint32_t)(hi - lo + 1)); }
+};
+
+}  // namespace
+
+void generated_map(uint32_t seed, int lines) {
+  map_reset();
+  rng r{seed * 2654435761u + 12345u};
+  short sector = map_sector();
+  const int span = r.range(0, 3) == 0 ? 30000 : 2000;
+  while (l_size < lines) {
+    int kind = r.range(0, 5);
+    if (kind == 0) {  // a room: a rectangle facing inward
+      int x = r.range(-span, span - 300), y = r.range(-span, span - 300);
+      int w = r.range(32, 300), h = r.range(32, 300);
+      map_loop({{(short)x, (short)y}, {(short)x, (short)(y + h)}, {(short)(x + w), (short)(y + h)},
+                {(short)(x + w), (short)y}},
+               sector);
+    } else if (kind == 1) {  // a pillar: a small polygon facing outward
+      int x = r.range(-span, span - 64), y = r.range(-span, span - 64), s = r.range(8, 64);
+      map_loop({{(short)x, (short)y}, {(short)(x + s), (short)y}, {(short)(x + s), (short)(y + s)},
+                {(short)x, (short)(y + s / 2)}},
+               sector);
+    } else if (kind == 2) {  // a diagonal two-sided wall
+      int x = r.range(-span, span), y = r.range(-span, span);
+      int dx = r.range(-400, 400), dy = r.range(-400, 400);
+      map_line_xy((short)x, (short)y, (short)std::clamp(x + dx, -32768, 32767),
+                  (short)std::clamp(y + dy, -32768, 32767), map_sidedef(sector),
+                  map_sidedef(sector));
+    } else if (kind == 3) {  // near-collinear walls: a chain bent by a unit or two
+      int x = r.range(-span, span - 600), y = r.range(-span, span - 600);
+      int dx = r.range(20, 150), dy = r.range(-3, 3);
+      for (int k = 0; k < 4; k++) {
+        int x2 = x + dx, y2 = y + dy + r.range(-1, 1);
+        map_line_xy((short)x, (short)y, (short)x2, (short)y2, map_sidedef(sector),
+                    r.range(0, 1) ? map_sidedef(sector) : -1);
+        x = x2;
+        y = y2;
+      }
+    } else if (kind == 4) {  // a fan of crossing lines through one area
+      int cx = r.range(-span / 2, span / 2), cy = r.range(-span / 2, span / 2);
+      for (int k = 0; k < 3; k++) {
+        int a = r.range(-300, 300), b = r.range(-300, 300);
+        map_line_xy((short)(cx - a), (short)(cy - b), (short)(cx + a + r.range(-2, 2)),
+                    (short)(cy + b + r.range(-2, 2)), map_sidedef(sector),
+                    r.range(0, 1) ? map_sidedef(sector) : -1);
+      }
+    } else {  // short steep or shallow lines, which split awkwardly
+      int x = r.range(-span, span - 10), y = r.range(-span, span - 10);
+      map_line_xy((short)x, (short)y, (short)(x + r.range(1, 3)), (short)(y + r.range(1, 3)),
+                  map_sidedef(sector), -1);
+    }
+  }
+}

@@ -1,0 +1,347 @@
+// The node builder on small hand-built maps whose tables are known exactly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bsp/nodes.h"
+#include "bsp/nodesel.h"
+#include "bsp_support.h"
+#include "mapdata/memory.h"
+#include "support/mapbuild.h"
+
+namespace {
+
+struct built {
+  short ok;
+  std::string report;
+  std::string failure;
+};
+
+built build() {
+  char report[NODE_REPORT_MAX];
+  const char* failure = nullptr;
+  built b;
+  b.ok = build_nodes(report, &failure);
+  b.report = b.ok ? report : "";
+  b.failure = failure != nullptr ? failure : "";
+  return b;
+}
+
+std::string report_tail(const std::string& r) { return r.substr(r.find("seconds\n") + 8); }
+
+// A one-sided line from (x1, y1) to (x2, y2).
+short wall(short x1, short y1, short x2, short y2) {
+  return map_line_xy(x1, y1, x2, y2, map_sidedef(0));
+}
+
+// The seg info and base list the builder makes, for calling the level
+// routines directly.
+struct pieces {
+  std::vector<node_piece> list;
+  pieces() {
+    uint32_t n = 0;
+    for (uint32_t j = 0; j < l_size; j++) n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
+    get_mem(&seginfo, n * sizeof(seg_info), "Seg info list");
+    list.resize(n);
+    uint32_t k = 0;
+    for (uint32_t j = 0; j < l_size; j++) {
+      if (linedefs[j].sd1 != -1)
+        add_node_list(list.data(), (uint16_t)k++, (uint16_t)j, (uint16_t)linedefs[j].vertex1,
+                      (uint16_t)linedefs[j].vertex2);
+      if (linedefs[j].sd2 != -1)
+        add_node_list(list.data(), (uint16_t)k++, (uint16_t)(j + 0x8000),
+                      (uint16_t)linedefs[j].vertex2, (uint16_t)linedefs[j].vertex1);
+    }
+  }
+  ~pieces() { free_mem(&seginfo, "Seg info list"); }
+};
+
+class Nodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map_reset();
+    map_sector();
+  }
+  void TearDown() override {
+    nodes_cancel_hook = nullptr;
+    map_reset();
+  }
+};
+
+TEST_F(Nodes, OneSquareRoomIsTooSimple) {
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+  built b = build();
+  EXPECT_EQ(b.ok, 0);
+  EXPECT_EQ(b.failure, "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)");
+  EXPECT_EQ(n_size, 0);
+  EXPECT_EQ(ss_size, 0);
+  EXPECT_EQ(seg_size, 0);
+  EXPECT_EQ(v_size, max_vertex);
+}
+
+TEST_F(Nodes, MapWithoutSidedefsIsTooSimple) {
+  map_line_xy(0, 0, 64, 0);
+  map_line_xy(64, 0, 64, 64);
+  built b = build();
+  EXPECT_EQ(b.ok, 0);
+  EXPECT_EQ(b.failure, "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)");
+  EXPECT_EQ(n_size + ss_size + seg_size, 0);
+}
+
+TEST_F(Nodes, TwoSquareRooms) {
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+  map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
+  built b = build();
+  ASSERT_EQ(b.ok, 1) << b.failure;
+  EXPECT_EQ(report_tail(b.report),
+            "1 Nodes created\n2 Sub Sectors created\n8 Segments created\n0 extra Vertexes "
+            "created\n0 simple splits occured\n0 complex splits occured\n");
+  EXPECT_EQ(b.report.rfind("Node generation completed\t\nTook ", 0), 0u);
+  // The partition is room one's east wall, running south; the earlier west
+  // wall of room two ties with it and loses.
+  const node_rec& n = nodes[0];
+  EXPECT_EQ(n.x, 64);
+  EXPECT_EQ(n.y, 64);
+  EXPECT_EQ(n.dx, 0);
+  EXPECT_EQ(n.dy, -64);
+  EXPECT_EQ(std::vector<int>(n.right_box, n.right_box + 4), (std::vector<int>{64, 0, 0, 64}));
+  EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{64, 0, 128, 192}));
+  EXPECT_EQ(n.right_child, 0x8000);
+  EXPECT_EQ(n.left_child, 0x8001);
+  EXPECT_EQ(ssectors[0].count, 4);
+  EXPECT_EQ(ssectors[0].first, 0);
+  EXPECT_EQ(ssectors[1].count, 4);
+  EXPECT_EQ(ssectors[1].first, 4);
+  for (int i = 0; i < 8; i++) {
+    EXPECT_EQ(segs[i].linedef, i);
+    EXPECT_EQ(segs[i].side, 0);
+    EXPECT_EQ(segs[i].offset, 0);
+    EXPECT_EQ(segs[i].vertex1, linedefs[i].vertex1);
+    EXPECT_EQ(segs[i].vertex2, linedefs[i].vertex2);
+  }
+  EXPECT_EQ((uint16_t)segs[0].angle, 0x4000);
+  EXPECT_EQ((uint16_t)segs[2].angle, 0xC000);
+  EXPECT_EQ(check_nodes(), "");
+}
+
+TEST_F(Nodes, SimpleSplitSharesOneVertex) {
+  wall(0, 0, 0, 64);      // the only piece with pieces on both sides
+  wall(-3, 100, 4, 103);  // crosses x = 0 at y = 101.29
+  wall(-20, 0, -20, 30);
+  wall(20, 30, 20, 0);
+  built b = build();
+  ASSERT_EQ(b.ok, 1) << b.failure;
+  EXPECT_EQ(report_tail(b.report),
+            "1 Nodes created\n2 Sub Sectors created\n5 Segments created\n1 extra Vertexes "
+            "created\n1 simple splits occured\n0 complex splits occured\n");
+  ASSERT_EQ(v_size, 9);
+  EXPECT_EQ(vertexes[8].x, 0);
+  EXPECT_EQ(vertexes[8].y, 101);
+  // Right: the partition, the split line's east part, the east wall.
+  ASSERT_EQ(ssectors[0].count, 3);
+  EXPECT_EQ(segs[1].linedef, 1);
+  EXPECT_EQ(segs[1].vertex1, 8);
+  EXPECT_EQ(segs[1].vertex2, linedefs[1].vertex2);
+  EXPECT_EQ(segs[1].offset, 3);  // hypot(3, 1) from the side's start
+  // Left: the split line's west part, then the west wall.
+  EXPECT_EQ(segs[3].linedef, 1);
+  EXPECT_EQ(segs[3].vertex1, linedefs[1].vertex1);
+  EXPECT_EQ(segs[3].vertex2, 8);
+  EXPECT_EQ(segs[3].offset, 0);
+  EXPECT_EQ(segs[4].linedef, 2);
+  const node_rec& n = nodes[0];
+  EXPECT_EQ(std::vector<int>(n.right_box, n.right_box + 4), (std::vector<int>{103, 0, 0, 20}));
+  EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{101, 0, -20, 0}));
+  EXPECT_EQ(check_nodes(), "");
+}
+
+TEST_F(Nodes, ComplexSplitKeepsTheFirstVertexOfThePair) {
+  wall(-20, -20, -19, -19);  // short: only x = y is within a unit of it
+  wall(-10, 11, 10, -9);     // crosses x = y at (0.5, 0.5), between integer points
+  wall(-60, -30, -60, -20);
+  wall(-20, -60, -30, -60);
+  built b = build();
+  ASSERT_EQ(b.ok, 1) << b.failure;
+  EXPECT_EQ(report_tail(b.report),
+            "1 Nodes created\n2 Sub Sectors created\n5 Segments created\n1 extra Vertexes "
+            "created\n0 simple splits occured\n1 complex splits occured\n");
+  // The pair was (0, 1) on the left and (1, 0) on the right; (0, 1) stays.
+  ASSERT_EQ(v_size, 9);
+  EXPECT_EQ(vertexes[8].x, 0);
+  EXPECT_EQ(vertexes[8].y, 1);
+  EXPECT_EQ(segs[1].linedef, 1);
+  EXPECT_EQ(segs[1].vertex1, 8);
+  EXPECT_EQ(segs[1].offset, 15);  // measured from (1, 0) while the build ran
+  EXPECT_EQ(segs[3].linedef, 1);
+  EXPECT_EQ(segs[3].vertex2, 8);
+  const node_rec& n = nodes[0];
+  EXPECT_EQ(std::vector<int>({n.x, n.y, n.dx, n.dy}), (std::vector<int>{-20, -20, 1, 1}));
+  EXPECT_EQ(std::vector<int>(n.right_box, n.right_box + 4), (std::vector<int>{0, -60, -30, 10}));
+  EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{11, -30, -60, 0}));
+  EXPECT_EQ(check_nodes(), "");
+}
+
+TEST_F(Nodes, CalcLineCrossProbes) {
+  struct probe_case {
+    short px1, py1, px2, py2, ax, ay, bx, by;
+    int right_x, right_y, left_x, left_y;
+  };
+  const probe_case cases[] = {
+      // simple: the first probe lies within a unit of the partition
+      {0, 0, 10, 3, 5, -10, 5, 10, 5, 1, 5, 1},
+      {0, 0, 0, 64, -3, 100, 4, 103, 0, 101, 0, 101},
+      {-50, 0, 50, 0, -7, -9, 8, 12, 0, 0, 0, 0},
+      // complex: probes (1, 0) right, (2, -1) right, (0, 1) left
+      {0, 0, 1, 1, -10, 11, 10, -9, 1, 0, 0, 1},
+      {0, 0, 1, 1, 10, -9, -10, 11, 1, 0, 0, 1},
+  };
+  for (const probe_case& c : cases) {
+    map_reset();
+    short a = map_vertex(c.px1, c.py1), b = map_vertex(c.px2, c.py2);
+    short va = map_vertex(c.ax, c.ay), vb = map_vertex(c.bx, c.by);
+    map_line(a, b, map_sidedef(0));
+    pieces p;
+    part_line pl;
+    partition_of(0, &pl);
+    uint16_t second = 0;
+    uint16_t before = v_size;
+    int32_t right = calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va,
+                                    (uint16_t)vb);
+    ASSERT_GE(right, before);
+    EXPECT_EQ(vertexes[right].x, c.right_x);
+    EXPECT_EQ(vertexes[right].y, c.right_y);
+    EXPECT_EQ(vertexes[second].x, c.left_x);
+    EXPECT_EQ(vertexes[second].y, c.left_y);
+    EXPECT_EQ(point_side(&pl, vertexes[right].x, vertexes[right].y) >= 0, true);
+    EXPECT_EQ(point_side(&pl, vertexes[second].x, vertexes[second].y) <= 0, true);
+  }
+}
+
+TEST_F(Nodes, ClassificationAgainstAPartition) {
+  struct class_case {
+    short x1, y1, x2, y2;
+    int right, left, split;
+  };
+  // The partition runs east from (0, 0) to (100, 0): its right side is south.
+  const class_case cases[] = {
+      {50, 0, 50, -40, 2, 0, 0},     // starts on the line, ends right
+      {50, 40, 50, 0, 1, 1, 0},      // ends on the line from the left: never split
+      {200, 0, 300, 0, 2, 0, 0},     // collinear, same way: right
+      {300, 0, 200, 0, 1, 1, 0},     // collinear, the other way: left
+      {50, -40, 50, 40, 2, 1, 1},    // crossing: counted on both sides
+      {500, 10, 500, -10, 2, 1, 1},  // crossing beyond the partition's ends
+      {-5, -1, 5, -1, 2, 0, 0},      // a unit away: right
+  };
+  for (const class_case& c : cases) {
+    map_reset();
+    wall(0, 0, 100, 0);
+    wall(c.x1, c.y1, c.x2, c.y2);
+    pieces p;
+    ASSERT_EQ(resolve_space(0, 2, p.list.data(), nullptr, nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(rcount, c.right) << c.x1 << "," << c.y1;
+    EXPECT_EQ(lcount, c.left) << c.x1 << "," << c.y1;
+    EXPECT_EQ(splits, c.split) << c.x1 << "," << c.y1;
+  }
+}
+
+TEST_F(Nodes, FullTieGoesToTheEarlierCandidate) {
+  // Five stacked walls running east: the second and third tie (cost 1,
+  // imbalance 1); listed bottom up the second wins, top down the third.
+  for (short y = 0; y <= 40; y = (short)(y + 10)) wall(0, y, 100, y);
+  {
+    pieces p;
+    ASSERT_EQ(choose_partition(5, p.list.data()), 0);
+    EXPECT_EQ(nodeline, 1);
+    EXPECT_EQ(best_value, 1);
+    EXPECT_EQ(convex, 0);
+  }
+  map_reset();
+  for (short y = 40; y >= 0; y = (short)(y - 10)) wall(0, y, 100, y);
+  pieces p;
+  ASSERT_EQ(choose_partition(5, p.list.data()), 0);
+  EXPECT_EQ(nodeline, 2);
+}
+
+TEST_F(Nodes, EqualCostGoesToTheSmallerImbalance) {
+  // Two tall walls first, then 42 stacked walls they both cross.  The first
+  // tall wall costs 40 by imbalance alone; the 21st stacked wall costs 40 by
+  // two splits with no imbalance, and wins although it comes later.
+  wall(1000, -5, 1000, 500);
+  wall(1100, -5, 1100, 500);
+  for (short k = 0; k < 42; k++) wall(0, (short)(10 * k), 100, (short)(10 * k));
+  pieces p;
+  ASSERT_EQ(choose_partition(44, p.list.data()), 0);
+  EXPECT_EQ(best_value, 40);
+  EXPECT_EQ(balance, 0);
+  EXPECT_EQ(nodeline, 22);
+}
+
+TEST_F(Nodes, CancelLeavesNoNodeData) {
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+  map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
+  nodes_cancel_hook = []() -> short { return 1; };
+  built b = build();
+  EXPECT_EQ(b.ok, 0);
+  EXPECT_EQ(b.failure, "Node generation canceled");
+  EXPECT_EQ(n_size + ss_size + seg_size, 0);
+  EXPECT_EQ(v_size, max_vertex);
+}
+
+TEST_F(Nodes, TableLimitsFailBeforeCountsWrap) {
+  wall(0, 0, 64, 0);
+  pieces p;
+  err = 0;
+  ss_size = NODES_MAX_SSECTORS;
+  EXPECT_EQ(add_subsector(1, p.list.data()), NODES_FAILED);
+  EXPECT_EQ(err, NODES_ERR_SSECTORS);
+  ss_size = 0;
+  n_size = NODES_MAX_NODES;
+  short box[4] = {0, 0, 0, 0};
+  EXPECT_EQ(add_node(&p.list[0], box, box, 0x8000, 0x8001), NODES_FAILED);
+  EXPECT_EQ(err, NODES_ERR_NODES);
+  n_size = 0;
+  seg_size = NODES_MAX_SEGS;
+  EXPECT_EQ(make_seg(0, 0, 1), -1);
+  EXPECT_EQ(err, NODES_ERR_SEGS);
+  seg_size = 0;
+  uint16_t saved = v_size;
+  v_size = NODES_MAX_VERTEXES;
+  EXPECT_EQ(add_node_vertex(1, 1), -1);
+  EXPECT_EQ(err, NODES_ERR_VERTEXES);
+  v_size = saved;
+}
+
+TEST_F(Nodes, MoreSidesThanSegsCanCountIsRefused) {
+  // 32768 two-sided lines have 65536 sides: one more than a seg count holds.
+  short a = map_vertex(0, 0), b = map_vertex(64, 0);
+  short sd = map_sidedef(0);
+  for (int i = 0; i < 32768; i++) map_line(a, b, sd, sd);
+  built x = build();
+  EXPECT_EQ(x.ok, 0);
+  EXPECT_EQ(x.failure, "Too many Segments!");
+  EXPECT_EQ(n_size + ss_size + seg_size, 0);
+}
+
+TEST_F(Nodes, ManyComplexSplitsOutgrowTheSliverList) {
+  // 2116 small cells, each needing one complex split: a unit-long diagonal
+  // wall whose line y = x crosses a wall along x + y = 1 half-way between
+  // integer points, and two guard walls that keep the cells apart without
+  // splits.
+  for (int i = 0; i < 46; i++)
+    for (int j = 0; j < 46; j++) {
+      short ox = (short)(-736 + 32 * i), oy = (short)(-736 + 32 * j);
+      wall((short)(ox - 4), (short)(oy - 4), (short)(ox - 3), (short)(oy - 3));
+      wall((short)(ox - 2), (short)(oy + 3), (short)(ox + 2), (short)(oy - 1));
+      wall((short)(ox - 8), (short)(oy - 6), (short)(ox - 8), (short)(oy - 5));
+      wall((short)(ox - 5), (short)(oy - 8), (short)(ox - 6), (short)(oy - 8));
+    }
+  built b = build();
+  ASSERT_EQ(b.ok, 1) << b.failure;
+  EXPECT_EQ(complex_splits, 2116);
+  EXPECT_EQ(v_size - max_vertex, simple_splits + complex_splits);
+  EXPECT_EQ(check_nodes(), "");
+}
+
+}  // namespace

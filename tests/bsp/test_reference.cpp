@@ -1,0 +1,119 @@
+// The builder against the plain reference selection loop, byte for byte, and
+// the independent validity check, on generated maps and Freedoom's.
+//
+// Comparing with the reference is quadratic per level, so ctest runs it on
+// generated maps and a few small Freedoom maps; the full comparison on every
+// Freedoom map is the disabled test FreedoomAll, run with
+//   test_bsp --gtest_also_run_disabled_tests --gtest_filter='*FreedoomAll*'
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bsp/blockmap.h"
+#include "bsp/nodes.h"
+#include "bsp_support.h"
+#include "support/mapbuild.h"
+
+namespace {
+
+struct outcome {
+  short ok;
+  std::string report, failure;
+  node_output tables;
+};
+
+outcome run(uint16_t (*nodizer)(uint16_t, node_piece*)) {
+  char report[NODE_REPORT_MAX];
+  const char* failure = nullptr;
+  outcome o;
+  o.ok = build_nodes_with(nodizer, report, &failure);
+  o.report = o.ok ? report : "";
+  o.failure = failure != nullptr ? failure : "";
+  o.tables = node_tables();
+  return o;
+}
+
+// Builds with the builder and with the reference; both must agree exactly,
+// and the result must be valid.
+void compare_current_map(const std::string& name) {
+  outcome ref = run(reference_nodize);
+  outcome fast = run(nodize);
+  ASSERT_EQ(fast.ok, ref.ok) << name << ": " << fast.failure << " / " << ref.failure;
+  EXPECT_EQ(fast.failure, ref.failure) << name;
+  // The reports differ at most in the seconds taken.
+  auto tail = [](const std::string& r) { return r.empty() ? r : r.substr(r.find("seconds")); };
+  EXPECT_EQ(tail(fast.report), tail(ref.report)) << name;
+  EXPECT_TRUE(fast.tables.segs == ref.tables.segs) << name << ": SEGS differ";
+  EXPECT_TRUE(fast.tables.ssectors == ref.tables.ssectors) << name << ": SSECTORS differ";
+  EXPECT_TRUE(fast.tables.nodes == ref.tables.nodes) << name << ": NODES differ";
+  EXPECT_TRUE(fast.tables.vertexes == ref.tables.vertexes) << name << ": VERTEXES differ";
+  if (fast.ok) {
+    EXPECT_EQ(check_nodes(), "") << name;
+  }
+}
+
+TEST(NodesReference, GeneratedMaps) {
+  for (uint32_t seed = 1; seed <= 60; seed++) {
+    generated_map(seed, 20 + (int)(seed * 7 % 180));
+    compare_current_map("generated map " + std::to_string(seed));
+    if (HasFailure()) break;
+  }
+  map_reset();
+}
+
+TEST(NodesReference, FreedoomSmallMaps) {
+  const struct {
+    const char* wad;
+    int map;
+  } maps[] = {{"freedoom2.wad", 1}, {"freedoom1.wad", 11}};
+  for (const auto& m : maps) {
+    if (!load_freedoom(m.wad, m.map)) GTEST_SKIP() << "no " << m.wad;
+    compare_current_map(std::string(m.wad) + " " + std::to_string(m.map));
+    const char* failure = nullptr;
+    ASSERT_EQ(build_blockmap(0, &failure), 1);
+    EXPECT_EQ(check_blockmap(), "");
+  }
+  map_reset();
+}
+
+// The maps the validity test checks: all of them, or in the sanitized build
+// (many times slower) a sample: the largest of each file, the smallest, and
+// a few between.
+std::vector<int> maps_to_check(const char* wad) {
+#ifdef BRACKWEN_SANITIZED
+  if (std::string(wad) == "freedoom2.wad") return {1, 7, 12, 28};
+  return {11, 15, 28, 47};
+#else
+  return freedoom_maps(wad);
+#endif
+}
+
+// Every Freedoom map (a sample when sanitized): valid nodes and blockmap from
+// the builder.
+TEST(NodesValidity, FreedoomAllMaps) {
+  for (const char* wad : {"freedoom2.wad", "freedoom1.wad"}) {
+    for (int map : maps_to_check(wad)) {
+      if (!load_freedoom(wad, map)) GTEST_SKIP() << "no " << wad;
+      char report[NODE_REPORT_MAX];
+      const char* failure = nullptr;
+      ASSERT_EQ(build_nodes(report, &failure), 1) << wad << " " << map << ": " << failure;
+      EXPECT_EQ(check_nodes(), "") << wad << " " << map;
+      ASSERT_EQ(build_blockmap(0, &failure), 1) << wad << " " << map;
+      EXPECT_EQ(check_blockmap(), "") << wad << " " << map;
+    }
+  }
+  map_reset();
+}
+
+TEST(NodesReference, DISABLED_FreedoomAll) {
+  for (const char* wad : {"freedoom2.wad", "freedoom1.wad"}) {
+    for (int map : freedoom_maps(wad)) {
+      if (!load_freedoom(wad, map)) GTEST_SKIP() << "no " << wad;
+      compare_current_map(std::string(wad) + " " + std::to_string(map));
+    }
+  }
+  map_reset();
+}
+
+}  // namespace
