@@ -9,6 +9,7 @@
 // ---- pointer and buttons ----------------------------------------------------------
 
 static int pointer_x = 0, pointer_y = 0;  // the host pointer (desktop), in framebuffer pixels
+static bool pointer_known = false;        // a pointer event or a warp has told where it is
 static int read_x = 0, read_y = 0;        // where the last motion read left the program
 static int limit_x0 = 0, limit_y0 = 0, limit_x1 = 32767, limit_y1 = 32767;
 static int script_dx = 0, script_dy = 0;  // headless motion not yet read
@@ -38,6 +39,11 @@ void host_mouse_motion(int* dx, int* dy) {
     script_dx = script_dy = 0;
     return;
   }
+  // Until the host pointer has been seen over the window, it has not moved.
+  if (!pointer_known) {
+    *dx = *dy = 0;
+    return;
+  }
   int x = clamp(pointer_x, limit_x0, limit_x1), y = clamp(pointer_y, limit_y0, limit_y1);
   *dx = x - read_x;
   *dy = y - read_y;
@@ -52,6 +58,7 @@ void host_mouse_moved(int x, int y) {
   if (sdl_video_warp(x, y)) {
     pointer_x = x;
     pointer_y = y;
+    pointer_known = true;
   }
 }
 
@@ -66,6 +73,7 @@ int host_mouse_buttons(void) {
 void input_note_pointer(int x, int y) {
   pointer_x = x;
   pointer_y = y;
+  pointer_known = true;
 }
 
 void input_note_buttons(int buttons) {
