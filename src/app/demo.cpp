@@ -88,3 +88,27 @@ short demo_setup(short video_mode) {
   }
   return video_mode;
 }
+
+// ---- the input poll's demo steps (recording and playback join here) --------
+
+void demo_poll_begin(void) {}
+void demo_poll_motion(short* x, short* y) {
+  (void)x;
+  (void)y;
+}
+void demo_poll_buttons(short* state) { (void)state; }
+void demo_poll_key(short* key) { (void)key; }
+void demo_poll_end(void) {}
+
+short demo_field_key_play(short* waited) {
+  *waited = 0;
+  return 27;
+}
+
+void demo_field_key_record(short waited, short key) {
+  (void)waited;
+  (void)key;
+}
+
+void save_demo_msg(void) {}
+short show_demo_msg(void) { return 0; }

@@ -28,4 +28,31 @@ void put_demo_byte(unsigned char b);
 // Finishes a recording with its end marker, or closes a playback.
 void end_demo(void);
 
+// ---- the input poll's demo steps ------------------------------------------------
+// mouse_check and the text fields call these only while a demo is active
+// (demo_mode not 0).  They are where recording and playback join the input;
+// until those are built they leave the input as it is.
+// Step 1: on the first poll of a demo, starts its clock at the pointer
+// position (every poll calls it).
+void demo_poll_begin(void);
+// Step 4: one movement record per hundredth that passed (recorded, or
+// replayed into the new pointer position *x, *y), and the blinking label.
+void demo_poll_motion(short* x, short* y);
+// Step 7: while playing, a button record next in the stream replaces *state;
+// while recording, a change from true_button2 is appended.
+void demo_poll_buttons(short* state);
+// Step 10: the key read from the keyboard (0 none) becomes the key of the
+// demo: recorded, or translated and replaced during playback.
+void demo_poll_key(short* key);
+// Step 12: refills or flushes the block buffer.
+void demo_poll_end(void);
+// Text-field keys: while playing, the recorded key and the hundredths waited
+// before it; while recording, appends them.
+short demo_field_key_play(short* waited);
+void demo_field_key_record(short waited, short key);
+// Notes: typed into a recording, shown from a playback (666: the viewer
+// cancelled the playback).
+void save_demo_msg(void);
+short show_demo_msg(void);
+
 #endif

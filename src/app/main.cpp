@@ -11,6 +11,7 @@
 #include "app/demo.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/mouse.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
@@ -485,16 +486,29 @@ void end_of_input(void) {
   if (made_changes) fatal_error("Input ended with unsaved changes");
 }
 
-// Until the editor's main loop takes over, the first drawing stays on screen
-// until a key is pressed or the window is closed; a headless run has no
-// input to wait for.
-static void show_first_screen(void) {
-  if (host_headless()) {
-    end_of_input();
-    return;
+// Until the editor's main loop takes over, the map stays on screen with a
+// live pointer: Escape (or closing the window) quits, "z" shows the memory
+// statistics and "n" starts a new map.  A headless run ends when its input
+// is used up.
+static void first_screen_loop(void) {
+  for (;;) {
+    mouse_check();
+    if (keypress == 27) return;
+    if (keypress == 'z') statistics();
+    if (keypress == 'n') {
+      clear_map1();
+      draw_map();
+    }
   }
-  while (!host_key_waiting()) host_poll_events(1);
-  while (host_key_waiting()) host_read_key();
+}
+
+void quit_without_input(void) {
+  end_of_input();
+  close_graphics();
+  end_demo();
+  final_screen();
+  if (!orig_path.empty()) host_chdir(orig_path);
+  exit(0);
 }
 
 int editor_main(int argc, char** argv) {
@@ -515,8 +529,9 @@ int editor_main(int argc, char** argv) {
   load_pwad_startup();
 
   init_graphics(video_mode, driver_name);
+  init_mouse();
   draw_map();
-  show_first_screen();
+  first_screen_loop();
 
   short result = 0;
   close_graphics();

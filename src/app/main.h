@@ -85,5 +85,8 @@ void startup_test_check(void);
 // path ("Input ended with unsaved changes"), otherwise the caller ends it
 // like a quit.
 void end_of_input(void);
+// The end of a headless run's input: end_of_input, then the program ends
+// like a quit (exit status 0).
+[[noreturn]] void quit_without_input(void);
 
 #endif

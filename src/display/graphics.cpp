@@ -251,3 +251,27 @@ void print_roundoff(void) {
     snprintf(buf, sizeof buf, "Scale: 1/%d", scalers[scale] / 2);
   text((short)(maxx / 2 - 44), -1, buf);
 }
+
+// ---- drawing settings ---------------------------------------------------------
+
+void save_draw_state(draw_state* s) {
+  gr_getviewport(&s->left, &s->top, &s->right, &s->bottom, &s->clip);
+  s->colour = gr_getcolor();
+  s->write_mode = gr_getwritemode();
+  gr_line_settings l;
+  gr_getlinesettings(&l);
+  s->line_style = l.style;
+  s->line_pattern = (int)l.pattern;
+  s->line_thickness = l.thickness;
+  s->fill_colour = gr_getfillcolor();
+}
+
+void restore_draw_state(const draw_state* s) {
+  gr_setviewport(s->left, s->top, s->right, s->bottom, s->clip);
+  gr_setcolor(s->colour);
+  gr_setwritemode(s->write_mode);
+  gr_setlinestyle(s->line_style, (unsigned)s->line_pattern, s->line_thickness);
+  gr_setfillstyle(SOLID_FILL, s->fill_colour);
+}
+
+void screen_viewport(void) { gr_setviewport(0, 0, maxx, maxy, 1); }

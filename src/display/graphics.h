@@ -44,6 +44,17 @@ void draw_cursor(short x, short y, short colour);
 void mygetimage(short x1, short y1, short x2, short y2, uint8_t* block);
 void myputimage(short x, short y, const uint8_t* block, short op);
 
+// The drawing settings a routine changes and puts back: view port, colour,
+// write mode, line style and fill.
+struct draw_state {
+  int left, top, right, bottom, clip;
+  int colour, write_mode, line_style, line_pattern, line_thickness, fill_colour;
+};
+void save_draw_state(draw_state* s);
+void restore_draw_state(const draw_state* s);
+// The whole screen as the view port, clipped to it.
+void screen_viewport(void);
+
 // The forward transform of the map view: map point to screen.
 short screen_x(int x);
 short screen_y(int y);

@@ -1,10 +1,63 @@
-// The pointer and cross-hair state the map view shares with the input.
+// The pointer, the cross-hair and the one input poll of every interactive
+// loop: buttons mapped to the editor functions, their key equivalents, the
+// scroll strips at the screen edges, Ctrl-drag panning, locks and ignored
+// buttons.
 #ifndef BRACKWEN_MOUSE_H
 #define BRACKWEN_MOUSE_H
 
-extern short mousex, mousey;  // pointer position in screen pixels
-extern short crossx, crossy;  // cross-hair position
-extern short mouse;           // 1 while the pointer is drawn
-extern short scrollable;      // 0 while a dialog or menu is up
+#include <cstdint>
+
+// Editor functions (bits of button_status).
+enum { FN_ADD = 1, FN_DELETE = 2, FN_EDIT = 4, FN_MARK = 8 };
+// Physical buttons (bits of true_button2).
+enum { MB_LEFT = 1, MB_RIGHT = 2, MB_MIDDLE = 4 };
+
+extern short mousex, mousey;          // pointer position (hot spot) in screen pixels
+extern short mouse_maxx, mouse_maxy;  // largest pointer position; the smallest is 1
+extern short mousedx, mousedy;        // motion of the last read
+extern short true_button2;            // physical buttons held, as last read
+extern short true_button;             // the same without the ignored buttons
+extern short ignore_button;           // physical buttons ignored until released
+extern short button_lock;             // functions held by a lock until the next press or key
+extern short button_status;           // functions of the last mouse_check
+extern short keypress;                // key of the last mouse_check (0 none)
+extern short cursor_shape;            // -1 normal pointer, 0..7 scroll arrow
+extern short scrollable;              // 0 while a dialog or menu is up
+extern short old_cross;               // 1: small 5x5 cross instead of full lines
+extern short crossx, crossy;          // cross-hair position: the snapped point on screen
+extern short holdx, holdy;            // where Shift went down (axis lock)
+extern short last_bioskey;            // shift state at the last pointer drawing
+extern short mouse;                   // 1 while the pointer is drawn
+extern short override_keycheck;       // when not 0, mouse_check reads no key
+
+// Cursor-key codes of the eight scroll arrows, up-left first, clockwise.
+extern const short arrow_keys[8];
+
+void init_mouse(void);
+short mouse_check(void);
+void mouse_on(void);
+void mouse_off(void);
+void mouse_redraw(void);
+void mouse_redraw2(void);
+void update_mouse_mask(void);
+void clear_mouse(void);
+short scroll_check(void);
+void await_release(void);
+void await_release_on(void);
+void ignore(short functions);
+void lock_button(short functions);
+void new_mouse_button(short function);
+
+// The arrow (0..7) or -1 for a pointer at (x, y); scrollable is not looked at.
+short scroll_arrow(short x, short y);
+
+// Waits for a key or a click, then for the buttons to be released (the
+// diagnostic waits of the geometry routines).
+void wait_key_or_click(void);
+
+// A headless run whose input is used up ends here: through this hook when
+// it is set (the tests), otherwise like an unattended quit (app/main).
+extern void (*input_ended_hook)(void);
+void no_input_left(void);
 
 #endif

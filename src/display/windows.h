@@ -1,14 +1,96 @@
-// Window text: the single-line text routine of the status and top lines.
+// Windows and dialogs: the window text markup, opening and closing framed
+// windows, their buttons and OK/Cancel bars, the wait for a click or key,
+// Tab between controls, the small text fields, the keyboard reader with its
+// screenshot key, and the single-line texts of the status and top lines.
+//
+// Window text markup: every line ends with "\n" (left-aligned) or "\t"
+// (centred); "@" is a circular button (shown as a blank), "[" .. "]" a
+// framed button around its label ("[[" and "]]" are literal brackets), "^"
+// draws the line in `grey`, "|" shifts it 4 pixels right.
+//
+// Coordinates are absolute screen pixels.  Every routine here leaves the
+// whole screen as the view port.
 #ifndef BRACKWEN_WINDOWS_H
 #define BRACKWEN_WINDOWS_H
 
+#include <cstdint>
+
 extern short text_color;  // default text colour
 extern short grey;        // grey text lines
+
+// The open window: its inner rectangle, the bar mode (0 none, 1 OK and
+// Cancel, 2 Cancel only) and the bars' x.
+struct window_rec {
+  short top, bottom, left, right;
+  short bars;
+  short ok_x, cancel_x;
+};
+extern window_rec win;
+
+enum { CIRCLE_BUTTONS_MAX = 59, FRAMED_BUTTONS_MAX = 2 };
+// A circular button: centre, on (a dot shows), status (0 normal, -1
+// disabled, any other value drawn grey but clickable).
+struct circle_button {
+  short x, y, on, status;
+};
+struct circle_button_list {
+  short count;
+  circle_button button[CIRCLE_BUTTONS_MAX];
+};
+// A framed button: its label's ends and centre line.
+struct framed_button {
+  short x1, x2, y;
+};
+struct framed_button_list {
+  short count;
+  framed_button button[FRAMED_BUTTONS_MAX];
+};
+extern circle_button_list b;
+extern framed_button_list bigb;
+
+extern short multi_edit;  // a dialog edits several objects at once
+extern uint8_t* saved;    // the background under a saved window
+
+// Results of window_check besides a circular button's number.
+enum { WINDOW_OK = -1, WINDOW_CANCEL = -99, WINDOW_DEMO_CANCEL = 666 };
 
 // Writes one line on an erased background.  A negative x or y counts from
 // the right or bottom edge, so y = -1 is the bottom text line.  The
 // background from (x - 1, y - 1) to the text's end is filled with the
 // current fill style, then the text is drawn in `text_color`.
 void text(short x, short y, const char* string);
+void toptext(const char* string);
+void toptext2(const char* first, const char* second);
+void erase_text(short x, short y, short n);
+
+// The size of a marked-up text: its width in characters (the longest run
+// between line ends, markup counted) and its number of lines.  A text that
+// does not end with a line end is a fatal error.
+void window_text_size(const char* string, short* width, short* lines);
+
+void set_window1(short width, short height, short kind);
+void set_window(short columns, short rows, short kind);
+void window_text1(const char* string, short kind, short extra_width, short extra_height);
+void window_text(const char* string, short kind);
+void saved_window_text(const char* string);
+void erase_window(void);
+void text_to_window(short column, short row, const char* string, short width);
+void draw_buttons(void);
+void set_window_bars(void);
+void set_cancel_bar(void);
+void set_button_statuses(short status);
+void update_button(short index);
+
+short window_check(void);
+void window_wait(void);
+void next_button(void);
+
+short cursored_get(short x, short y);
+short get_number(short column, short row, short default_value, short max, short min);
+short get8(char* destination, const char* default_value, short x, short y);
+short mygetkey(void);
+
+// `error` as a window: "Error!" over the message, closed by a click or key.
+short error_window(const char* message);
 
 #endif

@@ -28,3 +28,5 @@ void host_delay(int hundredths) {
   ts.tv_nsec = (long)(hundredths % 100) * 10000000L;
   nanosleep(&ts, nullptr);
 }
+
+void host_set_virtual_clock(long hundredths) { virtual_clock = hundredths; }

@@ -12,7 +12,7 @@
 // ---- back ends ------------------------------------------------------------
 // Desktop: an SDL2 window, the host mouse and keyboard, the wall clock.
 // Headless (BRACKWEN_HEADLESS=1): no window, a virtual clock, input only from
-// a demo being played back.
+// a demo being played back or from steps queued by the tests.
 enum { BACKEND_DESKTOP = 0, BACKEND_HEADLESS = 1 };
 extern int host_backend;
 
@@ -110,10 +110,62 @@ const char* host_screenshot_name(void);
 // virtual clock that moves on one hundredth at every read, so every timed
 // loop finishes and a replay gives the same result on every run.
 short host_time_of_day(void);
+// Headless: sets the virtual clock (hundredths; read back modulo 6000).
+void host_set_virtual_clock(long hundredths);
 // Waits about `hundredths` hundredths of a second (headless: moves the
 // virtual clock on instead).
 void host_delay(int hundredths);
 
-// The mouse and the keyboard proper join this layer as input arrives.
+// ---- the mouse -------------------------------------------------------------
+// The driver reset: true when a mouse is present (always, on both back ends).
+bool host_mouse_reset(void);
+// The motion since the last read, in framebuffer pixels.  On the desktop
+// it is the change of the host pointer's position, kept within the limits
+// of host_mouse_limits, so the program's pointer stays under the host's.
+void host_mouse_motion(int* dx, int* dy);
+// The smallest and largest pointer positions the program allows.
+void host_mouse_limits(int min_x, int min_y, int max_x, int max_y);
+// The buttons held: bit 1 left, 2 right, 4 middle.  A press and release
+// between two reads is still seen by one read.
+int host_mouse_buttons(void);
+// The program put its pointer at (x, y): motion is measured from there, and
+// on the desktop the host pointer is warped to the same place when it is
+// over the window.
+void host_mouse_moved(int x, int y);
+
+// ---- the keyboard -------------------------------------------------------------
+// The BIOS shift-state bits.
+enum { SHIFT_RIGHT = 1, SHIFT_LEFT = 2, SHIFT_CTRL = 4, SHIFT_ALT = 8 };
+int host_shift_state(void);
+
+// Keys of the host keyboard that do not arrive as typed text, and the
+// modifiers held, for host_translate_key.  Letters and digits are their
+// lower-case characters.
+enum {
+  HK_ENTER = 256, HK_ESCAPE, HK_BACKSPACE, HK_TAB, HK_HOME, HK_UP, HK_PGUP, HK_LEFT,
+  HK_RIGHT, HK_END, HK_DOWN, HK_PGDN, HK_INSERT, HK_DELETE,
+  HK_F1,  // HK_F1 + n - 1 for Fn, up to F12
+};
+enum { HM_SHIFT = 1, HM_CTRL = 2, HM_ALT = 4 };
+// The console bytes of a key pressed with the given modifiers: a plain key
+// as its code, others as 0 and a PC set-1 scan code (Alt+letters by keyboard
+// row, Alt+digits 120..129, the F keys with Shift, Ctrl or Alt, the cursor
+// keys with Ctrl or Alt).  Returns how many bytes were written to `out` (at
+// most 2); 0 when the key is left to the typed text.
+int host_translate_key(int key, int mods, int out[2]);
+
+// ---- scripted input (the headless back end) --------------------------------------
+// Tests (and, headless, nothing else) queue input steps; each input poll
+// (host_poll_events) applies the next one.  A key code is a plain character
+// or 1000 + a scan code.
+void host_script_idle(void);  // a poll with nothing new
+void host_script_motion(int dx, int dy);
+void host_script_buttons(int buttons);
+void host_script_key(int code);
+void host_script_shift(int bits);
+void host_script_clear(void);  // drops the queued steps, keys, held buttons and shifts
+// Headless: true while queued steps or keys are left.  The desktop always
+// has input to come.
+bool host_input_left(void);
 
 #endif

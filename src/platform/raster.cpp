@@ -144,6 +144,14 @@ static void fill_rect(int l, int t, int r, int b, int c) {
   gr_changed = true;
 }
 
+void gr_getviewport(int* left, int* top, int* right, int* bottom, int* clip) {
+  *left = vp_left;
+  *top = vp_top;
+  *right = vp_right;
+  *bottom = vp_bottom;
+  *clip = vp_clip;
+}
+
 void gr_clearviewport(void) {
   int saved_clip = vp_clip;
   vp_clip = 1;

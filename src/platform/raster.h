@@ -62,6 +62,7 @@ int gr_getfillcolor(void);
 
 // Absolute screen corners, inclusive; `clip` non-zero clips to it.
 void gr_setviewport(int left, int top, int right, int bottom, int clip);
+void gr_getviewport(int* left, int* top, int* right, int* bottom, int* clip);
 // Fills the view port with the background colour; the pen goes to 0,0.
 void gr_clearviewport(void);
 

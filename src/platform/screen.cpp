@@ -76,6 +76,10 @@ void host_present(bool force) {
 
 void host_poll_events(int wait_hundredths) {
   host_check_signals();
+  if (host_headless()) {
+    input_script_step();
+    return;
+  }
   if (!window_open) return;
   bool exposed = false;
   sdl_video_events(0, &exposed);

@@ -55,6 +55,7 @@ bool sdl_video_open(int width, int height) {
   SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   SDL_SetWindowMinimumSize(window, width / 2, height / 2);
   SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
   opened_at = SDL_GetTicks();
   return true;
 }
@@ -98,43 +99,105 @@ static void toggle_full_screen(void) {
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// Keys as the console delivers them: a plain key as its code, the others as
-// 0 followed by their PC scan code.  The keyboard proper (typed text, the
-// shift states, the rest of the scan codes) belongs to the input layer.
-static void queue_key(const SDL_KeyboardEvent& k) {
-  SDL_Keycode sym = k.keysym.sym;
-  bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-    host_push_key(13);
-  } else if (sym == SDLK_ESCAPE) {
-    host_push_key(27);
-  } else if (sym == SDLK_BACKSPACE) {
-    host_push_key(8);
-  } else if (sym == SDLK_TAB) {
-    host_push_key(9);
-  } else if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    host_push_key(sym - SDLK_a + 1);
-  } else if (sym >= 32 && sym < 127) {
-    host_push_key((int)sym);
-  } else {
-    static const struct {
-      SDL_Keycode sym;
-      int scan;
-    } extended[] = {{SDLK_F1, 59},      {SDLK_F2, 60},     {SDLK_F3, 61},    {SDLK_F4, 62},
-                    {SDLK_F5, 63},      {SDLK_F6, 64},     {SDLK_F7, 65},    {SDLK_F8, 66},
-                    {SDLK_F9, 67},      {SDLK_F10, 68},    {SDLK_F11, 133},  {SDLK_F12, 134},
-                    {SDLK_HOME, 71},    {SDLK_UP, 72},     {SDLK_PAGEUP, 73}, {SDLK_LEFT, 75},
-                    {SDLK_RIGHT, 77},   {SDLK_END, 79},    {SDLK_DOWN, 80},  {SDLK_PAGEDOWN, 81},
-                    {SDLK_INSERT, 82},  {SDLK_DELETE, 83}};
-    for (const auto& e : extended) {
-      if (e.sym == sym) {
-        host_push_key(0);
-        host_push_key(e.scan);
-        return;
-      }
-    }
-  }
+// ---- keyboard -------------------------------------------------------------------
+
+// Alt is either Alt key, except the right one acting as AltGr.
+static int host_mods(Uint16 mod) {
+  int m = 0;
+  if (mod & KMOD_SHIFT) m |= HM_SHIFT;
+  if (mod & KMOD_CTRL) m |= HM_CTRL;
+  if ((mod & KMOD_LALT) || ((mod & KMOD_RALT) && !(mod & KMOD_MODE))) m |= HM_ALT;
+  return m;
 }
+
+int sdl_video_shift_state(void) {
+  SDL_Keymod mod = SDL_GetModState();
+  int bits = 0;
+  if (mod & KMOD_RSHIFT) bits |= SHIFT_RIGHT;
+  if (mod & KMOD_LSHIFT) bits |= SHIFT_LEFT;
+  if (mod & KMOD_CTRL) bits |= SHIFT_CTRL;
+  if (host_mods((Uint16)mod) & HM_ALT) bits |= SHIFT_ALT;
+  return bits;
+}
+
+// The host key of a key event, for host_translate_key; -1 for none.
+static int host_key(const SDL_Keysym& k) {
+  SDL_Keycode sym = k.sym;
+  bool numlock = (k.mod & KMOD_NUM) != 0;
+  static const struct {
+    SDL_Keycode sym;
+    int key;
+  } named[] = {
+      {SDLK_RETURN, HK_ENTER},   {SDLK_KP_ENTER, HK_ENTER}, {SDLK_ESCAPE, HK_ESCAPE},
+      {SDLK_BACKSPACE, HK_BACKSPACE}, {SDLK_TAB, HK_TAB}, {SDLK_HOME, HK_HOME},
+      {SDLK_UP, HK_UP},          {SDLK_PAGEUP, HK_PGUP},    {SDLK_LEFT, HK_LEFT},
+      {SDLK_RIGHT, HK_RIGHT},    {SDLK_END, HK_END},        {SDLK_DOWN, HK_DOWN},
+      {SDLK_PAGEDOWN, HK_PGDN},  {SDLK_INSERT, HK_INSERT},  {SDLK_DELETE, HK_DELETE},
+  };
+  for (const auto& n : named)
+    if (n.sym == sym) return n.key;
+  // The keypad's cursor keys while Num Lock is off; with it on they type.
+  static const struct {
+    SDL_Keycode sym;
+    int key;
+  } keypad[] = {
+      {SDLK_KP_7, HK_HOME}, {SDLK_KP_8, HK_UP},    {SDLK_KP_9, HK_PGUP},   {SDLK_KP_4, HK_LEFT},
+      {SDLK_KP_6, HK_RIGHT}, {SDLK_KP_1, HK_END},  {SDLK_KP_2, HK_DOWN},   {SDLK_KP_3, HK_PGDN},
+      {SDLK_KP_0, HK_INSERT}, {SDLK_KP_PERIOD, HK_DELETE},
+  };
+  if (!numlock)
+    for (const auto& n : keypad)
+      if (n.sym == sym) return n.key;
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return HK_F1 + (int)(sym - SDLK_F1);
+  if (sym >= SDLK_a && sym <= SDLK_z) return (int)sym;
+  if (sym >= SDLK_0 && sym <= SDLK_9) return (int)sym;
+  if (sym == SDLK_MINUS || sym == SDLK_EQUALS) return (int)sym;
+  return -1;
+}
+
+// A key press that became console bytes swallows the typed text it also
+// produces (Alt+letter, Ctrl+letter), up to its release.
+static bool swallow_text = false;
+
+static void key_down(const SDL_KeyboardEvent& k) {
+  swallow_text = false;
+  int key = host_key(k.keysym);
+  if (key < 0) return;
+  int bytes[2];
+  int n = host_translate_key(key, host_mods(k.keysym.mod), bytes);
+  for (int i = 0; i < n; i++) host_push_key(bytes[i]);
+  swallow_text = n > 0;
+}
+
+// Typed text: printable ASCII characters as they are.
+static void text_input(const char* text) {
+  if (swallow_text) {
+    swallow_text = false;
+    return;
+  }
+  for (const unsigned char* p = (const unsigned char*)text; *p; p++)
+    if (*p >= 32 && *p < 127) host_push_key(*p);
+}
+
+// ---- pointer ------------------------------------------------------------------------
+
+bool sdl_video_warp(int x, int y) {
+  if (window == nullptr || SDL_GetMouseFocus() != window) return false;
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer, (float)x + 0.5f, (float)y + 0.5f, &wx, &wy);
+  SDL_WarpMouseInWindow(window, wx, wy);
+  return true;
+}
+
+static int button_bits(Uint32 state) {
+  int b = 0;
+  if (state & SDL_BUTTON_LMASK) b |= 1;
+  if (state & SDL_BUTTON_RMASK) b |= 2;
+  if (state & SDL_BUTTON_MMASK) b |= 4;
+  return b;
+}
+
+static int held_buttons = 0;
 
 static void handle(const SDL_Event& e, bool* exposed) {
   switch (e.type) {
@@ -148,6 +211,10 @@ static void handle(const SDL_Event& e, bool* exposed) {
                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  e.window.event == SDL_WINDOWEVENT_RESTORED) {
         *exposed = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Releases outside the window are not reported.
+        held_buttons = 0;
+        input_note_buttons(0);
       }
       break;
     case SDL_KEYDOWN:
@@ -155,10 +222,32 @@ static void handle(const SDL_Event& e, bool* exposed) {
           (e.key.keysym.mod & KMOD_ALT) != 0) {
         if (e.key.repeat == 0) toggle_full_screen();
         *exposed = true;
+        swallow_text = false;
         break;
       }
-      queue_key(e.key);
+      key_down(e.key);
       break;
+    case SDL_KEYUP:
+      swallow_text = false;
+      break;
+    case SDL_TEXTINPUT:
+      text_input(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      // With a logical size set, SDL gives positions in framebuffer pixels.
+      input_note_pointer(e.motion.x, e.motion.y);
+      held_buttons = button_bits(e.motion.state);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+              : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+      if (bit == 0) break;
+      input_note_pointer(e.button.x, e.button.y);
+      held_buttons = e.type == SDL_MOUSEBUTTONDOWN ? (held_buttons | bit) : (held_buttons & ~bit);
+      input_note_buttons(held_buttons);
+      break;
+    }
     default:
       break;
   }

@@ -20,4 +20,16 @@ uint32_t sdl_video_ticks(void);
 // *exposed when the window needs the picture again.
 void sdl_video_events(int wait_ms, bool* exposed);
 
+// The host pointer over the window: warps it to framebuffer pixel (x, y)
+// when the window has the pointer; false when it does not.
+bool sdl_video_warp(int x, int y);
+// The BIOS shift-state bits of the host keyboard.
+int sdl_video_shift_state(void);
+
+// The input layer (platform/input.cpp), told by the window's events.
+void input_note_pointer(int x, int y);
+void input_note_buttons(int buttons);
+// Applies the next scripted input step (headless polls).
+void input_script_step(void);
+
 #endif

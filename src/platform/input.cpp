@@ -1,0 +1,203 @@
+// The mouse and keyboard of both back ends: the host pointer followed in
+// framebuffer pixels, the buttons, the shift state, the translation of host
+// keys into console bytes, and the scripted input of headless runs.
+#include <deque>
+
+#include "platform/platform.h"
+#include "platform/sdl_video.h"
+
+// ---- pointer and buttons ----------------------------------------------------------
+
+static int pointer_x = 0, pointer_y = 0;  // the host pointer (desktop), in framebuffer pixels
+static bool pointer_known = false;        // a pointer event or a warp has told where it is
+static int read_x = 0, read_y = 0;        // where the last motion read left the program
+static int limit_x0 = 0, limit_y0 = 0, limit_x1 = 32767, limit_y1 = 32767;
+static int script_dx = 0, script_dy = 0;  // headless motion not yet read
+static int buttons_now = 0;               // buttons held as last seen
+static std::deque<int> button_changes;    // states not yet read, oldest first
+static int script_shift = 0;
+
+static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+bool host_mouse_reset(void) {
+  script_dx = script_dy = 0;
+  button_changes.clear();
+  return true;
+}
+
+void host_mouse_limits(int min_x, int min_y, int max_x, int max_y) {
+  limit_x0 = min_x;
+  limit_y0 = min_y;
+  limit_x1 = max_x;
+  limit_y1 = max_y;
+}
+
+void host_mouse_motion(int* dx, int* dy) {
+  if (host_headless()) {
+    *dx = script_dx;
+    *dy = script_dy;
+    script_dx = script_dy = 0;
+    return;
+  }
+  // Until the host pointer has been seen over the window, it has not moved.
+  if (!pointer_known) {
+    *dx = *dy = 0;
+    return;
+  }
+  int x = clamp(pointer_x, limit_x0, limit_x1), y = clamp(pointer_y, limit_y0, limit_y1);
+  *dx = x - read_x;
+  *dy = y - read_y;
+  read_x = x;
+  read_y = y;
+}
+
+void host_mouse_moved(int x, int y) {
+  read_x = x;
+  read_y = y;
+  if (host_headless()) return;
+  if (sdl_video_warp(x, y)) {
+    pointer_x = x;
+    pointer_y = y;
+    pointer_known = true;
+  }
+}
+
+int host_mouse_buttons(void) {
+  if (!button_changes.empty()) {
+    buttons_now = button_changes.front();
+    button_changes.pop_front();
+  }
+  return buttons_now;
+}
+
+void input_note_pointer(int x, int y) {
+  pointer_x = x;
+  pointer_y = y;
+  pointer_known = true;
+}
+
+void input_note_buttons(int buttons) {
+  // Only the states a read has not yet seen are kept: a click between two
+  // reads is one state held and one released.
+  int last = button_changes.empty() ? buttons_now : button_changes.back();
+  if (buttons != last) button_changes.push_back(buttons);
+}
+
+int host_shift_state(void) { return host_headless() ? script_shift : sdl_video_shift_state(); }
+
+// ---- keys ---------------------------------------------------------------------------
+
+int host_translate_key(int key, int mods, int out[2]) {
+  bool shift = (mods & HM_SHIFT) != 0, ctrl = (mods & HM_CTRL) != 0, alt = (mods & HM_ALT) != 0;
+  auto plain = [&](int c) {
+    out[0] = c;
+    return 1;
+  };
+  auto extended = [&](int scan) {
+    out[0] = 0;
+    out[1] = scan;
+    return 2;
+  };
+  switch (key) {
+    case HK_ENTER: return plain(13);
+    case HK_ESCAPE: return plain(27);
+    case HK_BACKSPACE: return plain(8);
+    case HK_TAB: return shift ? extended(15) : plain(9);
+    default: break;
+  }
+  if (key >= HK_F1 && key < HK_F1 + 12) {
+    int n = key - HK_F1;  // 0 .. 11
+    if (n < 10) {
+      if (alt) return extended(104 + n);
+      if (ctrl) return extended(94 + n);
+      if (shift) return extended(84 + n);
+      return extended(59 + n);
+    }
+    n -= 10;  // F11, F12
+    if (alt) return extended(139 + n);
+    if (ctrl) return extended(137 + n);
+    if (shift) return extended(135 + n);
+    return extended(133 + n);
+  }
+  static const struct {
+    int key, scan, ctrl_scan, alt_scan;
+  } cursor_keys[] = {
+      {HK_HOME, 71, 119, 151},  {HK_UP, 72, 141, 152},    {HK_PGUP, 73, 132, 153},
+      {HK_LEFT, 75, 115, 155},  {HK_RIGHT, 77, 116, 157}, {HK_END, 79, 117, 159},
+      {HK_DOWN, 80, 145, 160},  {HK_PGDN, 81, 118, 161},  {HK_INSERT, 82, 146, 162},
+      {HK_DELETE, 83, 147, 163},
+  };
+  for (const auto& c : cursor_keys)
+    if (c.key == key) return extended(alt ? c.alt_scan : ctrl ? c.ctrl_scan : c.scan);
+  if (alt) {
+    static const char rows[3][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int first[3] = {16, 30, 44};
+    for (int r = 0; r < 3; r++)
+      for (int i = 0; rows[r][i] != 0; i++)
+        if (rows[r][i] == key) return extended(first[r] + i);
+    if (key >= '1' && key <= '9') return extended(120 + key - '1');
+    if (key == '0') return extended(129);
+    if (key == '-') return extended(130);
+    if (key == '=') return extended(131);
+    return 0;
+  }
+  if (ctrl && key >= 'a' && key <= 'z') return plain(key - 'a' + 1);
+  return 0;
+}
+
+// ---- scripted input ---------------------------------------------------------------------
+
+enum { STEP_IDLE, STEP_MOTION, STEP_BUTTONS, STEP_KEY, STEP_SHIFT };
+struct script_step {
+  int kind, a, b;
+};
+static std::deque<script_step> script;
+
+void host_script_idle(void) { script.push_back({STEP_IDLE, 0, 0}); }
+void host_script_motion(int dx, int dy) { script.push_back({STEP_MOTION, dx, dy}); }
+void host_script_buttons(int buttons) { script.push_back({STEP_BUTTONS, buttons, 0}); }
+void host_script_key(int code) { script.push_back({STEP_KEY, code, 0}); }
+void host_script_shift(int bits) { script.push_back({STEP_SHIFT, bits, 0}); }
+
+void host_script_clear(void) {
+  script.clear();
+  while (host_key_waiting()) host_read_key();
+  script_dx = script_dy = 0;
+  button_changes.clear();
+  buttons_now = 0;
+  script_shift = 0;
+}
+
+bool host_input_left(void) {
+  if (!host_headless()) return true;
+  return !script.empty() || host_key_waiting();
+}
+
+// Applies the next queued step (headless input polls).
+void input_script_step(void) {
+  if (script.empty()) return;
+  script_step s = script.front();
+  script.pop_front();
+  switch (s.kind) {
+    case STEP_MOTION:
+      script_dx += s.a;
+      script_dy += s.b;
+      break;
+    case STEP_BUTTONS:
+      input_note_buttons(s.a & 7);
+      break;
+    case STEP_KEY:
+      if (s.a >= 1000) {
+        host_push_key(0);
+        host_push_key(s.a - 1000);
+      } else {
+        host_push_key(s.a);
+      }
+      break;
+    case STEP_SHIFT:
+      script_shift = s.a;
+      break;
+    default:
+      break;
+  }
+}
