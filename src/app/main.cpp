@@ -523,6 +523,7 @@ int editor_main(int argc, char** argv) {
   short video_mode = general_setup(argc, argv, driver_name);
 
   clear_map_center_hook = center_map;
+  emergency_save_hook = emergency_save;
   find_doom_wad();
   if (iwad) printf("Doom IWAD located: %s\n", iwad);
   if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);

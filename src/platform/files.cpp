@@ -92,6 +92,11 @@ int host_rename(const std::string& from, const std::string& to) {
   return rename(host_find_path(from).c_str(), host_find_path(to).c_str());
 }
 
+int host_sync_file(FILE* f) {
+  if (fflush(f) != 0) return -1;
+  return fsync(fileno(f)) == 0 ? 0 : -1;
+}
+
 std::string host_getcwd(void) {
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf) == nullptr) return std::string();

@@ -30,6 +30,9 @@ bool host_is_directory(const std::string& name);
 FILE* host_fopen(const std::string& name, const char* mode);
 int host_remove(const std::string& name);
 int host_rename(const std::string& from, const std::string& to);
+// Pushes a written stream's data to the disk (fflush, then fsync); 0 on
+// success, -1 when either fails (a full disk shows up here at the latest).
+int host_sync_file(FILE* f);
 std::string host_getcwd(void);
 int host_chdir(const std::string& dir);
 // The directory of the running executable, with its trailing "/"; the empty

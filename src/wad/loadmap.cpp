@@ -8,15 +8,12 @@
 #include "wad/wad.h"
 
 // The map lumps in the order they are handled (and saved).
-enum { MAP_LUMPS = 10 };
-static const char* const subfiles[MAP_LUMPS] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+const char* const subfiles[MAP_LUMPS] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                                 "SEGS",   "SSECTORS", "NODES",    "SECTORS",
                                                 "REJECT", "BLOCKMAP"};
 enum { L_THINGS, L_LINEDEFS, L_SIDEDEFS, L_VERTEXES, L_SEGS, L_SSECTORS, L_NODES, L_SECTORS,
        L_REJECT, L_BLOCKMAP };
 
-// Map slots: 27 Doom maps (E1M1 .. E3M9) then 32 Doom II maps.
-enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
 
 static void notice(const char* text) {
   if (wad_notice_hook != nullptr) wad_notice_hook(text);
@@ -65,9 +62,7 @@ short get_pwad_dir(short quiet) {
   return 0;
 }
 
-// The slot of a map marker name, -1 when the name is not a marker; an
-// impossible map number stops the program.
-static int marker_slot(const char* name) {
+int marker_slot(const char* name) {
   int len = 0;
   while (len < 8 && name[len] != 0) len++;
   if (len == 5 && up(name[0]) == 'M' && up(name[1]) == 'A' && up(name[2]) == 'P' &&

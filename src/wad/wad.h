@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // One directory entry, as it stands in the file (16 bytes, little-endian).
 struct wad_entry {
@@ -92,12 +93,90 @@ const char* wad_name_base(const char* pathname);
 void find_doom_wad(void);
 
 // ---- map loading ------------------------------------------------------------
+// The ten map lumps in the order they are handled: THINGS, LINEDEFS,
+// SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP.
+enum { MAP_LUMPS = 10 };
+extern const char* const subfiles[MAP_LUMPS];
+// Map slots: 27 Doom maps (slot (e-1)*9 + m-1 for E<e>M<m>), then 32 Doom II
+// maps (slot 26 + n for MAP<n>).
+enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
+// The slot of a map marker name, -1 when the name is not a marker; an
+// impossible map number stops the program.
+int marker_slot(const char* name);
 void load_pwad_startup(void);
 short get_pwad_dir(short quiet);
 // Reorders the map lumps found after a marker (at most ten) into the order
 // THINGS .. BLOCKMAP; a missing one is fatal.
 void sort_map_subfiles(wad_entry* entries, int count);
 void load_wad_map(short from_iwad);
+
+// ---- map saving ---------------------------------------------------------------
+// Saves the map into `pwad` as the current map position: a new PWAD when the
+// file does not exist, the ten lumps overwritten in place when the PWAD holds
+// the map with lumps of the same sizes, otherwise a rebuild.  With `ask` (or
+// when no PWAD is being edited, outside the emergency save) the file browser
+// chooses the PWAD first.  Returns 0 when the map is safely in the file; the
+// change flags are cleared then and only then.  -1 when nothing was saved
+// (cancelled, or a failure that was reported): the flags stay set and the
+// old PWAD is as it was.
+short save_wad_map(short ask);
+// Writes a new PWAD holding only the current map: written under a temporary
+// name next to it and renamed into place when complete.  0 or -1.
+short make_new_wad(void);
+// Rebuilds the PWAD through a temporary file next to it, keeping every other
+// lump; `marker` is the map marker's index in pwad_dir, or -1 when the map
+// is new to the PWAD.  With `backup` the old file is kept as "<name>.bak".
+// 0, or -1 after a reported failure (the old PWAD untouched; when a rename
+// fails both files are kept and the report names them).
+short remake_wad(int marker);
+// Writes the sidedefs to fp2 as 30-byte lump entries with texture names;
+// 1 at the first failed write, else 0.
+short wr_sidedefs(void);
+// The bytes the map's lump `k` (0..9, in subfiles order) takes when saved.
+uint32_t map_lump_size(int k);
+// The temporary file of a save: "wad.tmp" in the directory of `target`.
+std::string save_temp_name(const std::string& target);
+// The backup name of a rebuilt PWAD: its last three characters "bak".
+std::string backup_name(const std::string& target);
+// The fatal error path's rescue: the map into a new one-map "exit.wad" (the
+// caller has set `pwad` and `attempt_save`); nothing is drawn.  0 on success.
+short emergency_save(void);
+// F12: builds the nodes and blockmap, saves to the current PWAD (the file
+// browser only when no PWAD is being edited) and returns 99 when the map
+// was saved; 0 when the build failed (reported) or nothing was saved.
+short make_save_quit(void);
+
+// ---- the file browser and the map selection grid ------------------------------
+// One entry of the file list: the name as shown (up to 8 characters, the
+// part before the first "."), the name on disk, and the kind.
+enum { FILE_ENTRY_WAD = 0, FILE_ENTRY_DIR = 1 };
+struct filelist_rec {
+  char name[9];
+  char kind;
+  char file[256];  // the name on disk ("/" for the root entry)
+};
+extern filelist_rec* filelist;
+extern short filelist_size, filelist_max;
+extern short sort_stop;  // first entry of the group being sorted
+// The current directory (at most 80 characters shown) and a tab.
+char* get_curdir(char* buffer);
+// Fills the file list for the current directory: "/" unless this is the root,
+// then the directories (".." included) and the WAD files, each group in
+// case-insensitive name order.
+void build_filelist(void);
+void add_filelist(const char* name, short kind);
+void free_filelist(void);
+// The list entry under screen point (x, y) of the open browser, or -1.
+short filelist_entry_at(short x, short y);
+// 0 when a PWAD was chosen (pwad names it, editing_pwad is 1), 1 when the
+// user cancelled.  `load` 1 for loading, 0 for saving.
+short filelist_window(short load);
+// The map selection grid; with `after_browser` 1 a PWAD holding exactly one
+// map loads it without showing the grid.
+void change_maps(short after_browser);
+// The state of every map slot: 255 not available, 254 in an IWAD only, 0
+// present in the edited PWAD (or available at all when none is edited).
+void map_slot_states(uint8_t* states);
 
 // Closes fp and frees the PWAD directory and its flags: the state before
 // any PWAD was read.
