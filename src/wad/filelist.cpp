@@ -70,12 +70,13 @@ void build_filelist(void) {
   sort_stop = 0;
   std::vector<host_dir_entry> entries;
   host_list_dir(".", entries);
-  if (host_getcwd() != "/") add_filelist("/", FILE_ENTRY_DIR);
+  bool root = host_getcwd() == "/";
+  if (!root) add_filelist("/", FILE_ENTRY_DIR);
   sort_stop = filelist_size;
   for (const host_dir_entry& e : entries) {
     if (!e.is_dir) continue;
-    // Hidden directories stay hidden; ".." is the way up.
-    if (e.name[0] == '.' && e.name != "..") continue;
+    // Hidden directories stay hidden; ".." is the way up (none from the root).
+    if (e.name[0] == '.' && (e.name != ".." || root)) continue;
     add_filelist(e.name.c_str(), FILE_ENTRY_DIR);
   }
   sort_stop = filelist_size;

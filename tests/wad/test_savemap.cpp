@@ -1,0 +1,357 @@
+// Map saving on real files: a new PWAD, an overwrite in place, rebuilds with
+// and without a backup, a map appended, empty node lumps, lumps past 64 KiB,
+// and the emergency save to exit.wad.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/main.h"
+#include "mapdata/memory.h"
+#include "platform/platform.h"
+#include "support/support.h"
+#include "support/wadbuild.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
+
+namespace {
+
+const char* const lump_names[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+
+// The data of the lumps of a file, in directory order.
+struct wad_contents {
+  std::string bytes;
+  std::vector<wad_dir_item> dir;
+  std::string data(size_t i) const { return bytes.substr(dir[i].offset, dir[i].size); }
+  // The index of `name`, the first at or after `from`.
+  size_t find(const std::string& name, size_t from = 0) const {
+    for (size_t i = from; i < dir.size(); i++)
+      if (dir[i].name == name) return i;
+    return dir.size();
+  }
+  // Lump `lump` of map `marker`.
+  std::string map_lump(const std::string& marker, const std::string& lump) const {
+    size_t m = find(marker);
+    size_t i = find(lump, m + 1);
+    return i < dir.size() ? data(i) : std::string("<missing>");
+  }
+};
+
+wad_contents read_wad(const std::string& path) {
+  return {read_file(path), read_wad_dir(path)};
+}
+
+class SaveMap : public ::testing::Test {
+ protected:
+  scratch_dir d;
+  std::string saved_cwd;
+  void SetUp() override {
+    reset_editor_state();
+    saved_cwd = host_getcwd();
+    host_chdir(d.dir);
+    test_iwad spec;
+    spec.maps = {"E1M1", "E1M2", "MAP01"};
+    spec.build().write(d.file("iwad.wad"));
+    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
+    backup = 1;
+    load_patches_index();
+    load_fc_textures();
+    load_textures();
+    load_pnames();
+  }
+  void TearDown() override {
+    reset_editor_state();
+    host_chdir(saved_cwd);
+  }
+  // Writes `w` as the PWAD being edited and loads the current map from it.
+  void edit(const wad_file& w, const std::string& name) {
+    w.write(d.file(name));
+    set_string(&pwad, d.file(name), "PWAD pathname");
+    editing_pwad = 1;
+    ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+    ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
+  }
+  static void add_thing() {
+    grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
+    things[t_size] = {64, 64, 90, 1, 7};
+    t_size++;
+    made_changes = 1;
+  }
+  static short save() {
+    short r = -2;
+    std::string m = fatal_message([&] { r = save_wad_map(0); });
+    EXPECT_EQ(m, "");
+    return r;
+  }
+};
+
+// A PWAD of several kinds of lumps around two maps.
+wad_file mixed_pwad(const std::string& signature = "PWAD") {
+  wad_file w;
+  w.signature = signature;
+  w.add("DEHACKED", "Patch File for DeHackEd v3.0\n");
+  test_map a;
+  a.things = 3;
+  add_map(w, "E1M1", a);
+  w.add("S_START");
+  w.add("DSPISTOL", std::string(1000, '\x55'));
+  w.add("S_END");
+  test_map b;
+  b.things = 5;
+  add_map(w, "E1M2", b);
+  w.add("EMPTY");
+  w.add("MAP33", "data, not a marker");
+  return w;
+}
+
+TEST_F(SaveMap, NewPwadHoldsElevenEntriesFromOffsetTwelve) {
+  ASSERT_EQ(fatal_message([] { load_wad_map(1); }), "");
+  made_changes = 1;
+  set_string(&pwad, d.file("NEW1.WAD"), "PWAD pathname");
+  editing_pwad = 1;
+  ASSERT_EQ(save(), 0);
+  EXPECT_EQ(made_changes, 0);
+
+  wad_contents out = read_wad(d.file("NEW1.WAD"));
+  wad_contents in = read_wad(d.file("iwad.wad"));
+  EXPECT_EQ(out.bytes.substr(0, 4), "PWAD");
+  ASSERT_EQ(out.dir.size(), 11u);
+  EXPECT_EQ(out.dir[0].name, "E1M1");
+  EXPECT_EQ(out.dir[0].size, 0u);
+  EXPECT_EQ(out.dir[1].offset, 12u);
+  uint32_t at = 12;
+  for (int k = 0; k < 10; k++) {
+    EXPECT_EQ(out.dir[(size_t)k + 1].name, lump_names[k]);
+    EXPECT_EQ(out.dir[(size_t)k + 1].offset, at) << lump_names[k];
+    at += out.dir[(size_t)k + 1].size;
+    // Loaded and saved again, every lump is as it was.
+    EXPECT_EQ(out.data((size_t)k + 1), in.map_lump("E1M1", lump_names[k])) << lump_names[k];
+  }
+  EXPECT_EQ(out.bytes.size(), at + 11 * 16u);
+  EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+  EXPECT_EQ(pwad_dir_size, 11u);
+}
+
+TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
+  for (const char* sig : {"PWAD", "IWAD"}) {
+    SetUp();
+    edit(mixed_pwad(sig), "inplace.wad");
+    wad_contents before = read_wad(d.file("inplace.wad"));
+    things[0].x = (int16_t)(things[0].x + 32);
+    made_changes = 1;
+    ASSERT_EQ(save(), 0) << sig;
+    EXPECT_EQ(made_changes, 0);
+    wad_contents after = read_wad(d.file("inplace.wad"));
+    ASSERT_EQ(after.bytes.size(), before.bytes.size()) << sig;
+    EXPECT_EQ(after.bytes.substr(0, 4), "PWAD");
+    // Directory unchanged; only the THINGS data of E1M1 differs.
+    ASSERT_EQ(after.dir.size(), before.dir.size());
+    size_t things_at = before.find("THINGS", before.find("E1M1"));
+    for (size_t i = 0; i < before.dir.size(); i++) {
+      EXPECT_EQ(after.dir[i].name, before.dir[i].name);
+      EXPECT_EQ(after.dir[i].offset, before.dir[i].offset);
+      EXPECT_EQ(after.dir[i].size, before.dir[i].size);
+      if (i != things_at) {
+        EXPECT_EQ(after.data(i), before.data(i)) << before.dir[i].name;
+      }
+    }
+    EXPECT_NE(after.data(things_at), before.data(things_at));
+    EXPECT_FALSE(file_exists(d.file("inplace.bak")));
+  }
+}
+
+// One thing more: the PWAD is rebuilt; every other lump survives byte for
+// byte and in order; with "backup" the old file is MYMAP.bak.
+TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
+  for (short with_backup : {1, 0}) {
+    SetUp();
+    host_remove(d.file("MYMAP.bak"));
+    backup = with_backup;
+    wad_file w = mixed_pwad();
+    edit(w, "MYMAP.WAD");
+    std::string old_bytes = read_file(d.file("MYMAP.WAD"));
+    wad_contents before = read_wad(d.file("MYMAP.WAD"));
+    add_thing();
+    ASSERT_EQ(save(), 0);
+    EXPECT_EQ(made_changes, 0);
+
+    wad_contents after = read_wad(d.file("MYMAP.WAD"));
+    EXPECT_EQ(after.bytes.substr(0, 4), "PWAD");
+    ASSERT_EQ(after.dir.size(), before.dir.size());
+    size_t e1m1 = before.find("E1M1");
+    uint32_t at = 12;
+    for (size_t i = 0; i < after.dir.size(); i++) {
+      EXPECT_EQ(after.dir[i].name, before.dir[i].name) << i;
+      if (after.dir[i].size == 0) continue;
+      EXPECT_EQ(after.dir[i].offset, at) << after.dir[i].name;  // packed without gaps
+      at += after.dir[i].size;
+      if (i > e1m1 && i <= e1m1 + 10) continue;
+      EXPECT_EQ(after.data(i), before.data(i)) << before.dir[i].name;
+    }
+    EXPECT_EQ(after.map_lump("E1M1", "THINGS").size(), 4 * 10u);
+    for (int k = 1; k < 10; k++)
+      EXPECT_EQ(after.map_lump("E1M1", lump_names[k]), before.map_lump("E1M1", lump_names[k]))
+          << lump_names[k];
+    EXPECT_EQ(file_exists(d.file("MYMAP.bak")), with_backup == 1);
+    if (with_backup) {
+      EXPECT_EQ(read_file(d.file("MYMAP.bak")), old_bytes);
+    }
+    EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+    // The directory in memory describes the file.
+    ASSERT_EQ(pwad_dir_size, after.dir.size());
+    for (size_t i = 0; i < after.dir.size(); i++) EXPECT_EQ(pwad_dir[i].offset, after.dir[i].offset);
+    // And the saved map loads with its new thing.
+    ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
+    EXPECT_EQ(t_size, 4);
+    EXPECT_EQ(things[3].type, 1);
+  }
+}
+
+TEST_F(SaveMap, AMapNewToThePwadIsAppendedAfterTheOthers) {
+  wad_file w;
+  add_map(w, "E1M1");
+  edit(w, "one.wad");
+  wad_contents before = read_wad(d.file("one.wad"));
+  mission = 2;  // the map position moves to E1M2, as the grid's OK does
+  made_changes = 1;
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("one.wad"));
+  ASSERT_EQ(after.dir.size(), 22u);
+  EXPECT_EQ(after.dir[0].name, "E1M1");
+  EXPECT_EQ(after.dir[11].name, "E1M2");
+  for (int k = 0; k < 10; k++) {
+    EXPECT_EQ(after.dir[(size_t)k + 12].name, lump_names[k]);
+    EXPECT_EQ(after.data((size_t)k + 1), before.data((size_t)k + 1));
+    EXPECT_EQ(after.data((size_t)k + 12), before.data((size_t)k + 1));
+  }
+}
+
+TEST_F(SaveMap, DroppedNodesSaveAsEmptyLumps) {
+  wad_file w = mixed_pwad();
+  edit(w, "nodes.wad");
+  wad_contents before = read_wad(d.file("nodes.wad"));
+  // What adding a vertex does to the node data.
+  free_mem(&segs, "Segments");
+  free_mem(&ssectors, "Sub Sectors");
+  free_mem(&nodes, "Nodes");
+  free_mem(&blockmap, "Blockmap");
+  seg_size = seg_max = ss_size = ss_max = n_size = n_max = 0;
+  b_size = 0;
+  made_changes = 1;
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("nodes.wad"));
+  for (const char* empty : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"})
+    EXPECT_EQ(after.map_lump("E1M1", empty), "") << empty;
+  EXPECT_EQ(after.map_lump("E1M1", "REJECT"), before.map_lump("E1M1", "REJECT"));
+  EXPECT_EQ(after.map_lump("E1M2", "SEGS"), before.map_lump("E1M2", "SEGS"));
+}
+
+TEST_F(SaveMap, RejectAndBlockmapPast64KiBAreWrittenWhole) {
+  wad_file w;
+  test_map big;
+  big.reject_bytes = 70001;
+  big.blockmap_bytes = 70000;
+  add_map(w, "E1M1", big);
+  edit(w, "big.wad");
+  wad_contents before = read_wad(d.file("big.wad"));
+  ASSERT_EQ(r_size, 70001u);
+  add_thing();
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("big.wad"));
+  EXPECT_EQ(after.map_lump("E1M1", "REJECT"), before.map_lump("E1M1", "REJECT"));
+  EXPECT_EQ(after.map_lump("E1M1", "BLOCKMAP"), before.map_lump("E1M1", "BLOCKMAP"));
+}
+
+// A PWAD whose name ends in "bak" is rebuilt without a backup of itself.
+TEST_F(SaveMap, APwadNamedLikeItsBackupIsNotLost) {
+  edit(mixed_pwad(), "OLD.BAK");
+  add_thing();
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("OLD.BAK"));
+  EXPECT_EQ(after.map_lump("E1M1", "THINGS").size(), 40u);
+  EXPECT_EQ(after.map_lump("E1M2", "THINGS").size(), 50u);
+}
+
+TEST(SaveNames, TemporaryAndBackupNames) {
+  const struct {
+    const char *pwad, *tmp, *bak;
+  } cases[] = {
+      {"MYMAP.WAD", "wad.tmp", "MYMAP.bak"},
+      {"maps/MYMAP.WAD", "maps/wad.tmp", "maps/MYMAP.bak"},
+      {"/srv/doom/x.wad", "/srv/doom/wad.tmp", "/srv/doom/x.bak"},
+      {"maps\\levels\\a.wad", "maps/levels/wad.tmp", "maps\\levels\\a.bak"},
+      {"dir/WAD.TMP", "dir/wad$.tmp", "dir/WAD.bak"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(save_temp_name(c.pwad), c.tmp) << c.pwad;
+    EXPECT_EQ(backup_name(c.pwad), c.bak) << c.pwad;
+  }
+}
+
+// ---- the emergency save (the real fatal error path, in a child process) ----------
+
+class EmergencySave : public SaveMap {
+ protected:
+  std::string saved_path;
+  void SetUp() override {
+    SaveMap::SetUp();
+    saved_path = path;
+    path = d.dir + "/";
+    edit(mixed_pwad(), "work.wad");
+  }
+  void TearDown() override {
+    path = saved_path;
+    SaveMap::TearDown();
+  }
+  // Ends in fatal_error as the program does, with the given change flag.
+  static void die(short changes, rlim_t file_limit) {
+    fatal_error_hook = nullptr;
+    emergency_save_hook = emergency_save;
+    made_changes = changes;
+    if (file_limit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit r = {file_limit, file_limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+    fatal_error("Something broke");
+  }
+};
+
+TEST_F(EmergencySave, WithChangesExitWadHoldsTheOneMap) {
+  write_file(d.file("exit.wad"), "an old exit.wad");
+  add_thing();
+  EXPECT_EXIT(die(1, 0), ::testing::ExitedWithCode(1),
+              "Fatal error: Something broke\nAttempting to save map to \"exit.wad\"...successful.\n");
+  wad_contents out = read_wad(d.file("exit.wad"));
+  ASSERT_EQ(out.dir.size(), 11u);
+  EXPECT_EQ(out.dir[0].name, "E1M1");
+  EXPECT_EQ(out.dir[1].offset, 12u);
+  EXPECT_EQ(out.map_lump("E1M1", "THINGS").size(), 40u);
+  EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+  // The PWAD being edited is untouched.
+  EXPECT_EQ(read_wad(d.file("work.wad")).dir.size(), mixed_pwad().lumps.size());
+  std::string log = read_file(d.file("error.log"));
+  EXPECT_NE(log.find("--------------------\nFatal error: Something broke\n"), std::string::npos);
+}
+
+TEST_F(EmergencySave, WithoutChangesNoExitWadAndAnOldOneStays) {
+  EXPECT_EXIT(die(0, 0), ::testing::ExitedWithCode(1), "Fatal error: Something broke\n");
+  EXPECT_FALSE(file_exists(d.file("exit.wad")));
+  write_file(d.file("exit.wad"), "an old exit.wad");
+  EXPECT_EXIT(die(0, 0), ::testing::ExitedWithCode(1), "Fatal error: Something broke\n");
+  EXPECT_EQ(read_file(d.file("exit.wad")), "an old exit.wad");
+}
+
+TEST_F(EmergencySave, AFullDiskSaysFailedAndLeavesNoHalfFile) {
+  add_thing();
+  EXPECT_EXIT(die(1, 100), ::testing::ExitedWithCode(1),
+              "Attempting to save map to \"exit.wad\"...Failed.\n");
+  EXPECT_FALSE(file_exists(d.file("exit.wad")));
+  EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+}
+
+}  // namespace
