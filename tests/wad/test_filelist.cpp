@@ -1,0 +1,259 @@
+// The file browser and the map selection grid, driven by scripted input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "display/input_setup.h"
+#include "support/wadbuild.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
+
+namespace {
+
+struct Browser : InputTest {
+  void SetUp() override {
+    InputTest::SetUp();
+    reset_editor_state();
+    test_iwad spec;
+    spec.maps = {"E1M1", "E2M5", "MAP01", "MAP07"};
+    spec.build().write(d.file("iwad.wad"));
+    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
+    load_patches_index();
+    load_fc_textures();
+    load_textures();
+    load_pnames();
+    load_wad_map(1);
+  }
+  void TearDown() override {
+    reset_editor_state();
+    InputTest::TearDown();
+  }
+  static std::vector<std::string> listed() {
+    std::vector<std::string> v;
+    for (short i = 0; i < filelist_size; i++)
+      v.push_back(std::string(filelist[i].name) + (filelist[i].kind == FILE_ENTRY_DIR ? "/" : ""));
+    return v;
+  }
+  // Where entry i of the browser window is drawn.
+  static void entry_point(short i, short* x, short* y) {
+    set_window((short)((maxx - 64) / 80 * 10), (short)((maxy - 80) / 10), 1);
+    short rows = (short)((maxy - 80) / 10 - 7);
+    *x = (short)(win.left + 12 + 80 * (i / rows) + 4);
+    *y = (short)(win.top + 44 + 10 * (i % rows) + 3);
+  }
+};
+
+TEST_F(Browser, ListingOrderDirectoriesThenWadFiles) {
+  for (const char* dir : {"zeta", "Alpha", ".hidden", "maps.d"}) mkdir(d.file(dir).c_str(), 0755);
+  for (const char* f : {"b.wad", "A.WAD", "c.txt", "Zz.wad", "longername.wad"})
+    write_file(d.file(f), "x");
+  build_filelist();
+  const std::vector<std::string> expected = {"//", "../", "Alpha/", "maps/", "zeta/",
+                                             "A", "b", "iwad", "longerna", "Zz"};
+  EXPECT_EQ(listed(), expected);
+  EXPECT_STREQ(filelist[8].file, "longername.wad");
+  free_filelist();
+}
+
+TEST_F(Browser, TheRootHasNoRootEntryAndNoWayUp) {
+  host_chdir("/");
+  build_filelist();
+  ASSERT_GT(filelist_size, 0);
+  for (short i = 0; i < filelist_size; i++) {
+    EXPECT_STRNE(filelist[i].file, "/");
+    EXPECT_STRNE(filelist[i].file, "..");
+  }
+  free_filelist();
+}
+
+TEST_F(Browser, TypingANewNameWhenSavingAsksAndTakesItInUpperCase) {
+  // The name, then Enter on "[ Yes ]" (the window's first poll waits for
+  // the buttons to be up).
+  type("mymap\r");
+  host_script_idle();
+  type("\r");
+  EXPECT_EQ(filelist_window(0), 0);
+  EXPECT_STREQ(pwad, "MYMAP.WAD");
+  EXPECT_EQ(editing_pwad, 1);
+  // Saving then creates it.
+  made_changes = 1;
+  EXPECT_EQ(save_wad_map(0), 0);
+  EXPECT_EQ(read_wad_dir(d.file("MYMAP.WAD")).size(), 11u);
+}
+
+TEST_F(Browser, RefusingTheNewFileShowsTheBrowserAgain) {
+  type("mymap\r");
+  host_script_idle();
+  type("\x1b\x1b");
+  EXPECT_EQ(filelist_window(0), 1);
+  EXPECT_STREQ(pwad, "NEW.WAD");
+  // Save as, cancelled: nothing saved, the flags kept.
+  made_changes = 1;
+  type("\x1b");
+  EXPECT_EQ(save_wad_map(1), -1);
+  EXPECT_EQ(made_changes, 1);
+  EXPECT_FALSE(file_exists(d.file("NEW.WAD")));
+}
+
+TEST_F(Browser, TypedPathsChangeDirectoryWithEitherSlash) {
+  mkdir(d.file("work").c_str(), 0755);
+  mkdir(d.file("levels").c_str(), 0755);
+  host_chdir(d.file("work"));
+  type("..\\levels\r\x1b");
+  EXPECT_EQ(filelist_window(1), 1);
+  EXPECT_EQ(host_getcwd(), d.file("levels"));
+}
+
+TEST_F(Browser, ATypedNameFindsTheFileWhateverItsCase) {
+  wad_file w;
+  add_map(w, "MAP07");
+  w.write(d.file("mixed.wad"));
+  type("MiXeD\r");
+  EXPECT_EQ(filelist_window(1), 0);
+  EXPECT_STREQ(pwad, "MIXED.WAD");
+  EXPECT_EQ(editing_pwad, 1);
+  EXPECT_EQ(pwad_dir_size, 11u);
+}
+
+TEST_F(Browser, AnUnknownPathWhenLoadingStaysInTheBrowser) {
+  type("nosuch\r\x1b");
+  EXPECT_EQ(filelist_window(1), 1);
+  EXPECT_EQ(host_getcwd(), d.dir);
+  EXPECT_EQ(editing_pwad, 0);
+}
+
+TEST_F(Browser, ClickingADirectoryThenAWadFile) {
+  mkdir(d.file("sub").c_str(), 0755);
+  wad_file w;
+  add_map(w, "E1M1");
+  w.write(d.file("sub/one.wad"));
+  // In the scratch directory: "/", "..", "sub"; in sub: "/", "..", "one".
+  short x, y;
+  entry_point(2, &x, &y);
+  click_at(x, y);
+  click_at(x, y);
+  EXPECT_EQ(filelist_window(1), 0);
+  EXPECT_EQ(host_getcwd(), d.file("sub"));
+  EXPECT_STREQ(pwad, "one.wad");
+}
+
+TEST_F(Browser, DeleteOnAWadFileDeletesIt) {
+  write_file(d.file("gone.wad"), "x");
+  write_file(d.file("kept.wad"), "x");
+  // "/", "..", "gone", "kept"
+  short x, y;
+  entry_point(2, &x, &y);
+  mousex = x;
+  mousey = y;
+  host_script_idle();
+  host_script_key(1083);
+  type("\x1b");
+  EXPECT_EQ(filelist_window(1), 1);
+  EXPECT_FALSE(file_exists(d.file("gone.wad")));
+  EXPECT_TRUE(file_exists(d.file("kept.wad")));
+}
+
+// ---- the map selection grid ---------------------------------------------------------
+
+TEST_F(Browser, SlotStates) {
+  uint8_t s[MAP_SLOTS];
+  // Both IWADs, no PWAD: every map is there to choose.
+  map_slot_states(s);
+  for (int i = 0; i < MAP_SLOTS; i++) EXPECT_EQ(s[i], 0) << i;
+  // Only Doom II, without MAP31 and MAP32; a PWAD with MAP07 and E1M2.
+  free_mem(&iwad, "Doom IWAD path");
+  german = 2;
+  wad_file w;
+  add_map(w, "MAP07");
+  add_map(w, "E1M2");
+  w.write(d.file("p.wad"));
+  set_string(&pwad, d.file("p.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  get_pwad_dir(0);
+  map_slot_states(s);
+  for (int i = 0; i < MAP_SLOTS; i++) {
+    int expected = i == 1 || i == 26 + 7 ? 0 : i < 27 || i > 56 ? 255 : 254;
+    EXPECT_EQ(s[i], expected) << i;
+  }
+}
+
+TEST_F(Browser, APwadWithOneMapLoadsItAtOnce) {
+  wad_file w;
+  test_map m;
+  m.things = 7;
+  add_map(w, "MAP07", m);
+  w.write(d.file("only7.wad"));
+  type("only7\r");
+  ASSERT_EQ(filelist_window(1), 0);
+  change_maps(1);
+  EXPECT_EQ(mission, -7);
+  EXPECT_EQ(t_size, 7);
+  EXPECT_EQ(editing_pwad, 1);
+}
+
+// The grid's buttons, as the window places them.
+static void grid_button(int slot, short* x, short* y) {
+  window_text1(
+      "Original Doom maps\t\nMission\t\nE    1 2 3 4 5 6 7 8 9   \np\ni  1 @ @ @ @ @ @ @ @ @\ns\no  2 "
+      "@ @ @ @ @ @ @ @ @\nd\ne  3 @ @ @ @ @ @ @ @ @\n\n\nDoom II maps\t\n     0 1 2 3 4 5 6 7 8 9 "
+      "\n\n  0+   @ @ @ @ @ @ @ @ @\n\n 10+ @ @ @ @ @ @ @ @ @ @\n\n 20+ @ @ @ @ @ @ @ @ @ @\n\n 30+ "
+      "@ @ @\n\n[Load map now]\t\n",
+      1, 0, 0);
+  ASSERT_EQ(b.count, 59);
+  *x = b.button[slot].x;
+  *y = b.button[slot].y;
+}
+
+TEST_F(Browser, OkChangesOnlyThePositionAndTheNextSaveWritesIt) {
+  wad_file w;
+  add_map(w, "E1M1");
+  w.write(d.file("pos.wad"));
+  set_string(&pwad, d.file("pos.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  get_pwad_dir(0);
+  load_wad_map(0);
+  short things_before = (short)t_size;
+  short x, y;
+  grid_button(13, &x, &y);  // E2M5
+  click_at(x, y);
+  type("\r");
+  change_maps(0);
+  EXPECT_EQ(episode, 2);
+  EXPECT_EQ(mission, 5);
+  EXPECT_EQ(t_size, things_before);  // not loaded
+  made_changes = 1;
+  EXPECT_EQ(save_wad_map(0), 0);
+  std::vector<wad_dir_item> dir = read_wad_dir(d.file("pos.wad"));
+  ASSERT_EQ(dir.size(), 22u);
+  EXPECT_EQ(dir[11].name, "E2M5");
+}
+
+TEST_F(Browser, UnavailableMapsCannotBeChosen) {
+  free_mem(&iwad, "Doom IWAD path");
+  mission = -1;
+  short x, y;
+  grid_button(0, &x, &y);  // E1M1: no Doom IWAD
+  click_at(x, y);
+  type("\r");
+  change_maps(0);
+  EXPECT_EQ(mission, -1);
+  EXPECT_EQ(b.button[0].status, -1);
+}
+
+TEST_F(Browser, LoadMapNowAsksBeforeDroppingChanges) {
+  short x, y;
+  grid_button(13, &x, &y);  // E2M5
+  short things_before = (short)t_size;
+  made_changes = 1;
+  click_at(x, y);
+  // "[Load map now]", then refuse to drop the changes.
+  click_at((short)((bigb.button[0].x1 + bigb.button[0].x2) / 2), bigb.button[0].y);
+  type("\x1b");
+  change_maps(0);
+  EXPECT_EQ(made_changes, 1);
+  EXPECT_EQ(t_size, things_before);
+  EXPECT_EQ(mission, 1);
+}
+
+}  // namespace
