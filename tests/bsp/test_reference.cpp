@@ -106,7 +106,12 @@ TEST(NodesValidity, FreedoomAllMaps) {
   map_reset();
 }
 
-TEST(NodesReference, DISABLED_FreedoomAll) {
+// Every Freedoom map against the reference.  Too slow for the sanitized
+// build, where MAP01 and E1M1 above stand for them.
+TEST(NodesReference, FreedoomAll) {
+#ifdef BRACKWEN_SANITIZED
+  GTEST_SKIP() << "checked in the plain build";
+#endif
   for (const char* wad : {"freedoom2.wad", "freedoom1.wad"}) {
     for (int map : freedoom_maps(wad)) {
       if (!load_freedoom(wad, map)) GTEST_SKIP() << "no " << wad;

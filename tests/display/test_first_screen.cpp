@@ -2,6 +2,8 @@
 // screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/support.h"
 #include "support/wadbuild.h"
 
@@ -65,6 +67,35 @@ TEST(FirstScreen, HeadlessRunsDrawAndLeaveTheirScreenshot) {
     // The palette is the data file's, times four, as blue, green, red.
     EXPECT_EQ((unsigned char)t.palette[3 * 255], 252);
   }
+}
+
+// Freedoom's MAP01, found with no configuration but the map number, is drawn
+// from above and centred.
+TEST(FirstScreen, FreedoomMap01DrawnCentred) {
+  if (!file_exists("/usr/share/games/doom/freedoom2.wad")) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  write_file(d.file("brackwen.ini"), "map = 1\n");
+  run_result r = run_brackwen({"-x"}, d.dir, {"BRACKWEN_SCREENSHOT=shot.tga"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Doom II IWAD located: /usr/share/games/doom/freedoom2.wad"), std::string::npos);
+  tga t = read_tga(d.file("shot.tga"));
+  ASSERT_EQ(t.width, 640);
+  int drawn = 0, white = 0, left = t.width, right = 0, top = t.height, bottom = 0;
+  for (int y = 42; y < t.height - 12; y++)
+    for (int x = 0; x < t.width; x++) {
+      int c = t.at(x, y);
+      if (c == 0) continue;
+      drawn++;
+      white += c == 255;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  EXPECT_GT(drawn, 3000);
+  EXPECT_GT(white, 500);  // impassable walls
+  EXPECT_NEAR((left + right) / 2, t.width / 2, 40);
+  EXPECT_NEAR((top + bottom) / 2, (42 + t.height - 12) / 2, 40);
 }
 
 TEST(FirstScreen, TooSmallAModeStopsWithoutAScreenshot) {
