@@ -425,7 +425,12 @@ short scroll_check(void) {
 }
 
 void await_release_on(void) {
+  // Waiting for the buttons reads no key: a key typed meanwhile is the next
+  // command, not lost.
+  short saved_override = override_keycheck;
+  override_keycheck = 1;
   mouse_check();
+  override_keycheck = saved_override;
   ignore_button |= true_button2;
 }
 
