@@ -223,7 +223,11 @@ short main_loop(void) {
   for (;;) {
     short code = edit_branch();
     map_keys(code);
-    code = menu_key_check(code);
+    short chosen = menu_key_check(code);
+    // A menu item opened from the keyboard that is a view key ("Show
+    // crosshare") is a view key too.
+    if (chosen != code) map_keys(chosen);
+    code = chosen;
     for (;;) {
       if (code == 96) {
         if (demo_mode == 1)

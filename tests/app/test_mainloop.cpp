@@ -145,6 +145,12 @@ TEST_F(LoopTest, EveryMenuOpensWithItsAltKeyAndHotLetters) {
   run_loop();
   EXPECT_EQ(gridon, 0);
   EXPECT_EQ(item_state(MENU_PREFERENCES, 103), ITEM_NORMAL);
+  // "Show crosshare" from the menu works like "x".
+  host_script_clear();
+  keys({1025, 'c'});
+  run_loop();
+  EXPECT_EQ(cross_on, 0);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 120), ITEM_NORMAL);
   // Each menu opens from its Alt key and closes with Escape.
   for (int k : {1033, 1018, 1047, 1025, 1023, 1030, 1046, 1035}) {
     host_script_clear();
@@ -161,6 +167,39 @@ TEST_F(LoopTest, MenusOpenWithTheMouseAndChooseOnRelease) {
   host_script_buttons(0);
   run_loop();
   EXPECT_EQ(gridon, 1);
+}
+
+TEST_F(LoopTest, EveryMenuOpensWithAClickOnItsTitle) {
+  for (int m = 0; m < 8; m++) {
+    reset();
+    click(z_menu[m].x + 5, 5);
+    keys({27, '.'});  // closes the menu; the next key is a command again
+    EXPECT_EQ(run_loop(), -2) << m;
+    EXPECT_EQ(menu_pos, m);
+    EXPECT_EQ(roundoff, 3) << m;
+  }
+  // The Help drop-down would pass the right edge: it opens at maxx - 192.
+  EXPECT_EQ(menu_x, 639 - 192);
+}
+
+TEST_F(LoopTest, InformationBoxCornersAndFlip) {
+  bluewin_pos = 0;
+  blue_window(10, 3);
+  EXPECT_EQ(blue[BLUE_LEFT], 0);
+  EXPECT_EQ(blue[BLUE_RIGHT], 90);
+  EXPECT_EQ(blue[BLUE_BOTTOM], 479 - 16 + 3);
+  EXPECT_EQ(blue[BLUE_TOP], 479 - 16 - 30 - 3 - 3);
+  EXPECT_EQ(px(10, 479 - 20), 168);
+  screen_viewport();
+  mousex = 20;
+  mousey = 460;
+  EXPECT_EQ(blue_check(), 1);
+  EXPECT_EQ(bluewin_pos, 1);
+  blue_window(10, 3);
+  EXPECT_EQ(blue[BLUE_RIGHT], 639);
+  EXPECT_EQ(blue[BLUE_TOP], 42);
+  screen_viewport();
+  bluewin_pos = 0;
 }
 
 TEST_F(LoopTest, GreyedItemsResistThePointerAndArrowsButNotTheirHotLetter) {
