@@ -12,6 +12,9 @@ extern char* demo_file;          // its name
 extern unsigned char demo_buffer[DEMO_BUFFER];
 extern short demo_position;
 extern short oldx, oldy;         // pointer position at the last recorded tick
+extern short demo_counter;       // ticks, for the blinking mode label
+extern short mouse_timer;        // time value of the last tick seen
+extern short mouse_init;         // 1 once the demo's clock has started
 
 void write_demo_word(short offset, short value);
 short get_demo_word(short offset);
@@ -23,7 +26,8 @@ void open_demo(short mode);
 // recording, or the checks and the recorded video mode of a playback (which
 // is returned in place of `video_mode`).  No introduction window in a demo.
 short demo_setup(short video_mode);
-// Appends one byte to a recording, writing out full 512-byte blocks.
+// Appends one byte to a recording; full 512-byte blocks are written out at
+// the start of the next poll.
 void put_demo_byte(unsigned char b);
 // Finishes a recording with its end marker, or closes a playback.
 void end_demo(void);
@@ -50,6 +54,22 @@ void demo_poll_end(void);
 // before it; while recording, appends them.
 short demo_field_key_play(short* waited);
 void demo_field_key_record(short waited, short key);
+// The mode label ("Recording" or "Demo") at the top left of the map, in
+// colour 80 or erased with colour 0.
+void demo_label_draw(short colour);
+// Playback: 1 (and the record consumed) when the next record is the key
+// Escape, for the Escape polls of long operations.
+short demo_take_escape(void);
+// Ending a recording with Escape: drops the Escape key record just written
+// (1), or nothing when the last record is not that key (0).
+short drop_escape_record(void);
+// Playback: 1 when the read position has passed the file's last byte, and
+// the next byte of the stream.
+short demo_file_at_end(void);
+unsigned char demo_next_byte(void);
+// One key for the note editor with a blinking cursor at that text cell of
+// the open window, read from the keyboard and never recorded.
+short cursored_get2(short column, short line);
 // Notes: typed into a recording, shown from a playback (666: the viewer
 // cancelled the playback).
 void save_demo_msg(void);

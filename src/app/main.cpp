@@ -9,9 +9,12 @@
 
 #include "app/datafiles.h"
 #include "app/demo.h"
+#include "app/mainloop.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/menus.h"
 #include "display/mouse.h"
+#include "display/windows.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
@@ -486,20 +489,16 @@ void end_of_input(void) {
   if (made_changes) fatal_error("Input ended with unsaved changes");
 }
 
-// Until the editor's main loop takes over, the map stays on screen with a
-// live pointer: Escape (or closing the window) quits, "z" shows the memory
-// statistics and "n" starts a new map.  A headless run ends when its input
-// is used up.
-static void first_screen_loop(void) {
-  for (;;) {
-    mouse_check();
-    if (keypress == 27) return;
-    if (keypress == 'z') statistics();
-    if (keypress == 'n') {
-      clear_map1();
-      draw_map();
-    }
-  }
+// The introduction window of an interactive start.
+static void sw_notice(void) {
+  char v[40], buf[512];
+  snprintf(buf, sizeof buf,
+           "Welcome to beta Brackwen %s\t\n\n|Please read the notes that come with this\n"
+           "|beta before you edit maps you care about,\n|keep backups of your work, and report\n"
+           "|any fault you meet.\n",
+           version_printer(v));
+  window_text1(buf, 1, 0, 4);
+  window_wait();
 }
 
 void quit_without_input(void) {
@@ -531,10 +530,13 @@ int editor_main(int argc, char** argv) {
 
   init_graphics(video_mode, driver_name);
   init_mouse();
+  draw_bars_hook = draw_bars;
+  alter_tools();
+  calc_menu_sizes();
   draw_map();
-  first_screen_loop();
+  if (!bypass_sw) sw_notice();
 
-  short result = 0;
+  short result = main_loop();
   close_graphics();
   end_demo();
   final_screen();

@@ -425,7 +425,17 @@ short scroll_check(void) {
 }
 
 void await_release_on(void) {
+  // Waiting for the buttons reads no key: a key typed meanwhile is the next
+  // command, not lost.
+  // A headless run whose input is used up has nothing to let go of.
+  if (host_headless() && demo_mode != 2 && !host_input_left()) {
+    ignore_button |= true_button2;
+    return;
+  }
+  short saved_override = override_keycheck;
+  override_keycheck = 1;
   mouse_check();
+  override_keycheck = saved_override;
   ignore_button |= true_button2;
 }
 

@@ -380,9 +380,14 @@ short window_check(void) {
   mouse_off();
   cross_on = 0;
   mouse_on();
+  // The buttons that opened the dialog are let go first; a key typed
+  // meanwhile is kept for the dialog.
+  short saved_override = override_keycheck;
+  override_keycheck = 1;
   do {
     mouse_check();
   } while (button_status != 0);
+  override_keycheck = saved_override;
 
   short result = 0;
   for (;;) {

@@ -1,0 +1,261 @@
+// The main loop, the edit mode dispatch, temporary modes and the view keys.
+#include "app/mainloop.h"
+
+#include <cstring>
+
+#include "app/demo.h"
+#include "app/main.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
+#include "display/menus.h"
+#include "display/mouse.h"
+#include "display/windows.h"
+#include "mapdata/memory.h"
+
+short point_lock = -1;
+short grid_follow = 1;
+short zscale = 8;
+short auto_merge = 1;
+short all_mark = 1;
+short xor_mark = 1;
+short affect_all = 1;
+short zoom_on_cursor = 0;
+short test_node = 0;
+
+short mode_override = 0;
+short points_tempsave = 0, things_tempsave = 0, mode_tempsave = 0;
+
+// ---- temporary modes ------------------------------------------------------------
+
+void save_edit_mode(void) {
+  points_tempsave = points;
+  things_tempsave = things_on;
+  mode_tempsave = edit_mode;
+}
+
+void restore_edit_mode(void) {
+  if (mode_override == 0) return;
+  points = points_tempsave;
+  things_on = things_tempsave;
+  edit_mode = mode_tempsave;
+  mode_override = 0;
+  helpbar_override = nullptr;
+  alter_tools();
+  draw_map();
+}
+
+// ---- edit modes -----------------------------------------------------------------------
+
+enum { MODES_LOW = 12, MODES_TEST_FIRST = 100, MODES_TEST_LAST = 102 };
+static mode_handler handlers[MODES_LOW + 3] = {};
+
+static int handler_slot(short mode) {
+  if (mode >= 0 && mode < MODES_LOW) return mode;
+  if (mode >= MODES_TEST_FIRST && mode <= MODES_TEST_LAST) return MODES_LOW + mode - MODES_TEST_FIRST;
+  return -1;
+}
+
+void set_mode_handler(short mode, mode_handler handler) {
+  int slot = handler_slot(mode);
+  if (slot >= 0) handlers[slot] = handler;
+}
+
+mode_handler get_mode_handler(short mode) {
+  int slot = handler_slot(mode);
+  return slot >= 0 ? handlers[slot] : nullptr;
+}
+
+// The mode the loop last ran, and the settings a refused switch puts back.
+static short running_mode = -1;
+static short running_points = 0, running_things = 0;
+
+short view_edit(void) {
+  for (;;) {
+    mouse_check();
+    short code = menu_area_check();
+    if (code != 0) return code;
+    if (blue_check()) continue;
+    code = scroll_check();
+    if (code != 0) return code;
+    if (keypress != 0) return keypress;
+  }
+}
+
+short edit_branch(void) {
+  mode_handler h = get_mode_handler(edit_mode);
+  if (h == nullptr && running_mode != -1 && edit_mode != running_mode) {
+    // A mode whose editing is not available: the switch is refused.
+    if (mode_override != 0) {
+      points = points_tempsave;
+      things_on = things_tempsave;
+      mode_override = 0;
+      helpbar_override = nullptr;
+    } else {
+      points = running_points;
+      things_on = running_things;
+    }
+    edit_mode = running_mode;
+    alter_tools();
+    draw_map();
+    return -1;
+  }
+  running_mode = edit_mode;
+  running_points = points;
+  running_things = things_on;
+  if (h != nullptr) return h();
+  if (handler_slot(edit_mode) < 0) {
+    mouse_check();
+    return keypress;
+  }
+  return view_edit();
+}
+
+// ---- the view keys ------------------------------------------------------------------------
+
+static short clamp16(int v) { return (short)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+static void zoom_to(short new_scale, bool on_cursor) {
+  if (new_scale < 0) new_scale = 0;
+  if (new_scale > 7) new_scale = 7;
+  if (on_cursor && zoom_on_cursor && new_scale != scale) {
+    // The map point under the pointer stays under it.
+    int mx = xoffset + (mousex - midx) * scalers[scale] / 2;
+    int my = yoffset - (mousey - midy) * scalers[scale] / 2;
+    xoffset = clamp16(mx - (mousex - midx) * scalers[new_scale] / 2);
+    yoffset = clamp16(my + (mousey - midy) * scalers[new_scale] / 2);
+  }
+  scale = new_scale;
+  if (things_on > 0) things_on = scale <= 2 ? 1 : 2;
+  if (point_lock == -1) {
+    point_size = (short)(4 - scale < 1 ? 1 : 4 - scale);
+    points = edit_mode >= 2 && edit_mode <= 6 ? point_size : 0;
+  }
+}
+
+short map_keys(short code) {
+  int step = 50 * scalers[scale];
+  switch (code) {
+    case 43: case 61:
+      if (scale > 0) zoom_to((short)(scale - 1), true);
+      break;
+    case 45: zoom_to((short)(scale + 1), true); break;
+    case 10005: zoom_to((short)(scale - 1), false); break;
+    case 10004: zoom_to((short)(scale + 1), false); break;
+    case 1072: yoffset = clamp16(yoffset + step); break;
+    case 1080: yoffset = clamp16(yoffset - step); break;
+    case 1075: xoffset = clamp16(xoffset - step); break;
+    case 1077: xoffset = clamp16(xoffset + step); break;
+    case 1071: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset + step); break;
+    case 1073: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset + step); break;
+    case 1079: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset - step); break;
+    case 1081: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset - step); break;
+    case 120:
+      mouse_off();
+      cross_on = (short)!cross_on;
+      change_status(MENU_PREFERENCES, 120, cross_on ? ITEM_TICKED : ITEM_NORMAL);
+      return 1;
+    default: return 0;
+  }
+  draw_map();
+  return 1;
+}
+
+// ---- the loop ------------------------------------------------------------------------------
+
+// Shows a message window and waits for a click or a key.
+static void message_wait(const char* message) {
+  window_text(message, 1);
+  await_release_on();
+  window_wait();
+}
+
+// Escape or 666 while a demo runs: the demo ends instead of the program.
+static void end_demo_from_loop(short code) {
+  if (demo_mode == 1) {
+    drop_escape_record();
+    demo_label_draw(0);
+    end_demo();
+    mouse_off();
+    erase_text(0, 45, 9);
+    message_wait("Demo recording is now off,\nand the demo saved.\n");
+  } else {
+    demo_label_draw(0);
+    end_demo();
+    clear_mouse();
+    mouse_off();
+    erase_text(0, 45, 9);
+    message_wait(code == 666 ? "Demo playback canceled.  You are back\nin normal control of Brackwen now.\n"
+                             : "The demo has ended.  You are back in\nnormal control of Brackwen now.\n");
+  }
+}
+
+// 1 when the user confirms quitting (always without unsaved changes).
+static short quit_confirmed(void) {
+  if (!made_changes) return 1;
+  window_text(
+      "Warning!\t\nYou have made changes to this map.\nPlease confirm that you wish to\nquit "
+      "without saving it first.\n\n",
+      1);
+  set_window_bars();
+  short answer = window_check();
+  return answer == WINDOW_OK ? 1 : 0;
+}
+
+// "Mode unavailable": the next key typed is the command instead.
+static short mode_unavailable(void) {
+  window_text("Mode unavailable\n", 1);
+  await_release_on();
+  short saved_cross = cross_on;
+  cross_on = 0;
+  for (;;) {
+    mouse_check();
+    if (keypress != 0) break;
+  }
+  short key = keypress;
+  cross_on = saved_cross;
+  draw_map();
+  return key;
+}
+
+short main_loop(void) {
+  init_commands();
+  running_mode = -1;
+  for (;;) {
+    short code = edit_branch();
+    map_keys(code);
+    short chosen = menu_key_check(code);
+    // A menu item opened from the keyboard that is a view key ("Show
+    // crosshare") is a view key too.
+    if (chosen != code) map_keys(chosen);
+    code = chosen;
+    for (;;) {
+      if (code == 96) {
+        if (demo_mode == 1)
+          save_demo_msg();
+        else if (demo_mode == 2)
+          code = show_demo_msg();
+      }
+      if (demo_mode != 0 && (code == 27 || code == 666)) {
+        end_demo_from_loop(code);
+        code = 0;
+        break;
+      }
+      if (code == 666) code = 0;  // a playback already ended elsewhere
+      if (code == 27) {
+        if (quit_confirmed()) return 0;
+        draw_map();
+        code = 0;
+        break;
+      }
+      if (code == -1) {
+        code = mode_unavailable();
+        continue;
+      }
+      break;
+    }
+    short r = dispatch_command(code);
+    if (r == CMD_EXIT_SAVED) return 99;
+    if (r == CMD_REDRAW) draw_map();
+    if (!ignore_button) await_release();
+  }
+}

@@ -1,0 +1,285 @@
+// The main loop driven by scripted input: quitting, the view keys and
+// settings, mode switches, the command summary, menus and the tool bar.
+#include "app/loop_setup.h"
+
+namespace {
+
+TEST_F(LoopTest, EscapeWithoutChangesQuitsAtOnce) {
+  keys({27});
+  EXPECT_EQ(run_loop(), 0);
+}
+
+TEST_F(LoopTest, EscapeWithChangesAsksAndCancelKeepsTheEditorRunning) {
+  made_changes = 1;
+  keys({27, 27});  // quit, then cancel the question
+  EXPECT_EQ(run_loop(), -2);
+  host_script_clear();
+  keys({27, 13});  // quit, then confirm
+  EXPECT_EQ(run_loop(), 0);
+  made_changes = 0;
+}
+
+TEST_F(LoopTest, ViewKeysFollowTheirTables) {
+  struct {
+    std::vector<int> keys;
+    short scale, roundoff, grid_size, knob, line, things;
+  } cases[] = {
+      {{'.', '.', '.', '.', '.', '.'}, 4, 6, 6, 32, 1, 1},
+      {{',', ',', ','}, 4, 0, 1, 32, 1, 1},  // roundoff 0 keeps the grid size
+      {{'+', '+', '+', '+', '+'}, 0, 2, 2, 32, 1, 1},
+      {{'-', '-', '-', '-'}, 7, 2, 2, 32, 1, 2},
+      {{'{', '{'}, 4, 2, 2, 16, 1, 1},
+      {{'}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}'}, 4, 2, 2, 271, 1, 1},
+      {{'\\'}, 4, 2, 2, 32, 3, 1},
+      {{'t'}, 4, 2, 2, 32, 1, 2},
+      {{'t', 't'}, 4, 2, 2, 32, 1, -1},
+      {{'t', 't', 't'}, 4, 2, 2, 32, 1, 1},  // 0 is skipped in things mode
+  };
+  for (const auto& c : cases) {
+    reset();
+    things_on = 1;
+    for (int k : c.keys) host_script_key(k);
+    EXPECT_EQ(run_loop(), -2);
+    EXPECT_EQ(scale, c.scale);
+    EXPECT_EQ(roundoff, c.roundoff);
+    EXPECT_EQ(grid_size, c.grid_size);
+    EXPECT_EQ(knob_scale, c.knob);
+    EXPECT_EQ(line_size, c.line);
+    EXPECT_EQ(things_on, c.things);
+  }
+}
+
+TEST_F(LoopTest, ThingSizeCyclesThroughZeroOutsideThingsMode) {
+  edit_mode = 4;
+  things_on = 1;
+  keys({'t', 't', 't'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(things_on, 0);
+}
+
+TEST_F(LoopTest, GridKeysWithoutFollowingRoundoff) {
+  grid_follow = 0;
+  keys({'>', '>', '>', '>', '>', '<'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(grid_size, 5);
+  EXPECT_EQ(roundoff, 2);
+}
+
+TEST_F(LoopTest, ArrowsScrollByFiftyZoomSteps) {
+  xoffset = yoffset = 0;
+  keys({1072, 1077, 1077, 1081});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(xoffset, 3 * 50 * 16);
+  EXPECT_EQ(yoffset, 0);
+}
+
+TEST_F(LoopTest, ColourSchemesAndPointSizes) {
+  keys({1105});
+  run_loop();
+  EXPECT_EQ(color_scheme, 1);
+  host_script_clear();
+  keys({1104, '3'});
+  run_loop();
+  EXPECT_EQ(color_scheme, 0);
+  EXPECT_EQ(points, 3);
+  EXPECT_EQ(point_lock, 3);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 4040), ITEM_NORMAL);
+}
+
+TEST_F(LoopTest, ModesWithoutEditingAreUnavailableAndTheNextKeyIsTheCommand) {
+  keys({1060, '.'});  // F2, then "." while "Mode unavailable" is shown
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(roundoff, 3);
+  EXPECT_EQ(things_on, 1);
+}
+
+TEST_F(LoopTest, ModeKeysReachAHandlerThatExists) {
+  set_mode_handler(2, view_edit);
+  keys({1060});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(edit_mode, 2);
+  EXPECT_EQ(points, point_size);
+  EXPECT_EQ(things_on, 0);
+}
+
+TEST_F(LoopTest, F10WithoutATestLevelChangesNothing) {
+  keys({1068, 27});  // the menu bar's keyboard access, left at once
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(edit_mode, 0);
+}
+
+TEST_F(LoopTest, CommandSummarySwitchesPagesAndCloses) {
+  keys({'?'});
+  // The first page's button, then the second page's, then a key.
+  host_script_idle();
+  run_loop();
+  ASSERT_EQ(bigb.count, 1);
+  short more_y = bigb.button[0].y;
+  short more_x = (short)((bigb.button[0].x1 + bigb.button[0].x2) / 2);
+  host_script_clear();
+  reset();
+  keys({'?'});
+  click(more_x, more_y);
+  host_script_idle();
+  run_loop();
+  ASSERT_EQ(bigb.count, 1);
+  EXPECT_LT(bigb.button[0].y, more_y);  // "[ Back ]" is near the top
+  EXPECT_EQ(grey, 80);
+  host_script_clear();
+  reset();
+  keys({'?', 'x'});
+  run_loop();
+  EXPECT_EQ(grey, 128);
+  EXPECT_EQ(cross_on, 1);  // the key closed the summary; "x" was not a command
+}
+
+TEST_F(LoopTest, EveryMenuOpensWithItsAltKeyAndHotLetters) {
+  // Alt-P, "g" (Show grid): the check mark follows the setting.
+  keys({1025, 'g'});
+  run_loop();
+  EXPECT_EQ(gridon, 1);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 103), ITEM_TICKED);
+  host_script_clear();
+  keys({1025, 'g'});
+  run_loop();
+  EXPECT_EQ(gridon, 0);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 103), ITEM_NORMAL);
+  // "Show crosshare" from the menu works like "x".
+  host_script_clear();
+  keys({1025, 'c'});
+  run_loop();
+  EXPECT_EQ(cross_on, 0);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 120), ITEM_NORMAL);
+  // Each menu opens from its Alt key and closes with Escape.
+  for (int k : {1033, 1018, 1047, 1025, 1023, 1030, 1046, 1035}) {
+    host_script_clear();
+    keys({k, 27});
+    EXPECT_EQ(run_loop(), -2);
+  }
+}
+
+TEST_F(LoopTest, MenusOpenWithTheMouseAndChooseOnRelease) {
+  // File is at x 0, the drop-down's first item at y 18; "Preferences" at 135.
+  move_to(150, 5);
+  host_script_buttons(MB_LEFT);
+  move_to(160, 18 + 13 + 3);  // " Show grid" (second item) while held
+  host_script_buttons(0);
+  run_loop();
+  EXPECT_EQ(gridon, 1);
+}
+
+TEST_F(LoopTest, EveryMenuOpensWithAClickOnItsTitle) {
+  for (int m = 0; m < 8; m++) {
+    reset();
+    click(z_menu[m].x + 5, 5);
+    keys({27, '.'});  // closes the menu; the next key is a command again
+    EXPECT_EQ(run_loop(), -2) << m;
+    EXPECT_EQ(menu_pos, m);
+    EXPECT_EQ(roundoff, 3) << m;
+  }
+  // The Help drop-down would pass the right edge: it opens at maxx - 192.
+  EXPECT_EQ(menu_x, 639 - 192);
+}
+
+TEST_F(LoopTest, InformationBoxCornersAndFlip) {
+  bluewin_pos = 0;
+  blue_window(10, 3);
+  EXPECT_EQ(blue[BLUE_LEFT], 0);
+  EXPECT_EQ(blue[BLUE_RIGHT], 90);
+  EXPECT_EQ(blue[BLUE_BOTTOM], 479 - 16 + 3);
+  EXPECT_EQ(blue[BLUE_TOP], 479 - 16 - 30 - 3 - 3);
+  EXPECT_EQ(px(10, 479 - 20), 168);
+  screen_viewport();
+  mousex = 20;
+  mousey = 460;
+  EXPECT_EQ(blue_check(), 1);
+  EXPECT_EQ(bluewin_pos, 1);
+  blue_window(10, 3);
+  EXPECT_EQ(blue[BLUE_RIGHT], 639);
+  EXPECT_EQ(blue[BLUE_TOP], 42);
+  screen_viewport();
+  bluewin_pos = 0;
+}
+
+TEST_F(LoopTest, GreyedItemsResistThePointerAndArrowsButNotTheirHotLetter) {
+  // Miscellaneous: "Convert to lift" (greyed, last).  Up from the first item
+  // wraps to the last item that is not greyed ("Convert to door").
+  keys({1023, 1072, 13});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(edit_mode, 0);  // the door tool's mode is not available
+  // The arrow chose "Convert to door": the door tool was asked for.
+  host_script_clear();
+  keys({1023, 'i'});  // the greyed item's hot letter chooses it (no action)
+  EXPECT_EQ(run_loop(), -2);
+  // The pointer cannot highlight it: a release over it chooses nothing and
+  // the menu stays open until Escape.
+  host_script_clear();
+  reset();
+  int misc_x = z_menu[MENU_MISC].x;
+  move_to(misc_x + 10, 5);
+  host_script_buttons(MB_LEFT);
+  move_to(misc_x + 30, 18 + 7 * 13 + 2 * 9 + 3);
+  host_script_buttons(0);
+  keys({27, '.'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(roundoff, 3);
+}
+
+TEST_F(LoopTest, ToolBarAssignsTheClickedButton) {
+  // The right button on the Add icon (x 319) gives it Add; the left button
+  // takes the right button's old function.
+  click(325, 25, MB_RIGHT);
+  host_script_idle();
+  run_loop();
+  EXPECT_EQ(right_button, FN_ADD);
+  EXPECT_EQ(left_button, FN_DELETE);
+}
+
+TEST_F(LoopTest, TheKnobIconShowsOnlyInLineMode) {
+  edit_mode = 4;
+  alter_tools();
+  EXPECT_EQ(toolbar_icons[12].x & 0x8000, 0);
+  edit_mode = 0;
+  alter_tools();
+  EXPECT_NE(toolbar_icons[12].x & 0x8000, 0);
+  // Clicking where it is hidden does nothing.
+  click(290, 25);
+  host_script_idle();
+  run_loop();
+  EXPECT_EQ(side_knobs, 0);
+}
+
+TEST_F(LoopTest, MenuSizesOnA640PixelScreen) {
+  short xs[8] = {0, 45, 90, 135, 236, 353, 430, 596};
+  for (int m = 0; m < 8; m++) EXPECT_EQ(z_menu[m].x, xs[m]);
+  EXPECT_EQ(menu_xmin, 555);
+  EXPECT_EQ(menu_xmax, 596);
+  EXPECT_EQ(z_menu[MENU_FILE].width, 240);
+  EXPECT_EQ(z_menu[MENU_FILE].height, 171);
+  EXPECT_EQ(z_menu[MENU_HELP].width, 192);
+  // A click in the gap between the title groups opens nothing.
+  click(575, 5);
+  keys({'.'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(roundoff, 3);
+}
+
+TEST_F(LoopTest, NewMapClearsTheMap) {
+  keys({'n'});
+  run_loop();
+  EXPECT_EQ(l_size, 0);
+}
+
+TEST_F(LoopTest, StatusLineShowsTheMapAndIsNotRedrawnForTheSameText) {
+  mission = 1;
+  episode = 1;
+  set_helpbar("Hello");
+  gr_pixels[(size_t)479 * 640 + 600] = 7;
+  set_helpbar(helpbar);  // the same text: nothing drawn
+  EXPECT_EQ(px(600, 479), 7);
+  set_helpbar(nullptr);
+  EXPECT_EQ(px(600, 479), 252);
+}
+
+}  // namespace
