@@ -19,8 +19,8 @@
 #include "mapdata/misc.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
+#include "wad/wad.h"
 
-short (*f12_save_hook)(void) = nullptr;
 
 // ---- the table -------------------------------------------------------------------------
 
@@ -122,14 +122,37 @@ static short door_key(short) { return tool_mode(7, "Select sector to convert int
 
 // ---- map and file commands ------------------------------------------------------------------
 
-static short make_save_quit(short) {
-  if (!make_map()) {
-    draw_map();
-    return CMD_DONE;
-  }
-  if (f12_save_hook == nullptr) return CMD_REDRAW;  // saving is not connected yet
-  f12_save_hook();
-  if (!made_changes) return CMD_EXIT_SAVED;
+static short make_save_quit_key(short) {
+  if (make_save_quit() == 99) return CMD_EXIT_SAVED;
+  return CMD_REDRAW;
+}
+
+static short change_maps_key(short) {
+  change_maps(0);
+  return CMD_REDRAW;
+}
+
+// Alt-R: the current map position again from the IWAD.
+static short reload_iwad_key(short) {
+  if (may_drop_changes()) load_wad_map(1);
+  return CMD_REDRAW;
+}
+
+// "l": a PWAD from the file browser, then a map in it.
+static short load_key(short) {
+  if (filelist_window(1) == 0) change_maps(1);
+  return CMD_REDRAW;
+}
+
+// Alt-L: the current map again from the PWAD being edited, else as "l".
+static short reload_pwad_key(short code) {
+  if (!editing_pwad) return load_key(code);
+  if (may_drop_changes()) load_wad_map(0);
+  return CMD_REDRAW;
+}
+
+static short save_key(short code) {
+  save_wad_map(code == 115 ? 1 : 0);
   return CMD_REDRAW;
 }
 
@@ -274,16 +297,16 @@ void init_commands(void) {
   for (short c = 1059; c <= 1064; c++) add(c, 0, switch_mode);
   add(1068, 0, seg_test_key);
   add(1133, 0, node_test_key);
-  add(1134, RESTORE_FIRST, make_save_quit);
+  add(1134, RESTORE_FIRST, make_save_quit_key);
   add(110, RESTORE_FIRST, new_map);
-  // Loading and saving maps, the clipboard and marking: connected by their
-  // own areas through set_command.
-  add(99, RESTORE_FIRST, nullptr);    // c: change_maps(0)
-  add(1019, RESTORE_FIRST, nullptr);  // Alt-R: load_wad_map(1)
-  add(1038, RESTORE_FIRST, nullptr);  // Alt-L: load_wad_map(0), or as "l"
-  add(108, RESTORE_FIRST, nullptr);   // l: filelist_window(1), change_maps(1)
-  add(1031, RESTORE_FIRST, nullptr);  // Alt-S: save_wad_map(0)
-  add(115, RESTORE_FIRST, nullptr);   // s: save_wad_map(1)
+  add(99, RESTORE_FIRST, change_maps_key);
+  add(1019, RESTORE_FIRST, reload_iwad_key);
+  add(1038, RESTORE_FIRST, reload_pwad_key);
+  add(108, RESTORE_FIRST, load_key);
+  add(1031, RESTORE_FIRST, save_key);
+  add(115, RESTORE_FIRST, save_key);
+  // The clipboard and marking: connected by their own areas through
+  // set_command.
   add(111, RESTORE_FIRST, nullptr);   // o: copy_cb
   add(112, RESTORE_FIRST, nullptr);   // p: paste_cb and placement
   add(117, RESTORE_FIRST, nullptr);   // u: unmark_all

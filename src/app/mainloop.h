@@ -52,10 +52,6 @@ short dispatch_command(short code);
 // The initial table (called by main_loop once).
 void init_commands(void);
 
-// F12's save step, connected by the saving code: save_wad_map(0); 0 when
-// saved.  While it is null F12 builds the map and stays in the loop.
-extern short (*f12_save_hook)(void);
-
 short map_keys(short code);
 short main_loop(void);
 void gen_help(void);

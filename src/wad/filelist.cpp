@@ -355,8 +355,7 @@ static void set_map_position(int slot) {
   }
 }
 
-// Unsaved changes are only dropped when the user says so.
-static bool may_drop_changes(void) {
+bool may_drop_changes(void) {
   if (!made_changes || !graph_on) return true;
   window_text(
       "Warning!\t\nYou have made changes to this map.\nPlease confirm that you wish to\nload "

@@ -174,6 +174,9 @@ short filelist_window(short load);
 // The map selection grid; with `after_browser` 1 a PWAD holding exactly one
 // map loads it without showing the grid.
 void change_maps(short after_browser);
+// Unsaved changes are only dropped when the user says so: true when the map
+// has none, or the user confirmed loading over them.
+bool may_drop_changes(void);
 // The state of every map slot: 255 not available, 254 in an IWAD only, 0
 // present in the edited PWAD (or available at all when none is edited).
 void map_slot_states(uint8_t* states);

@@ -16,37 +16,6 @@
 
 namespace {
 
-struct iwad_data {
-  std::string bytes;
-  std::vector<wad_dir_item> dir;
-};
-
-// The marker and its ten lumps, as a PWAD of their own.
-wad_file map_pwad(const iwad_data& w, const std::string& marker,
-                  std::map<std::string, std::string>* lumps) {
-  size_t at = 0;
-  while (at < w.dir.size() && w.dir[at].name != marker) at++;
-  wad_file out;
-  out.add(marker);
-  for (size_t i = at + 1; i <= at + 10 && i < w.dir.size(); i++) {
-    std::string data = w.bytes.substr(w.dir[i].offset, w.dir[i].size);
-    out.add(w.dir[i].name, data);
-    (*lumps)[w.dir[i].name] = data;
-  }
-  return out;
-}
-
-std::map<std::string, std::string> saved_lumps(const std::string& path, const std::string& marker) {
-  std::string bytes = read_file(path);
-  std::vector<wad_dir_item> dir = read_wad_dir(path);
-  std::map<std::string, std::string> out;
-  size_t at = 0;
-  while (at < dir.size() && dir[at].name != marker) at++;
-  for (size_t i = at + 1; i <= at + 10 && i < dir.size(); i++)
-    out[dir[i].name] = bytes.substr(dir[i].offset, dir[i].size);
-  return out;
-}
-
 TEST(SaveFreedoom, MakeSaveAndQuitOnEveryMap) {
   const std::string f1 = freedoom_path("freedoom1.wad"), f2 = freedoom_path("freedoom2.wad");
   if (!file_exists(f1) || !file_exists(f2)) GTEST_SKIP() << "no Freedoom";
@@ -59,7 +28,7 @@ TEST(SaveFreedoom, MakeSaveAndQuitOnEveryMap) {
   ASSERT_EQ(fatal_message(find_doom_wad), "");
   load_patches_index();
   load_fc_textures();
-  const iwad_data data[2] = {{read_file(f1), read_wad_dir(f1)}, {read_file(f2), read_wad_dir(f2)}};
+  const std::string iwads[2] = {f1, f2};
 
   std::vector<std::string> maps;
 #ifdef BRACKWEN_SANITIZED
@@ -86,9 +55,9 @@ TEST(SaveFreedoom, MakeSaveAndQuitOnEveryMap) {
       load_pnames();
       game = g;
     }
-    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> before = map_lumps(iwads[g], m);
     std::string file = d.file(m + ".WAD");
-    map_pwad(data[g], m, &before).write(file);
+    map_pwad(iwads[g], m).write(file);
     set_string(&pwad, file, "PWAD pathname");
     editing_pwad = 1;
     ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "") << m;
@@ -100,7 +69,7 @@ TEST(SaveFreedoom, MakeSaveAndQuitOnEveryMap) {
     EXPECT_EQ(status, 99) << m;
     EXPECT_EQ(made_changes, 0) << m;
 
-    std::map<std::string, std::string> after = saved_lumps(file, m);
+    std::map<std::string, std::string> after = map_lumps(file, m);
     for (const char* same : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS", "REJECT"})
       EXPECT_TRUE(after[same] == before[same]) << m << " " << same;
     EXPECT_EQ(read_wad_dir(file).size(), 11u) << m;

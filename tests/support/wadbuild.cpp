@@ -151,6 +151,33 @@ std::vector<wad_dir_item> read_wad_dir(const std::string& path) {
   return out;
 }
 
+// Positions of the ten lumps after `marker` in `dir`.
+static std::vector<size_t> map_entries(const std::vector<wad_dir_item>& dir,
+                                       const std::string& marker) {
+  size_t at = 0;
+  while (at < dir.size() && dir[at].name != marker) at++;
+  std::vector<size_t> out;
+  for (size_t i = at + 1; i <= at + 10 && i < dir.size(); i++) out.push_back(i);
+  return out;
+}
+
+std::map<std::string, std::string> map_lumps(const std::string& path, const std::string& marker) {
+  std::string bytes = read_file(path);
+  std::vector<wad_dir_item> dir = read_wad_dir(path);
+  std::map<std::string, std::string> out;
+  for (size_t i : map_entries(dir, marker)) out[dir[i].name] = bytes.substr(dir[i].offset, dir[i].size);
+  return out;
+}
+
+wad_file map_pwad(const std::string& path, const std::string& marker) {
+  std::string bytes = read_file(path);
+  std::vector<wad_dir_item> dir = read_wad_dir(path);
+  wad_file out;
+  out.add(marker);
+  for (size_t i : map_entries(dir, marker)) out.add(dir[i].name, bytes.substr(dir[i].offset, dir[i].size));
+  return out;
+}
+
 // ---- in-process loading -------------------------------------------------------
 
 struct fatal_stop {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct wad_dir_item {
   uint32_t offset, size;
 };
 std::vector<wad_dir_item> read_wad_dir(const std::string& path);
+// The ten lumps after map marker `marker` in the WAD file at `path`, by name.
+std::map<std::string, std::string> map_lumps(const std::string& path, const std::string& marker);
+// That marker and its ten lumps as a PWAD of their own.
+wad_file map_pwad(const std::string& path, const std::string& marker);
 
 // ---- in-process loading -------------------------------------------------------
 // Empties the map, the catalogs and the open-WAD state, and sets the start-up
