@@ -86,11 +86,11 @@ TEST(DemoPlayback, AComposedDemoGivesTheSameScreenEveryTime) {
   EXPECT_GT(a.count(252, 0, 60, 639, 400), plain.count(252, 0, 60, 639, 400) + 1000);
 }
 
-TEST(DemoPlayback, AltNAndF12BuildTheMapAndStayInTheEditor) {
+TEST(DemoPlayback, AltNAndF12BuildTheMapWithoutAPwadStayInTheEditor) {
   demo_script s;
   s.key(1049).idle(2).key('x');  // nodes, then close the report
   s.key(1048).idle(2);          // blockmap
-  s.key(1134).idle(2);          // make; saving is not connected: the editor stays
+  s.key(1134).idle(2);          // make; with no PWAD named the save asks for a file
   demo_dir dd;
   run_result r = dd.play(s);
   EXPECT_EQ(r.status, 0) << r.err;
