@@ -398,10 +398,13 @@ void change_maps(short after_browser) {
   window_text1(grid_text, 1, 0, 0);
   set_window_bars();
   screen_viewport();
+  // The divider runs through the two empty lines below the last Doom row
+  // (slot 26), clear of its buttons and of the Doom II title.
+  short divider = (short)(b.button[26].y + 15);
   gr_setcolor(82);
-  gr_line(win.left + 4, win.top + 103, win.right - 4, win.top + 103);
+  gr_line(win.left + 4, divider, win.right - 4, divider);
   gr_setcolor(86);
-  gr_line(win.left + 4, win.top + 104, win.right - 4, win.top + 104);
+  gr_line(win.left + 4, divider + 1, win.right - 4, divider + 1);
   for (int s = 0; s < MAP_SLOTS && s < b.count; s++) {
     b.button[s].status = states[s] == 255 ? (short)-1 : states[s] == 254 ? (short)254 : (short)0;
     b.button[s].on = (short)(s == selected && states[s] != 255);

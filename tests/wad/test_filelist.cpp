@@ -229,6 +229,26 @@ TEST_F(Browser, OkChangesOnlyThePositionAndTheNextSaveWritesIt) {
   EXPECT_EQ(dir[11].name, "E2M5");
 }
 
+TEST_F(Browser, TheGridDividerRunsBetweenTheTwoGrids) {
+  type("~\x1b");  // a screenshot of the open grid, then cancel
+  change_maps(0);
+  std::string shot = read_file(d.file("screen.tga"));
+  ASSERT_EQ(shot.size(), 18u + 768u + 640u * 480u);
+  auto at = [&](int x, int y) { return (unsigned char)shot[786 + (size_t)y * 640 + x]; };
+  short last_doom_x, last_doom_y, first_doom2_x, first_doom2_y;
+  grid_button(26, &last_doom_x, &last_doom_y);    // E3M9
+  grid_button(27, &first_doom2_x, &first_doom2_y);  // MAP01
+  int rows_82 = 0;
+  for (int y = last_doom_y; y <= first_doom2_y; y++)
+    if (at(last_doom_x, y) == 82 && at(win.left + 10, y) == 82) {
+      rows_82++;
+      EXPECT_GT(y, last_doom_y + 8);       // below the last Doom row's buttons
+      EXPECT_LT(y, first_doom2_y - 30);    // above the Doom II title
+      EXPECT_EQ(at(last_doom_x, y + 1), 86);
+    }
+  EXPECT_EQ(rows_82, 1);
+}
+
 TEST_F(Browser, UnavailableMapsCannotBeChosen) {
   free_mem(&iwad, "Doom IWAD path");
   mission = -1;
