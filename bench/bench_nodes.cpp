@@ -130,15 +130,16 @@ int main(int argc, char** argv) {
          "each map's best of %d)\n",
          total, total_bm, worst_map, worst, rounds);
   // The drawing the build asks of the display: how many lines and boxes a
-  // MAP12 build hands to the hooks, and the build's time with hooks that do
-  // nothing (the display's own cost comes on top).
-  nodes_line_hook = [](short, short, short, short, short) { draw_calls++; };
-  nodes_box_hook = [](const short*, short) { draw_calls++; };
+  // MAP12 build hands to it, and the build's time with a display that only
+  // counts them (the display's own cost comes on top).
+  build_display counting = quiet_build_display;
+  counting.line = [](short, short, short, short, short) { draw_calls++; };
+  counting.box = [](const short*, short) { draw_calls++; };
+  build_shown = counting;
   int n = 0;
   double drawn = build_nodes_timed(12, &n);
-  nodes_line_hook = nullptr;
-  nodes_box_hook = nullptr;
-  printf("bench_nodes: MAP12 with drawing hooks %.3f s, %llu lines and boxes handed to them\n",
+  build_shown = quiet_build_display;
+  printf("bench_nodes: MAP12 with a counting display %.3f s, %llu lines and boxes handed to it\n",
          drawn, (unsigned long long)draw_calls);
   printf("bench_nodes: output checksum %016llx\n", (unsigned long long)checksum);
   clear_map();

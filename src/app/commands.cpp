@@ -500,15 +500,9 @@ static void build_bar(int32_t done, int32_t total, short x, short y) {
   time_graph((short)done, (short)total, x, y);
 }
 
-void connect_builder_display(void) {
-  nodes_clear_hook = build_clear;
-  nodes_line_hook = build_line;
-  nodes_box_hook = build_box;
-  nodes_redraw_hook = draw_map;
-  nodes_cancel_hook = build_cancel;
-  nodes_message_hook = build_message;
-  nodes_wait_hook = build_wait;
-  nodes_close_hook = build_close;
-  draw_time_graph_hook = build_bar_frame;
-  time_graph_hook = build_bar;
-}
+static const build_display screen_build_display = {
+    build_clear,   build_line, build_box,   draw_map,        build_cancel,
+    build_message, build_wait, build_close, build_bar_frame, build_bar,
+};
+
+void connect_builder_display(void) { build_shown = screen_build_display; }

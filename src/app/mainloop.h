@@ -56,7 +56,8 @@ short map_keys(short code);
 short main_loop(void);
 void gen_help(void);
 void version_info(void);
-// The display side of the node and blockmap builders.
+// Installs the display side of the node and blockmap builders as their
+// build_shown (init_commands does it once).
 void connect_builder_display(void);
 
 #endif

@@ -5,18 +5,16 @@
 #include <cstring>
 
 #include "app/main.h"
-#include "bsp/nodes.h"
+#include "bsp/builddisplay.h"
 #include "mapdata/memory.h"
 
 uint16_t** blocklist = nullptr;
 uint32_t matrix_size = 0;
-short (*draw_time_graph_hook)(short y) = nullptr;
-void (*time_graph_hook)(int32_t done, int32_t total, short x, short y) = nullptr;
 
 static uint32_t words = 0;  // size of the lump being built, in words
 
 static void progress(int32_t done, int32_t total, short x, short y) {
-  if (time_graph_hook != nullptr && total > 0) time_graph_hook(done, total, x, y);
+  if (total > 0) build_shown.bar(done, total, x, y);
 }
 
 void add_block(uint16_t line, uint32_t block) {
@@ -51,11 +49,8 @@ static int32_t column_at(int32_t xlow, int32_t ylow, int32_t xhigh, int32_t yhig
 static char refusal[160];
 
 short build_blockmap(short y, const char** failure) {
-  short x1 = 0, x2 = 0;
-  if (draw_time_graph_hook != nullptr) {
-    x1 = draw_time_graph_hook(y);
-    x2 = draw_time_graph_hook((short)(y + 9));
-  }
+  const short x1 = build_shown.bar_frame(y);
+  const short x2 = build_shown.bar_frame((short)(y + 9));
   check_mem();
 
   int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
@@ -167,8 +162,7 @@ short generate_blockmap2(short y) {
 
 void generate_blockmap(void) {
   short top = 0, bottom = 0;
-  if (nodes_message_hook != nullptr)
-    nodes_message_hook("Generating Blockmap, please wait..\n\n\n\n", &top, &bottom);
+  build_shown.message("Generating Blockmap, please wait..\n\n\n\n", &top, &bottom);
   generate_blockmap2((short)(top + 20));
-  if (nodes_close_hook != nullptr) nodes_close_hook();
+  build_shown.close();
 }

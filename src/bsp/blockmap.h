@@ -20,12 +20,7 @@ enum { BLOCK_STEP = 10 };
 extern uint16_t** blocklist;
 extern uint32_t matrix_size;
 
-// Progress bars: the frame of a bar at y (returns the bar's x), and a bar's
-// advance to done of total.  Drawn by the display; skipped while null.
-extern short (*draw_time_graph_hook)(short y);
-extern void (*time_graph_hook)(int32_t done, int32_t total, short x, short y);
-
-// Builds the blockmap with its progress bars at y and y + 9: 1, or 0 with
+// Builds the blockmap with its progress bars (build_shown) at y and y + 9: 1, or 0 with
 // the reason in *failure when the map is too large for a blockmap (the
 // previous blockmap is then kept).
 short build_blockmap(short y, const char** failure);

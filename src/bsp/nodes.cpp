@@ -30,15 +30,6 @@ int32_t nodeline = -1, best_value = 0, balance = 0;
 int32_t lcount = 0, rcount = 0, splits = 0;
 int32_t left_size = 0, right_size = 0;
 
-void (*nodes_clear_hook)(void) = nullptr;
-void (*nodes_line_hook)(short x1, short y1, short x2, short y2, short colour) = nullptr;
-void (*nodes_box_hook)(const short* box, short colour) = nullptr;
-void (*nodes_redraw_hook)(void) = nullptr;
-short (*nodes_cancel_hook)(void) = nullptr;
-void (*nodes_message_hook)(const char* text, short* top, short* bottom) = nullptr;
-void (*nodes_wait_hook)(void) = nullptr;
-void (*nodes_close_hook)(void) = nullptr;
-
 static uint32_t seginfo_count = 0;
 
 // ---- geometry -----------------------------------------------------------------
@@ -102,9 +93,8 @@ short make_seg(uint16_t info, uint16_t start, uint16_t end) {
     double dy = (double)vertexes[start].y - vertexes[s.start].y;
     g.offset = (int16_t)(int32_t)std::hypot(dx, dy);  // the lump's field is 16 bits
   }
-  if (nodes_line_hook != nullptr)
-    nodes_line_hook(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y,
-                    NODES_COLOUR_SEG);
+  build_shown.line(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y,
+                   NODES_COLOUR_SEG);
   return 0;
 }
 
@@ -334,22 +324,20 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
 }
 
 static void draw_piece(const node_piece& q, short colour) {
-  if (nodes_line_hook == nullptr) return;
-  nodes_line_hook(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
-                  colour);
+  build_shown.line(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
+                   colour);
 }
 
 void plot_list(uint16_t count, const node_piece* list, short colour) {
-  if (nodes_line_hook == nullptr) return;
   for (uint32_t i = 0; i < count; i++) draw_piece(list[i], colour);
 }
 
 uint16_t nodize(uint16_t count, node_piece* list) {
-  if (nodes_cancel_hook != nullptr && nodes_cancel_hook()) {
+  if (build_shown.cancel()) {
     err = NODES_ERR_CANCEL;
     return NODES_FAILED;
   }
-  if (choose_partition(count, list) != 0) return NODES_FAILED;
+  choose_partition(count, list);
   if (convex) return add_subsector(count, list);
   if (nodeline < 0) fatal_error("No nodeline selected");
 
@@ -368,10 +356,8 @@ uint16_t nodize(uint16_t count, node_piece* list) {
   }
   if (lcount == 0 || rcount == 0) fatal_error("convex polygon not detected");
   if (lcount != lsize || rcount != rsize) fatal_error("node list sizes differ");
-  if (nodes_box_hook != nullptr) {
-    nodes_box_hook(left_box, NODES_COLOUR_LEFT);
-    nodes_box_hook(right_box, NODES_COLOUR_RIGHT);
-  }
+  build_shown.box(left_box, NODES_COLOUR_LEFT);
+  build_shown.box(right_box, NODES_COLOUR_RIGHT);
   plot_list((uint16_t)lsize, left, NODES_COLOUR_LEFT);
   plot_list((uint16_t)rsize, right, NODES_COLOUR_RIGHT);
   draw_piece(partition, NODES_COLOUR_BEST);
@@ -473,7 +459,7 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
     n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
 
   err = NODES_ERR_MEMORY;
-  if (nodes_clear_hook != nullptr) nodes_clear_hook();
+  build_shown.clear();
   uint16_t root = NODES_FAILED;
   node_piece* base = nullptr;
   seginfo_count = 0;
@@ -486,9 +472,8 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
     uint32_t k = 0;
     for (uint32_t j = 0; j < l_size; j++) {
       const linedef_rec& l = linedefs[j];
-      if (nodes_line_hook != nullptr)
-        nodes_line_hook(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
-                        vertexes[l.vertex2].y, NODES_COLOUR_LINE);
+      build_shown.line(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
+                       vertexes[l.vertex2].y, NODES_COLOUR_LINE);
       if (l.sd1 != -1)
         add_node_list(base, (uint16_t)k++, (uint16_t)j, (uint16_t)l.vertex1, (uint16_t)l.vertex2);
       if (l.sd2 != -1)
@@ -533,7 +518,7 @@ short generate_nodes2(char* report) {
   const char* failure = nullptr;
   if (build_nodes(report, &failure)) return 1;
   error("%s", failure);
-  if (nodes_redraw_hook != nullptr) nodes_redraw_hook();
+  build_shown.redraw();
   return 0;
 }
 
@@ -541,8 +526,8 @@ void generate_nodes(void) {
   char report[NODE_REPORT_MAX];
   if (!generate_nodes2(report)) return;
   short top = 0, bottom = 0;
-  if (nodes_message_hook != nullptr) nodes_message_hook(report, &top, &bottom);
-  if (nodes_wait_hook != nullptr) nodes_wait_hook();
+  build_shown.message(report, &top, &bottom);
+  build_shown.wait();
 }
 
 short make_map(void) {
@@ -550,8 +535,8 @@ short make_map(void) {
   if (!generate_nodes2(report)) return 0;
   strcat(report, "\nGenerating Blockmap..\t\n\n\n");
   short top = 0, bottom = 0;
-  if (nodes_message_hook != nullptr) nodes_message_hook(report, &top, &bottom);
+  build_shown.message(report, &top, &bottom);
   short result = generate_blockmap2((short)(bottom - 24));
-  if (nodes_close_hook != nullptr) nodes_close_hook();
+  build_shown.close();
   return result;
 }

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bsp/builddisplay.h"
+
 // ---- working data ---------------------------------------------------------
 
 // One side of a line that has a sidedef: its start and end vertex (for a
@@ -89,36 +91,9 @@ extern int32_t nodeline, best_value, balance;
 extern int32_t lcount, rcount, splits;
 extern int32_t left_size, right_size;
 
-// ---- seams to the display ---------------------------------------------------
-// The display connects these; while one is null its step is skipped.
-
-// Colours of the build drawing.
-enum {
-  NODES_COLOUR_ERASE = 0,
-  NODES_COLOUR_LEFT = 32,
-  NODES_COLOUR_BEST = 60,
-  NODES_COLOUR_CANDIDATE = 80,
-  NODES_COLOUR_RIGHT = 96,
-  NODES_COLOUR_REJECTED = 146,
-  NODES_COLOUR_LINE = 252,
-  NODES_COLOUR_SEG = 255,
-};
-extern void (*nodes_clear_hook)(void);  // clear the map area and empty the help bar
-extern void (*nodes_line_hook)(short x1, short y1, short x2, short y2, short colour);
-extern void (*nodes_box_hook)(const short* box, short colour);  // dotted; box as NBOX_*
-extern void (*nodes_redraw_hook)(void);                          // redraw the whole map
-// Polled once per level: non-zero when the user pressed Escape.
-extern short (*nodes_cancel_hook)(void);
-
-// Message windows: open one showing `text` (its top and bottom y are given
-// back for progress bars), wait for a key and close it, or just close it.
-extern void (*nodes_message_hook)(const char* text, short* top, short* bottom);
-extern void (*nodes_wait_hook)(void);
-extern void (*nodes_close_hook)(void);
-
 // ---- the build --------------------------------------------------------------
 
-// Builds the nodes and shows nothing but the drawing hooks: 1 with the report
+// Builds the nodes and shows nothing but the build drawing: 1 with the report
 // in `report` (NODE_REPORT_MAX bytes), or 0 with the failure message in
 // *failure.  On failure no node data remains and v_size is max_vertex.
 short build_nodes(char* report, const char** failure);

@@ -46,7 +46,7 @@ struct piece_box {
 
 enum { RUN_PIECES = 8 };  // most pieces in a box that is not divided
 enum { TREE_DEPTH_MAX = 40 };
-enum { AXIS_LEVEL = 64 };  // lists longer than this count axis-aligned candidates by sorting  // lists longer than this try a sample first
+enum { AXIS_LEVEL = 64 };  // lists longer than this count axis-aligned candidates by sorting
 
 std::vector<flat_piece> flat;   // reused from level to level
 std::vector<piece_box> boxes;   // likewise
@@ -67,9 +67,8 @@ struct axis_index {
 axis_index along_x, along_y;
 
 void draw_candidate(const node_piece& q, short colour) {
-  if (nodes_line_hook == nullptr) return;
-  nodes_line_hook(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
-                  colour);
+  build_shown.line(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
+                   colour);
 }
 
 inline int side_of(const part_line& p, int32_t x, int32_t y) {
@@ -253,12 +252,12 @@ bool classify_all(const part_line& p, uint32_t angle, uint32_t count, int32_t bo
 
 }  // namespace
 
-short choose_partition(uint16_t count, const node_piece* list) {
+void choose_partition(uint16_t count, const node_piece* list) {
   convex = 1;
   best_value = 0x7FFFFFFF;
   balance = count;
   nodeline = -1;
-  const bool drawing = count > 15 && nodes_line_hook != nullptr;
+  const bool drawing = count > 15;  // candidates are drawn for lists of more than 15
   flat.resize(count);
   for (uint32_t i = 0; i < count; i++) {
     const node_piece& q = list[i];
@@ -316,5 +315,4 @@ short choose_partition(uint16_t count, const node_piece* list) {
       draw_candidate(list[i], NODES_COLOUR_REJECTED);
     }
   }
-  return 0;
 }

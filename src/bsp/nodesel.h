@@ -9,7 +9,6 @@
 // Tries every piece of the list as the partition and leaves the result in the
 // selection state of nodes.h: convex (1 when no piece divides the list),
 // nodeline (the chosen piece), best_value, balance, left_size and right_size.
-// 0, or -1 on failure (err set).
-short choose_partition(uint16_t count, const node_piece* list);
+void choose_partition(uint16_t count, const node_piece* list);
 
 #endif

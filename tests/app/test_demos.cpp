@@ -10,8 +10,8 @@ namespace {
 struct demo_dir {
   scratch_dir d;
   demo_dir() {
-    test_iwad spec;
-    spec.build().write(d.file("doom.wad"));
+    test_iwad iwad;
+    iwad.build().write(d.file("doom.wad"));
   }
   run_result play(const demo_script& s) { return run_demo(s, d.dir, {"-i", "doom.wad"}); }
   screenshot shot() const { return read_screenshot(d.file("shot.tga")); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ class Nodes : public ::testing::Test {
     map_sector();
   }
   void TearDown() override {
-    nodes_cancel_hook = nullptr;
+    build_shown = quiet_build_display;
     map_reset();
   }
 };
@@ -252,7 +253,7 @@ TEST_F(Nodes, FullTieGoesToTheEarlierCandidate) {
   for (short y = 0; y <= 40; y = (short)(y + 10)) wall(0, y, 100, y);
   {
     pieces p;
-    ASSERT_EQ(choose_partition(5, p.list.data()), 0);
+    choose_partition(5, p.list.data());
     EXPECT_EQ(nodeline, 1);
     EXPECT_EQ(best_value, 1);
     EXPECT_EQ(convex, 0);
@@ -260,7 +261,7 @@ TEST_F(Nodes, FullTieGoesToTheEarlierCandidate) {
   map_reset();
   for (short y = 40; y >= 0; y = (short)(y - 10)) wall(0, y, 100, y);
   pieces p;
-  ASSERT_EQ(choose_partition(5, p.list.data()), 0);
+  choose_partition(5, p.list.data());
   EXPECT_EQ(nodeline, 2);
 }
 
@@ -272,7 +273,7 @@ TEST_F(Nodes, EqualCostGoesToTheSmallerImbalance) {
   wall(1100, -5, 1100, 500);
   for (short k = 0; k < 42; k++) wall(0, (short)(10 * k), 100, (short)(10 * k));
   pieces p;
-  ASSERT_EQ(choose_partition(44, p.list.data()), 0);
+  choose_partition(44, p.list.data());
   EXPECT_EQ(best_value, 40);
   EXPECT_EQ(balance, 0);
   EXPECT_EQ(nodeline, 22);
@@ -281,12 +282,79 @@ TEST_F(Nodes, EqualCostGoesToTheSmallerImbalance) {
 TEST_F(Nodes, CancelLeavesNoNodeData) {
   map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
   map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
-  nodes_cancel_hook = []() -> short { return 1; };
+  build_display pressed = quiet_build_display;
+  pressed.cancel = []() -> short { return 1; };
+  build_shown = pressed;
   built b = build();
   EXPECT_EQ(b.ok, 0);
   EXPECT_EQ(b.failure, "Node generation canceled");
   EXPECT_EQ(n_size + ss_size + seg_size, 0);
   EXPECT_EQ(v_size, max_vertex);
+}
+
+// What the builds show, through a display that records it.
+struct shown_record {
+  std::string text;
+  int waits = 0, closes = 0;
+  std::vector<int> frames, bars;  // bar frames' y; bars' x, y, done and total
+};
+shown_record shown;
+
+build_display recording_display() {
+  shown = shown_record();
+  build_display d = quiet_build_display;
+  d.message = [](const char* text, short* top, short* bottom) {
+    shown.text = text;
+    *top = 100;
+    *bottom = 200;
+  };
+  d.wait = [] { shown.waits++; };
+  d.close = [] { shown.closes++; };
+  d.bar_frame = [](short y) -> short {
+    shown.frames.push_back(y);
+    return 40;
+  };
+  d.bar = [](int32_t done, int32_t total, short x, short y) {
+    shown.bars.insert(shown.bars.end(), {x, y, done, total});
+  };
+  return d;
+}
+
+TEST_F(Nodes, MenuBuildShowsTheReportAndWaits) {
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+  map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
+  build_shown = recording_display();
+  generate_nodes();
+  EXPECT_EQ(shown.text.rfind("Node generation completed\t\nTook ", 0), 0u);
+  EXPECT_EQ(report_tail(shown.text), report_tail(build().report));
+  EXPECT_EQ(shown.waits, 1);
+  EXPECT_EQ(shown.closes, 0);
+  EXPECT_TRUE(shown.frames.empty());
+}
+
+TEST_F(Nodes, MakeMapShowsTheBlockmapBarsUnderTheReport) {
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+  map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
+  build_shown = recording_display();
+  EXPECT_EQ(make_map(), 1);
+  const std::string tail = "\nGenerating Blockmap..\t\n\n\n";
+  ASSERT_GT(shown.text.size(), tail.size());
+  EXPECT_EQ(shown.text.substr(shown.text.size() - tail.size()), tail);
+  EXPECT_EQ(shown.text.rfind("Node generation completed\t\nTook ", 0), 0u);
+  // Two bars, 24 and 15 pixels above the window's bottom (200), each filled
+  // to its end.
+  EXPECT_EQ(shown.frames, (std::vector<int>{176, 185}));
+  // Each bar's last advance (x, done, total): the first bar over the 8 lines,
+  // the second over the blocks.
+  std::map<int, std::vector<int>> last;
+  for (size_t i = 0; i + 3 < shown.bars.size(); i += 4)
+    last[shown.bars[i + 1]] = {shown.bars[i], shown.bars[i + 2], shown.bars[i + 3]};
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[176], (std::vector<int>{40, 8, 8}));
+  EXPECT_EQ(last[185][0], 40);
+  EXPECT_EQ(last[185][1], last[185][2]);
+  EXPECT_EQ(shown.closes, 1);
+  EXPECT_EQ(shown.waits, 0);
 }
 
 TEST_F(Nodes, TableLimitsFailBeforeCountsWrap) {

@@ -43,9 +43,9 @@ TEST(FirstScreen, HeadlessRunsDrawAndLeaveTheirScreenshot) {
   for (const auto& c : cases) {
     scratch_dir d;
     // An IWAD whose E1M1 is empty, so nothing is drawn at the centre.
-    test_iwad spec;
-    spec.maps = {};
-    wad_file w = spec.build();
+    test_iwad iwad;
+    iwad.maps = {};
+    wad_file w = iwad.build();
     test_map empty;
     empty.things = empty.vertexes = empty.linedefs = empty.segs = empty.ssectors = 0;
     empty.nodes = empty.sectors = 0;

@@ -17,13 +17,13 @@ class Textures : public ::testing::Test {
   scratch_dir d;
   void SetUp() override { reset_editor_state(); }
   void TearDown() override { reset_editor_state(); }
-  void use_iwad(const test_iwad& spec, bool doom2 = false) {
+  void use_iwad(const test_iwad& iwad, bool doom2 = false) {
     std::string p = d.file(doom2 ? "doom2.wad" : "doom.wad");
-    spec.build().write(p);
+    iwad.build().write(p);
     if (doom2)
       set_string(&iwad2, p, "Doom 2 IWAD path");
     else
-      set_string(&iwad, p, "Doom IWAD path");
+      set_string(&::iwad, p, "Doom IWAD path");
     mission = doom2 ? -1 : 1;
   }
   std::string name_of(short i) {
@@ -34,10 +34,10 @@ class Textures : public ::testing::Test {
 };
 
 TEST_F(Textures, IndexSpace) {
-  test_iwad spec;
-  spec.texture1 = {{"STARTAN3"}, {"BROWN1"}, {"ZZWOLF1"}, {"COMPUTE1"}};
-  spec.texture2 = {{"AASTINKY"}, {"!EARLY"}, {"MIDBARS1"}};
-  use_iwad(spec);
+  test_iwad iwad;
+  iwad.texture1 = {{"STARTAN3"}, {"BROWN1"}, {"ZZWOLF1"}, {"COMPUTE1"}};
+  iwad.texture2 = {{"AASTINKY"}, {"!EARLY"}, {"MIDBARS1"}};
+  use_iwad(iwad);
   load_textures();
   ASSERT_EQ(wall_textr_max, 8);
   // The blank texture stays first even before a name that sorts below "-".
@@ -82,10 +82,10 @@ TEST_F(Textures, IndexSpace) {
 }
 
 TEST_F(Textures, PatchPlacementsAndDuplicates) {
-  test_iwad spec;
-  spec.texture1 = {{"TWIN", 64, 72, {2}}, {"SOLO", 32, 16, {0, 1, 2}}};
-  spec.texture2 = {{"twin", 8, 8, {1, 1}}};
-  use_iwad(spec);
+  test_iwad iwad;
+  iwad.texture1 = {{"TWIN", 64, 72, {2}}, {"SOLO", 32, 16, {0, 1, 2}}};
+  iwad.texture2 = {{"twin", 8, 8, {1, 1}}};
+  use_iwad(iwad);
   load_textures();
   ASSERT_EQ(wall_textr_max, 4);
   // Equal names are both kept; the one read later comes first.
@@ -119,9 +119,9 @@ TEST_F(Textures, NameLimit) {
 // A reload (here: a PWAD that redefines TEXTURE1) keeps every sidedef's
 // names; their indexes change.
 TEST_F(Textures, ReloadKeepsSidedefNames) {
-  test_iwad spec;
-  spec.texture1 = {{"STARTAN3"}, {"BROWN1"}, {"COMPUTE1"}};
-  use_iwad(spec);
+  test_iwad iwad;
+  iwad.texture1 = {{"STARTAN3"}, {"BROWN1"}, {"COMPUTE1"}};
+  use_iwad(iwad);
   test_map m;
   m.sides = {{"-", "-", "BROWN1"}, {"STARTAN3", "COMPUTE1", "-"}, {"CUSTOM1", "-", "GONE"},
              {"AAA", "BROWN1", "CUSTOM1"}};
@@ -167,9 +167,9 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
 }
 
 TEST_F(Textures, Pnames) {
-  test_iwad spec;
-  spec.pnames = {"WALL00_1", "door2_4", "LONGERNM"};
-  use_iwad(spec);
+  test_iwad iwad;
+  iwad.pnames = {"WALL00_1", "door2_4", "LONGERNM"};
+  use_iwad(iwad);
   load_pnames();
   ASSERT_EQ(pnames_max, 3);
   EXPECT_EQ(std::string(ptable[1].name, 8), name8("door2_4"));

@@ -14,10 +14,10 @@ struct Browser : InputTest {
   void SetUp() override {
     InputTest::SetUp();
     reset_editor_state();
-    test_iwad spec;
-    spec.maps = {"E1M1", "E2M5", "MAP01", "MAP07"};
-    spec.build().write(d.file("iwad.wad"));
-    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    test_iwad iwad;
+    iwad.maps = {"E1M1", "E2M5", "MAP01", "MAP07"};
+    iwad.build().write(d.file("iwad.wad"));
+    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
     load_patches_index();
     load_fc_textures();

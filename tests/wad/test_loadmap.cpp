@@ -20,10 +20,10 @@ class LoadMap : public ::testing::Test {
   void SetUp() override {
     reset_editor_state();
     // One small IWAD plays both games; its maps have 2 things each.
-    test_iwad spec;
-    spec.maps = {"E1M1", "E1M2", "E2M3", "MAP01", "MAP03", "MAP05"};
-    spec.build().write(d.file("iwad.wad"));
-    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    test_iwad iwad;
+    iwad.maps = {"E1M1", "E1M2", "E2M3", "MAP01", "MAP03", "MAP05"};
+    iwad.build().write(d.file("iwad.wad"));
+    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
   }
   void TearDown() override { reset_editor_state(); }

@@ -86,10 +86,10 @@ struct SaveFailure : InputTest {
   void SetUp() override {
     InputTest::SetUp();
     reset_editor_state();
-    test_iwad spec;
-    spec.maps = {"E1M1"};
-    spec.build().write(d.file("iwad.wad"));
-    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    test_iwad iwad;
+    iwad.maps = {"E1M1"};
+    iwad.build().write(d.file("iwad.wad"));
+    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     load_patches_index();
     load_fc_textures();
     load_textures();

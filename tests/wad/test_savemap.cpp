@@ -52,10 +52,10 @@ class SaveMap : public ::testing::Test {
     reset_editor_state();
     saved_cwd = host_getcwd();
     host_chdir(d.dir);
-    test_iwad spec;
-    spec.maps = {"E1M1", "E1M2", "MAP01"};
-    spec.build().write(d.file("iwad.wad"));
-    set_string(&iwad, d.file("iwad.wad"), "Doom IWAD path");
+    test_iwad iwad;
+    iwad.maps = {"E1M1", "E1M2", "MAP01"};
+    iwad.build().write(d.file("iwad.wad"));
+    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
     backup = 1;
     load_patches_index();

@@ -18,10 +18,10 @@ class Wad : public ::testing::Test {
   scratch_dir d;
   void SetUp() override { reset_editor_state(); }
   void TearDown() override { reset_editor_state(); }
-  std::string make_iwad(const std::string& relative, const test_iwad& spec = test_iwad()) {
+  std::string make_iwad(const std::string& relative, const test_iwad& iwad = test_iwad()) {
     std::string p = d.file(relative);
     fs::create_directories(fs::path(p).parent_path());
-    spec.build().write(p);
+    iwad.build().write(p);
     return p;
   }
 };
@@ -204,9 +204,9 @@ TEST_F(Wad, GermanDoom2) {
   };
   for (auto& c : cases) {
     reset_editor_state();
-    test_iwad spec;
-    spec.maps = c.maps;
-    std::string p = make_iwad("g/doom2.wad", spec);
+    test_iwad iwad;
+    iwad.maps = c.maps;
+    std::string p = make_iwad("g/doom2.wad", iwad);
     set_string(&iwad2, d.file("g"), "Doom 2 IWAD path");
     find_doom_wad();
     EXPECT_EQ(german, c.german) << c.maps.size();
