@@ -1,4 +1,4 @@
-// Start-up, the command line, brackwen.ini, error reports and shutdown.
+// Start-up, the command line, error reports and shutdown.
 #include "app/main.h"
 
 #include <cctype>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/config.h"
 #include "app/datafiles.h"
 #include "app/demo.h"
 #include "app/mainloop.h"
@@ -36,6 +37,8 @@ short orig_drive = 0;
 std::string orig_path;
 FILE* fp = nullptr;
 
+// The settings of brackwen.ini, at the initial values of their table
+// (app/config.cpp); general_setup puts them there again.
 short edit_mode = 0;
 short scale = 4;
 short things_on = 2;
@@ -163,173 +166,6 @@ void fatal_error(const char* format, ...) {
   exit(1);
 }
 
-// ---- brackwen.ini ---------------------------------------------------------
-
-// Removes every space and tab.
-static std::string clean(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (c != ' ' && c != '\t') out += c;
-  return out;
-}
-
-[[noreturn]] static void bad_setting(FILE* f, int line, const std::string& value,
-                                     const std::string& key) {
-  fclose(f);
-  fatal_error("File \"brackwen.ini\", line #%d\nunknown setting: \"%s\"\n   for variable: \"%s\"",
-              line, value.c_str(), key.c_str());
-}
-
-// Looks `value` up among `words`; returns its position or -1.
-static int pick(const std::string& value, std::initializer_list<const char*> words) {
-  int i = 0;
-  for (const char* w : words) {
-    if (value == w) return i;
-    i++;
-  }
-  return -1;
-}
-
-// Reads one line of any length; false at the end of the file.
-static bool read_line(FILE* f, std::string& line) {
-  line.clear();
-  int c;
-  while ((c = fgetc(f)) != EOF) {
-    line += (char)c;
-    if (c == '\n') return true;
-  }
-  return !line.empty();
-}
-
-short read_ini_file(short video_mode, char* driver_name) {
-  FILE* f = host_fopen("brackwen.ini", "r");
-  if (f == nullptr) f = host_fopen(path + "brackwen.ini", "r");
-  if (f == nullptr) return video_mode;
-
-  static const short button_value[] = {1, 2, 4, 8};
-  std::string raw;
-  int line = 0;
-  while (read_line(f, raw)) {
-    line++;
-    for (char& c : raw) c = (char)tolower((unsigned char)c);
-    // The line end, a DOS line end included, is not part of the value.
-    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
-    if (raw.empty() || raw[0] == '*') continue;
-
-    size_t eq = raw.find('=');
-    if (eq == std::string::npos) {
-      printf("Ignoring line #%d of \"brackwen.ini\": no \"=\" in it.\n", line);
-      continue;
-    }
-    std::string key = clean(raw.substr(0, eq));
-    std::string value = clean(raw.substr(eq + 1));
-    if (key.empty()) {
-      fclose(f);
-      fatal_error("Error in \"brackwen.ini\", line #%d\n%s", line, raw.c_str());
-    }
-
-    static const char* const known[] = {
-        "doompath", "doom2path", "editmode", "zoom", "videodriver", "videomode", "episode",
-        "mission", "map", "backup", "grid", "crosshare", "flashmode", "skipintro",
-        "leftmousebutton", "middlemousebutton", "rightmousebutton", "drawwalltextures",
-        "freetexturememory", "ignorenodes", "pwaddirectorypath", "tempdirectory",
-        "externaldoomtexturespwad", "externaldoom2texturespwad", "externalheretictexturespwad"};
-    bool found = false;
-    for (const char* k : known) found = found || key == k;
-    if (!found) {
-      fclose(f);
-      fatal_error("Unknown variable: \"%s\"\n   In \"brackwen.ini\", line #%d", key.c_str(), line);
-    }
-    if (value.empty()) {
-      printf("Ignoring line #%d of \"brackwen.ini\": no value for \"%s\".\n", line, key.c_str());
-      continue;
-    }
-
-    const char* v = value.c_str();
-    int n = atoi(v);
-    int w;
-    if (key == "doompath") {
-      set_mem_string(&iwad, host_slashes(value).c_str(), "Doom IWAD path");
-    } else if (key == "doom2path") {
-      set_mem_string(&iwad2, host_slashes(value).c_str(), "Doom 2 IWAD path");
-    } else if (key == "editmode") {
-      static const short modes[] = {0, 2, 4, 7};
-      if ((w = pick(value, {"things", "vertexes", "lines", "sectors"})) < 0)
-        bad_setting(f, line, value, key);
-      edit_mode = modes[w];
-    } else if (key == "zoom") {
-      if (n < 0 || n > 7)
-        bad_setting(f, line, value, key);
-      scale = (short)n;
-      things_on = n <= 2 ? 1 : 2;
-    } else if (key == "videodriver") {
-      std::string d = value.substr(0, 8);
-      size_t dot = d.find('.');
-      if (dot != std::string::npos) d.resize(dot);
-      strcpy(driver_name, d.c_str());
-    } else if (key == "videomode") {
-      video_mode = (short)n;
-    } else if (key == "episode") {
-      if (n < 1 || n > 3) bad_setting(f, line, value, key);
-      episode = (short)n;
-    } else if (key == "mission") {
-      if (n < 1 || n > 9) bad_setting(f, line, value, key);
-      mission = (short)n;
-    } else if (key == "map") {
-      if (n < 1 || n > 32) bad_setting(f, line, value, key);
-      mission = (short)-n;
-    } else if (key == "backup") {
-      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
-      backup = (short)w;
-    } else if (key == "grid") {
-      static const short colours[] = {252, 253, 128};
-      if (value == "off") {
-        gridon = 0;
-      } else {
-        if (n < 1 || n > 3) bad_setting(f, line, value, key);
-        gridon = 1;
-        grid = colours[n - 1];
-      }
-    } else if (key == "crosshare") {
-      if ((w = pick(value, {"off", "on"})) < 0) bad_setting(f, line, value, key);
-      cross_on = (short)w;
-    } else if (key == "flashmode") {
-      if ((w = pick(value, {"old", "new"})) < 0) bad_setting(f, line, value, key);
-      flash_mode = (short)w;
-    } else if (key == "skipintro") {
-      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
-      bypass_sw = (short)w;
-    } else if (key == "leftmousebutton" || key == "middlemousebutton" ||
-               key == "rightmousebutton") {
-      if ((w = pick(value, {"add", "delete", "edit", "mark"})) < 0)
-        bad_setting(f, line, value, key);
-      short* b = key[0] == 'l' ? &left_button : key[0] == 'm' ? &middle_button : &right_button;
-      *b = button_value[w];
-    } else if (key == "drawwalltextures") {
-      if ((w = pick(value, {"yes", "no"})) < 0) bad_setting(f, line, value, key);
-      no_tx_draw = w == 0 ? 0 : 2;
-    } else if (key == "freetexturememory") {
-      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
-      no_tx_draw = (short)w;
-    } else if (key == "ignorenodes") {
-      if ((w = pick(value, {"no", "yes"})) < 0) bad_setting(f, line, value, key);
-      no_nodes = (short)w;
-    } else if (key == "pwaddirectorypath") {
-      set_mem_string(&pwad_path, host_slashes(value).c_str(), "pwad directory path");
-    } else if (key == "tempdirectory") {
-      set_mem_string(&tmpdir, host_slashes(value).c_str(), "temp directory path");
-    } else if (key == "externaldoomtexturespwad") {
-      set_mem_string(&etwad, host_slashes(value).c_str(), "external textures wad");
-    } else if (key == "externaldoom2texturespwad") {
-      set_mem_string(&etwad2, host_slashes(value).c_str(), "external textures wad 2");
-    } else if (key == "externalheretictexturespwad") {
-      set_mem_string(&etwad3, host_slashes(value).c_str(), "external heretic textures wad path");
-    }
-  }
-  fclose(f);
-  return video_mode;
-}
-
 // ---- the command line -----------------------------------------------------
 
 // On this system "/" also begins absolute paths.  An argument that starts
@@ -446,8 +282,8 @@ short general_setup(int argc, char** argv, char* driver_name) {
   host_remove("memory.log");
   path = host_program_dir(argv[0]);
 
-  strcpy(driver_name, "vesa");
-  short video_mode = read_ini_file(2, driver_name);
+  short video_mode = reset_settings(driver_name);
+  video_mode = read_ini_file(video_mode, driver_name);
   parse_switches(argc, argv, &video_mode, driver_name);
 
   video_mode = demo_setup(video_mode);

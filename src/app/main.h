@@ -72,10 +72,6 @@ FILE* open_prog_file(const char* name, const char* mode);
 void final_screen(void);
 void print_usage(const char* program);
 
-// Reads brackwen.ini; fills the driver name when "videodriver" is given and
-// returns the video mode (the one passed in unless "videomode" is given).
-short read_ini_file(short video_mode, char* driver_name);
-
 // The start-up test ("-stest": exit 0) and pause ("-p": wait for Enter or
 // Escape), done as graphics start-up begins.
 void startup_test_check(void);

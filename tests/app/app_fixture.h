@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/demo.h"
 #include "app/main.h"
 #include "mapdata/memory.h"
@@ -24,28 +25,9 @@ inline void free_string(char** s, const char* name) {
 inline void reset_startup_globals() {
   end_demo();
   free_string(&pwad, "PWAD pathname");
-  free_string(&iwad, "Doom IWAD path");
-  free_string(&iwad2, "Doom 2 IWAD path");
   free_string(&demo_file, "Demo path");
-  free_string(&pwad_path, "pwad directory path");
-  free_string(&tmpdir, "temp directory path");
-  free_string(&etwad, "external textures wad");
-  free_string(&etwad2, "external textures wad 2");
-  free_string(&etwad3, "external heretic textures wad path");
-  editing_pwad = mem_trace = testmode = startup_test = no_nodes = bypass_sw = 0;
-  no_tx_draw = 1;
-  edit_mode = 0;
-  scale = 4;
-  things_on = 2;
-  episode = mission = 1;
-  backup = 1;
-  gridon = 0;
-  grid = 252;
-  cross_on = 1;
-  flash_mode = 1;
-  left_button = 1;
-  middle_button = 4;
-  right_button = 2;
+  editing_pwad = mem_trace = testmode = startup_test = 0;
+  reset_settings(nullptr);
 }
 
 struct AppTest : ::testing::Test {

@@ -4,6 +4,7 @@
 #ifndef BRACKWEN_LOOP_SETUP_H
 #define BRACKWEN_LOOP_SETUP_H
 
+#include "app/config.h"
 #include "app/demo.h"
 #include "app/mainloop.h"
 #include "display/input_setup.h"
@@ -28,8 +29,7 @@ struct LoopTest : InputTest {
     fixture_line(b2, c, sd[1], -1);
     fixture_line(c, e, sd[2], -1);
     fixture_line(e, a, sd[3], -1);
-    edit_mode = 0;
-    scale = 4;
+    reset_settings(nullptr);
     things_on = 1;
     points = 0;
     point_size = 1;
@@ -46,7 +46,6 @@ struct LoopTest : InputTest {
     testmode = 0;
     bypass_sw = 1;
     grey = 128;
-    cross_on = 1;
     change_status(MENU_PREFERENCES, 103, ITEM_NORMAL);
     change_status(MENU_PREFERENCES, 120, ITEM_TICKED);
     draw_bars_hook = draw_bars;

@@ -1,4 +1,5 @@
 // brackwen.ini: every key, its values, its errors, and where the file is found.
+#include <algorithm>
 #include <functional>
 
 #include "app/app_fixture.h"
@@ -119,6 +120,135 @@ TEST_F(Ini, ErrorsStopTheProgram) {
   // Each stop appended its report to the log in the program directory.
   std::vector<std::string> log = split_lines(read_file("error.log"));
   EXPECT_EQ(std::count(log.begin(), log.end(), "--------------------"), 11);
+}
+
+// Every setting goes back to its initial value: the file sets each key of
+// the table to something else, and the reset undoes all of it.
+TEST_F(Ini, ResetUndoesEveryKey) {
+  struct state {
+    short values[16];
+    std::string texts[5];
+    short mode;
+    std::string driver;
+  };
+  auto text = [](const char* s) { return s ? std::string(s) : std::string("(none)"); };
+  auto now = [&](short mode, const char* driver) {
+    return state{{edit_mode, scale, things_on, episode, mission, backup, gridon, grid, cross_on,
+                  flash_mode, left_button, middle_button, right_button, no_tx_draw, no_nodes,
+                  bypass_sw},
+                 {text(iwad), text(iwad2), text(pwad_path), text(tmpdir), text(etwad) + text(etwad2) + text(etwad3)},
+                 mode,
+                 driver};
+  };
+  char driver[16] = "nothing";
+  const short initial_mode = reset_settings(driver);
+  const state initial = now(initial_mode, driver);
+  EXPECT_EQ(initial_mode, 2);
+  EXPECT_STREQ(driver, "vesa");
+
+  // Each key set to a value that is not its initial one.
+  std::string ini;
+  for (int i = 0; i < setting_count; i++) {
+    const setting& s = settings[i];
+    std::string value = "/other";
+    if (s.kind == SETTING_NUMBER) {
+      // The end of the range furthest from the initial value.
+      int from = s.initial ? atoi(s.initial) : 0;
+      int n = s.low > s.high ? 7 : from - s.low > s.high - from ? s.low : s.high;
+      value = std::to_string(n);
+    } else if (s.kind == SETTING_WORD) {
+      std::string words = s.words;
+      value = words.substr(0, words.find(' '));
+      if (s.initial && value == s.initial) value = words.substr(words.rfind(' ') + 1);
+    }
+    ini += std::string(s.key) + "=" + value + "\n";
+  }
+  write_file("brackwen.ini", ini);
+  short mode = 0;
+  captured_stdout([&] { mode = read_ini_file(initial_mode, driver); });
+  const state changed = now(mode, driver);
+  for (int i = 0; i < 16; i++) EXPECT_NE(changed.values[i], initial.values[i]) << i;
+  for (int i = 0; i < 5; i++) EXPECT_NE(changed.texts[i], initial.texts[i]) << i;
+  EXPECT_NE(changed.mode, initial.mode);
+  EXPECT_NE(changed.driver, initial.driver);
+
+  mode = reset_settings(driver);
+  const state again = now(mode, driver);
+  for (int i = 0; i < 16; i++) EXPECT_EQ(again.values[i], initial.values[i]) << i;
+  for (int i = 0; i < 5; i++) EXPECT_EQ(again.texts[i], initial.texts[i]) << i;
+  EXPECT_EQ(again.mode, initial.mode);
+  EXPECT_EQ(again.driver, initial.driver);
+}
+
+// The README's table of brackwen.ini documents every key of the table, its
+// words and ranges and its initial value, and no key the table lacks.
+TEST(IniDocumentation, ReadmeTableMatchesTheSettings) {
+  std::string readme = read_file(std::string(BRACKWEN_SOURCE_DIR) + "/README.md");
+  size_t section = readme.find("\n## brackwen.ini\n");
+  ASSERT_NE(section, std::string::npos);
+  size_t end = readme.find("\n## ", section + 1);
+  struct row {
+    std::vector<std::string> keys;
+    std::string values, initial;
+  };
+  std::vector<row> rows;
+  for (const std::string& line : split_lines(readme.substr(section, end - section))) {
+    if (line.rfind("| `", 0) != 0) continue;
+    std::vector<std::string> cells;
+    size_t at = 1;
+    for (size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
+      cells.push_back(line.substr(at, bar - at));
+    ASSERT_EQ(cells.size(), 3u) << line;
+    row r{{}, cells[1], cells[2]};
+    for (size_t tick = cells[0].find('`'); tick != std::string::npos;) {
+      size_t close = cells[0].find('`', tick + 1);
+      r.keys.push_back(cells[0].substr(tick + 1, close - tick - 1));
+      tick = cells[0].find('`', close + 1);
+    }
+    rows.push_back(r);
+  }
+  auto trim = [](std::string t) {
+    std::string out;
+    for (char c : t)
+      if (c != '`') out += c;
+    size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
+  };
+
+  int documented = 0;
+  for (const row& r : rows) {
+    for (size_t k = 0; k < r.keys.size(); k++) {
+      const std::string& key = r.keys[k];
+      SCOPED_TRACE(key);
+      const setting* s = find_setting(key);
+      ASSERT_NE(s, nullptr) << "documented but not a setting";
+      documented++;
+      if (s->words != nullptr) {
+        std::string words = s->words;
+        for (size_t a = 0; a <= words.size();) {
+          size_t space = std::min(words.find(' ', a), words.size());
+          EXPECT_NE(r.values.find("`" + words.substr(a, space - a) + "`"), std::string::npos);
+          a = space + 1;
+        }
+      }
+      if (s->kind == SETTING_NUMBER && s->low <= s->high) {
+        EXPECT_NE(r.values.find(std::to_string(s->low) + ".." + std::to_string(s->high)),
+                  std::string::npos);
+      }
+      if (s->initial != nullptr) {
+        // One initial value per key of the row, in the same order.
+        std::vector<std::string> initials;
+        for (size_t a = 0; a <= r.initial.size();) {
+          size_t comma = std::min(r.initial.find(',', a), r.initial.size());
+          initials.push_back(trim(r.initial.substr(a, comma - a)));
+          a = comma + 1;
+        }
+        ASSERT_EQ(initials.size(), r.keys.size()) << r.initial;
+        EXPECT_EQ(initials[k], s->initial);
+      }
+    }
+  }
+  EXPECT_EQ(documented, setting_count) << "a setting is missing from the README, or twice in it";
 }
 
 }  // namespace

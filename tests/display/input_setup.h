@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/config.h"
 #include "app/datafiles.h"
 #include "app/demo.h"
 #include "app/main.h"
@@ -48,16 +49,12 @@ struct InputTest : ::testing::Test {
     host_chdir(d.dir);
     fixture_open_screen(640, 480);
     fixture_clear_map();
+    reset_settings(nullptr);
     scale = 1;  // 1 pixel per map unit
     roundoff = 0;
     xoffset = yoffset = 0;
-    gridon = 0;
     things_on = 0;
-    cross_on = 1;
     old_cross = 0;
-    left_button = 1;
-    right_button = 2;
-    middle_button = 4;
     demo_mode = 0;
     multi_edit = 0;
     helpbar = nullptr;
