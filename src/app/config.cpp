@@ -169,6 +169,11 @@ short reset_settings(char* driver_name) {
 
 // ---- reading the file ---------------------------------------------------
 
+// Texts from the file are quoted in messages at most this long.
+enum { QUOTE_LIMIT = 60 };
+
+static std::string quoted(const std::string& text) { return host_printable(text, QUOTE_LIMIT); }
+
 // Removes every space and tab.
 static std::string clean(const std::string& s) {
   std::string out;
@@ -218,13 +223,13 @@ short read_ini_file(short video_mode, char* driver_name) {
     std::string value = clean(raw.substr(eq + 1));
     if (key.empty()) {
       close_ini(f);
-      fatal_error("Error in \"brackwen.ini\", line #%d\n%s", line, raw.c_str());
+      fatal_error("Error in \"brackwen.ini\", line #%d\n%s", line, quoted(raw).c_str());
     }
     const setting* s = find_setting(key);
     if (s == nullptr) {
       close_ini(f);
       fatal_error("Unknown variable: \"%s\"\n   In \"brackwen.ini\", line #%d",
-                  key.c_str(), line);
+                  quoted(key).c_str(), line);
     }
     if (value.empty()) {
       printf("Ignoring line #%d of \"brackwen.ini\": no value for \"%s\".\n", line, s->key);
@@ -234,7 +239,7 @@ short read_ini_file(short video_mode, char* driver_name) {
       close_ini(f);
       fatal_error(
           "File \"brackwen.ini\", line #%d\nunknown setting: \"%s\"\n   for variable: \"%s\"",
-          line, value.c_str(), s->key);
+          line, quoted(value).c_str(), s->key);
     }
   }
   close_ini(f);

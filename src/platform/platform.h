@@ -51,6 +51,10 @@ bool host_list_dir(const std::string& dir, std::vector<host_dir_entry>& out);
 // Reads one key from the terminal without echo.  Without a terminal it reads
 // standard input; the end of input counts as Escape (27).
 int host_console_getkey(void);
+// `text` made fit to quote in a message on the terminal: control bytes are
+// shown escaped ("\x07"), and text beyond `limit` bytes is cut off and
+// marked with "..." (never inside a UTF-8 character).
+std::string host_printable(const std::string& text, size_t limit);
 
 // ---- memory ---------------------------------------------------------------
 // The host's available memory in bytes (MemAvailable), clamped to 32 bits.

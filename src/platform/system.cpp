@@ -71,6 +71,28 @@ int host_console_getkey(void) {
   return c;
 }
 
+std::string host_printable(const std::string& text, size_t limit) {
+  size_t shown = text.size();
+  if (shown > limit) {
+    shown = limit;
+    // Back to the start of a UTF-8 character cut in two.
+    while (shown > 0 && ((unsigned char)text[shown] & 0xC0) == 0x80) shown--;
+  }
+  std::string out;
+  for (size_t i = 0; i < shown; i++) {
+    unsigned char c = (unsigned char)text[i];
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    } else {
+      out += (char)c;
+    }
+  }
+  if (shown < text.size()) out += "...";
+  return out;
+}
+
 // ---- memory ---------------------------------------------------------------
 
 uint32_t host_free_memory(void) {

@@ -122,6 +122,49 @@ TEST_F(Ini, ErrorsStopTheProgram) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "--------------------"), 11);
 }
 
+// Messages quote at most 60 bytes of a line, key or value, and show control
+// bytes escaped, however long the line and whatever it holds.
+TEST_F(Ini, MessagesQuoteLinesShortAndPrintable) {
+  const std::string mb(1 << 20, 'x');
+  const std::string cut = std::string(60, 'x') + "...";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"episode=" + mb + "\n", "File \"brackwen.ini\", line #1\nunknown setting: \"" + cut + "\"\n   for variable: \"episode\""},
+      {mb + "=1\n", "Unknown variable: \"" + cut + "\"\n   In \"brackwen.ini\", line #1"},
+      {"=" + mb, "Error in \"brackwen.ini\", line #1\n=" + std::string(59, 'x') + "..."},
+      {"colour\a\x1b[2J=1\n", "Unknown variable: \"colour\\x07\\x1b[2j\"\n   In \"brackwen.ini\", line #1"},
+      {"editmode=\x7fthings\n", "File \"brackwen.ini\", line #1\nunknown setting: \"\\x7fthings\"\n   for variable: \"editmode\""},
+      {"= \x01\t=\n", "Error in \"brackwen.ini\", line #1\n= \\x01\\x09="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_file("brackwen.ini", c.text);
+    EXPECT_EXIT(
+        {
+          char driver[16] = "vesa";
+          read_ini_file(2, driver);
+        },
+        ::testing::ExitedWithCode(1), ::testing::HasSubstr("Fatal error: " + c.message + "\n"));
+  }
+  // error.log holds the same short reports.
+  EXPECT_LT(read_file("error.log").size(), 1000u);
+}
+
+// The real program: a megabyte of key starting with control bytes gives one
+// short, printable report on the terminal and in error.log.
+TEST_F(Ini, LongLineStopsTheRealProgramBriefly) {
+  std::string exe = scratch.install_brackwen();
+  write_file("brackwen.ini", "\a\x1b[2J" + std::string(1 << 20, 'K') + "=1\n");
+  run_result r = run_brackwen({"-stest"}, scratch.dir, {}, "", exe);
+  EXPECT_EQ(r.status, 1);
+  std::string report = "Fatal error: Unknown variable: \"\\x07\\x1b[2j" + std::string(55, 'k') +
+                       "...\"\n   In \"brackwen.ini\", line #1\n";
+  EXPECT_EQ(r.err, report);
+  EXPECT_EQ(read_file("error.log"), "--------------------\n" + report);
+}
+
 // Every setting goes back to its initial value: the file sets each key of
 // the table to something else, and the reset undoes all of it.
 TEST_F(Ini, ResetUndoesEveryKey) {
