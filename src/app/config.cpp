@@ -212,15 +212,18 @@ short read_ini_file(short video_mode, char* driver_name) {
     for (char& c : raw) c = (char)tolower((unsigned char)c);
     // The line end, a DOS line end included, is not part of the value.
     while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
+    // Only a "*" in the first column makes a comment.
     if (raw.empty() || raw[0] == '*') continue;
 
     size_t eq = raw.find('=');
-    if (eq == std::string::npos) {
+    std::string key = clean(raw.substr(0, eq));
+    // A stray word is passed over.  A line of blanks and then "*" is no
+    // comment: its key is read, and no key begins with "*".
+    if (eq == std::string::npos && (key.empty() || key[0] != '*')) {
       printf("Ignoring line #%d of \"brackwen.ini\": no \"=\" in it.\n", line);
       continue;
     }
-    std::string key = clean(raw.substr(0, eq));
-    std::string value = clean(raw.substr(eq + 1));
+    std::string value = eq == std::string::npos ? std::string() : clean(raw.substr(eq + 1));
     if (key.empty()) {
       close_ini(f);
       fatal_error("Error in \"brackwen.ini\", line #%d\n%s", line, quoted(raw).c_str());

@@ -104,6 +104,10 @@ TEST_F(Ini, ErrorsStopTheProgram) {
       {"backup=maybe\n", "File \"brackwen.ini\", line #1\nunknown setting: \"maybe\"\n   for variable: \"backup\""},
       {"leftmousebutton=left\n", "File \"brackwen.ini\", line #1\nunknown setting: \"left\"\n   for variable: \"leftmousebutton\""},
       {" *comment=1\n", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #1"},
+      // Only a "*" in the first column makes a comment.
+      {" *comment", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #1"},
+      {"zoom=2\n *comment\n", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #2"},
+      {"\t* another comment\n", "Unknown variable: \"*anothercomment\"\n   In \"brackwen.ini\", line #1"},
       {"colour = red\n", "Unknown variable: \"colour\"\n   In \"brackwen.ini\", line #1"},
       {"zoom=2\n===", "Error in \"brackwen.ini\", line #2\n==="},
   };
@@ -119,7 +123,7 @@ TEST_F(Ini, ErrorsStopTheProgram) {
   }
   // Each stop appended its report to the log in the program directory.
   std::vector<std::string> log = split_lines(read_file("error.log"));
-  EXPECT_EQ(std::count(log.begin(), log.end(), "--------------------"), 11);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "--------------------"), 14);
 }
 
 // Messages quote at most 60 bytes of a line, key or value, and show control
