@@ -315,9 +315,24 @@ static void check_doom2_maps(const std::string& name) {
   close_wad();
 }
 
+// A configured pathname that holds no IWAD is passed over; the console says
+// so, and which file is used instead.
+static void report_passed_over(const char* game, const char* configured,
+                               const std::string& used) {
+  enum { SHOWN = 200 };
+  printf("%s IWAD not found at: %s\n", game, host_printable(configured, SHOWN).c_str());
+  if (used.empty())
+    printf("No other %s IWAD found.\n", game);
+  else
+    printf("Using instead: %s\n", host_printable(used, SHOWN).c_str());
+}
+
 void find_doom_wad(void) {
   std::string doom = search_configured(iwad, {"doom.wad", "doom1.wad"});
-  if (doom.empty()) doom = search_further({"doom.wad", "doom1.wad", "freedoom1.wad"});
+  if (doom.empty()) {
+    doom = search_further({"doom.wad", "doom1.wad", "freedoom1.wad"});
+    if (iwad != nullptr && *iwad != 0) report_passed_over("Doom", iwad, doom);
+  }
   if (!doom.empty()) {
     if (open_wad_file(doom.c_str(), "rb")) {
       if (verify_wad() != 0) fatal_error("Doom IWAD file corrupt");
@@ -326,7 +341,10 @@ void find_doom_wad(void) {
   }
 
   std::string doom2 = search_configured(iwad2, {"doom2.wad"});
-  if (doom2.empty()) doom2 = search_further({"doom2.wad", "freedoom2.wad"});
+  if (doom2.empty()) {
+    doom2 = search_further({"doom2.wad", "freedoom2.wad"});
+    if (iwad2 != nullptr && *iwad2 != 0) report_passed_over("Doom II", iwad2, doom2);
+  }
   german = 0;
   if (!doom2.empty()) check_doom2_maps(doom2);
 

@@ -90,6 +90,10 @@ short fwrite_long(int32_t value);
 bool lump_in_file(void);
 
 const char* wad_name_base(const char* pathname);
+// Finds the IWADs: the configured pathnames `iwad` and `iwad2` (a file, or a
+// directory holding the usual names), then the further search.  A configured
+// pathname that holds none is named on the console with the file used
+// instead.  `iwad` and `iwad2` become the files found (null: none).
 void find_doom_wad(void);
 
 // ---- map loading ------------------------------------------------------------

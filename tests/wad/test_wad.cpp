@@ -172,6 +172,50 @@ TEST_F(Wad, FurtherSearchOrder) {
   }
 }
 
+// A configured pathname that holds no IWAD falls back to the further search,
+// and the console names it and the file used instead.
+TEST_F(Wad, ConfiguredPathNotFoundIsReported) {
+  struct {
+    std::string doom, doom2;  // configured, relative to the scratch dir; "" none
+    std::vector<std::string> further;  // IWADs in $DOOMWADDIR
+    std::string out;  // with "<dir>" for the scratch dir
+  } cases[] = {
+      {"missing/doom.wad", "", {"doom.wad"},
+       "Doom IWAD not found at: <dir>/missing/doom.wad\nUsing instead: <dir>/further/doom.wad\n"},
+      {"", "empty", {"freedoom2.wad"},
+       "Doom II IWAD not found at: <dir>/empty\nUsing instead: <dir>/further/freedoom2.wad\n"},
+      {"missing", "have/doom2.wad", {},
+       "Doom IWAD not found at: <dir>/missing\nNo other Doom IWAD found.\n"},
+      // Found where configured, or nothing configured: nothing to say.
+      {"have/doom.wad", "have", {"doom.wad"}, ""},
+      {"", "", {"doom.wad"}, ""},
+  };
+  for (auto& c : cases) {
+    reset_editor_state();
+    scratch_dir s;
+    fs::create_directories(s.file("empty"));
+    fs::create_directories(s.file("have"));
+    test_iwad().build().write(s.file("have/doom.wad"));
+    test_iwad().build().write(s.file("have/doom2.wad"));
+    for (const std::string& f : c.further) {
+      fs::create_directories(s.file("further"));
+      test_iwad().build().write(s.file("further/" + f));
+    }
+    setenv("DOOMWADDIR", s.file("further").c_str(), 1);
+    if (!c.doom.empty()) set_string(&iwad, s.file(c.doom), "Doom IWAD path");
+    if (!c.doom2.empty()) set_string(&iwad2, s.file(c.doom2), "Doom 2 IWAD path");
+    std::string here = fs::current_path();
+    fs::current_path(s.dir);  // nothing configured: the current directory holds no IWAD
+    testing::internal::CaptureStdout();
+    find_doom_wad();
+    std::string out = testing::internal::GetCapturedStdout();
+    fs::current_path(here);
+    std::string want = c.out;
+    for (size_t at; (at = want.find("<dir>")) != std::string::npos;) want.replace(at, 5, s.dir);
+    EXPECT_EQ(out, want) << c.doom << " " << c.doom2;
+  }
+}
+
 TEST_F(Wad, CurrentDirectoryWhenNothingConfigured) {
   make_iwad("doom1.wad");
   make_iwad("doom2.wad");
@@ -296,6 +340,21 @@ TEST(WadStartup, FindsFreedoomWithoutConfiguration) {
   EXPECT_NE(r.out.find("Doom II IWAD located: /usr/share/games/doom/freedoom2.wad\n"),
             std::string::npos)
       << r.out;
+}
+
+// End to end: brackwen.ini names a Doom IWAD that is not there; the search
+// goes on, and the console says what was passed over and what is used.
+TEST(WadStartup, ConfiguredIwadNotFound) {
+  scratch_dir s;
+  test_iwad().build().write(s.file("doom.wad"));
+  write_file(s.file("brackwen.ini"), "doompath = /no/such/DOOM.WAD\n");
+  run_result r = run_brackwen({"-stest"}, s.dir, {"DOOMWADDIR=" + s.dir, "DOOMWADPATH="});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Doom IWAD not found at: /no/such/doom.wad\nUsing instead: " + s.dir +
+                       "/doom.wad\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Doom IWAD located: " + s.dir + "/doom.wad\n"), std::string::npos) << r.out;
 }
 
 // A bad PWAD named on the command line stops start-up with a message and
