@@ -15,6 +15,7 @@
 #include "app/demo.h"
 #include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "support/support.h"
 
 inline void free_string(char** s, const char* name) {
@@ -34,7 +35,7 @@ inline void reset_startup_globals() {
   free_string(&etwad3, "external heretic textures wad path");
   editing_pwad = mem_trace = testmode = startup_test = no_nodes = bypass_sw = 0;
   no_tx_draw = 1;
-  edit_mode = 0;
+  edit_mode = MODE_THINGS;
   scale = 4;
   things_on = 2;
   episode = mission = 1;

@@ -28,7 +28,7 @@ struct LoopTest : InputTest {
     fixture_line(b2, c, sd[1], -1);
     fixture_line(c, e, sd[2], -1);
     fixture_line(e, a, sd[3], -1);
-    edit_mode = 0;
+    edit_mode = MODE_THINGS;
     scale = 4;
     things_on = 1;
     points = 0;
@@ -47,8 +47,8 @@ struct LoopTest : InputTest {
     bypass_sw = 1;
     grey = 128;
     cross_on = 1;
-    change_status(MENU_PREFERENCES, 103, ITEM_NORMAL);
-    change_status(MENU_PREFERENCES, 120, ITEM_TICKED);
+    change_status(MENU_PREFERENCES, 'g', ITEM_NORMAL);
+    change_status(MENU_PREFERENCES, 'x', ITEM_TICKED);
     draw_bars_hook = draw_bars;
     alter_tools();
     calc_menu_sizes();
@@ -59,7 +59,7 @@ struct LoopTest : InputTest {
   void TearDown() override {
     end_demo();
     draw_bars_hook = nullptr;
-    for (short m = 0; m < 12; m++) set_mode_handler(m, nullptr);
+    for (short m = MODE_THINGS; m <= MODE_SIDEDEFS; m++) set_mode_handler(m, nullptr);
     InputTest::TearDown();
   }
   // Keys, one poll each, then the end of the input.
