@@ -117,8 +117,12 @@ static short tool_mode(short mode, const char* prompt) {
   return ACTION_REDRAW;
 }
 
-static short staircase_key(short) { return tool_mode(MODE_RECTANGLES, "Select the area for the staircase"); }
-static short door_key(short) { return tool_mode(MODE_SECTORS, "Select sector to convert into a door"); }
+static short staircase_key(short) {
+  return tool_mode(MODE_RECTANGLES, "Select the area for the staircase");
+}
+static short door_key(short) {
+  return tool_mode(MODE_SECTORS, "Select sector to convert into a door");
+}
 
 // ---- map and file commands ------------------------------------------------------------------
 
@@ -186,8 +190,14 @@ static short toggle(short code) {
     case KEY_ALT_G: grid = grid == 252 ? 253 : grid == 253 ? 128 : 252; break;
     case CMD_SMALL_CROSS: old_cross = (short)!old_cross; tick(code, old_cross); break;
     case CMD_OLD_HILIGHTING: flash_mode = (short)!flash_mode; tick(code, flash_mode); break;
-    case CMD_GRID_FOLLOWS_ROUNDOFF: grid_follow = (short)!grid_follow; tick(code, grid_follow); break;
-    case CMD_ZOOM_ON_POINTER: zoom_on_cursor = (short)!zoom_on_cursor; tick(code, zoom_on_cursor); break;
+    case CMD_GRID_FOLLOWS_ROUNDOFF:
+      grid_follow = (short)!grid_follow;
+      tick(code, grid_follow);
+      break;
+    case CMD_ZOOM_ON_POINTER:
+      zoom_on_cursor = (short)!zoom_on_cursor;
+      tick(code, zoom_on_cursor);
+      break;
     case CMD_AUTO_POINT_SIZE:
       if (point_lock == -1) {
         point_lock = point_size;
@@ -265,7 +275,8 @@ static short view_setting(short code) {
       break;
     case 't':
       things_on = things_on >= 2 ? (short)-1 : (short)(things_on + 1);
-      if (things_on == 0 && (edit_mode == MODE_THINGS || edit_mode == MODE_THING_DRAG)) things_on = 1;
+      if (things_on == 0 && (edit_mode == MODE_THINGS || edit_mode == MODE_THING_DRAG))
+        things_on = 1;
       break;
     case KEY_ALT_F1: color_scheme = 0; break;
     case KEY_ALT_F2: color_scheme = 1; break;
@@ -338,7 +349,8 @@ void init_commands(void) {
   for (short c = '0'; c <= '5'; c++) add(c, 0, point_digit);
   for (short c : {',', '.', '<', '>', '{', '}', '\\', '_', 't'}) add(c, 0, view_setting);
   for (short c : {KEY_ALT_F1, KEY_ALT_F2, CMD_REDRAW, CMD_TOOL_KNOBS}) add(c, 0, view_setting);
-  for (short c : {CMD_TOOL_ADD, CMD_TOOL_EDIT, CMD_TOOL_DELETE, CMD_TOOL_MARK}) add(c, 0, tool_button);
+  for (short c : {CMD_TOOL_ADD, CMD_TOOL_EDIT, CMD_TOOL_DELETE, CMD_TOOL_MARK})
+    add(c, 0, tool_button);
   connect_builder_display();
 }
 

@@ -162,7 +162,8 @@ void save_demo_msg(void) {
         break;
       }
       default:
-        if (key >= ' ' && key <= KEY_PLAIN_MAX && t.size() < NOTE_BYTES_MAX - 2) t.insert(cursor++, 1, (char)key);
+        if (key >= ' ' && key <= KEY_PLAIN_MAX && t.size() < NOTE_BYTES_MAX - 2)
+          t.insert(cursor++, 1, (char)key);
         break;
     }
     // The note holds at most 30 rows: a key that would make more is undone.

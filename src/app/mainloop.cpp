@@ -46,7 +46,11 @@ void restore_edit_mode(void) {
 
 // ---- edit modes -----------------------------------------------------------------------
 
-enum { MODES_LOW = MODE_SIDEDEFS + 1, MODES_TEST_FIRST = MODE_SEG_TEST, MODES_TEST_LAST = MODE_NODE_TEST };
+enum {
+  MODES_LOW = MODE_SIDEDEFS + 1,
+  MODES_TEST_FIRST = MODE_SEG_TEST,
+  MODES_TEST_LAST = MODE_NODE_TEST
+};
 static mode_handler handlers[MODES_LOW + 3] = {};
 
 static int handler_slot(short mode) {
@@ -185,8 +189,9 @@ static void end_demo_from_loop(short code) {
     clear_mouse();
     mouse_off();
     erase_text(0, 45, 9);
-    message_wait(code == CMD_DEMO_CANCEL ? "Demo playback canceled.  You are back\nin normal control of Brackwen now.\n"
-                             : "The demo has ended.  You are back in\nnormal control of Brackwen now.\n");
+    message_wait(code == CMD_DEMO_CANCEL
+                     ? "Demo playback canceled.  You are back\nin normal control of Brackwen now.\n"
+                     : "The demo has ended.  You are back in\nnormal control of Brackwen now.\n");
   }
 }
 

@@ -30,7 +30,8 @@ short holdx = 0, holdy = 0, last_bioskey = 0;
 short mouse = 0;
 short override_keycheck = 0;
 
-const short arrow_keys[8] = {KEY_HOME, KEY_UP, KEY_PGUP, KEY_RIGHT, KEY_PGDN, KEY_DOWN, KEY_END, KEY_LEFT};
+const short arrow_keys[8] = {KEY_HOME, KEY_UP,   KEY_PGUP, KEY_RIGHT,
+                             KEY_PGDN, KEY_DOWN, KEY_END,  KEY_LEFT};
 
 void (*input_ended_hook)(void) = nullptr;
 

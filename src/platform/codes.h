@@ -167,11 +167,12 @@ constexpr short CMD_CHECK_SIDEDEFS = 7030;
 constexpr short CMD_CHECK_SECTORS = 7040;
 constexpr short CMD_ABOUT = 7800;
 
-// The tool bar's own icons.
-constexpr short CMD_TOOL_ADD = 10000;  // give the clicked button the function Add,
-constexpr short CMD_TOOL_EDIT = 10001;    // ... Edit,
-constexpr short CMD_TOOL_DELETE = 10002;  // ... Delete,
-constexpr short CMD_TOOL_MARK = 10003;    // ... Mark
+// The tool bar's own icons.  The first four give the mouse button that
+// clicked them the function Add, Edit, Delete or Mark.
+constexpr short CMD_TOOL_ADD = 10000;
+constexpr short CMD_TOOL_EDIT = 10001;
+constexpr short CMD_TOOL_DELETE = 10002;
+constexpr short CMD_TOOL_MARK = 10003;
 constexpr short CMD_TOOL_ZOOM_OUT = 10004;
 constexpr short CMD_TOOL_ZOOM_IN = 10005;
 constexpr short CMD_TOOL_KNOBS = 10010;  // right-side knobs on lines on or off
