@@ -66,9 +66,9 @@ command_action get_command(short code) {
 
 short dispatch_command(short code) {
   command_entry* e = find_entry(code);
-  if (e == nullptr) return CMD_DONE;
+  if (e == nullptr) return ACTION_DONE;
   if (e->flags & RESTORE_FIRST) restore_edit_mode();
-  if (e->action == nullptr) return CMD_DONE;
+  if (e->action == nullptr) return ACTION_DONE;
   return e->action(code);
 }
 
@@ -77,33 +77,33 @@ short dispatch_command(short code) {
 static short switch_mode(short code) {
   mode_override = 0;
   switch (code) {
-    case 1059:
-      edit_mode = 0;
+    case KEY_F1:
+      edit_mode = MODE_THINGS;
       things_on = scale <= 2 ? 1 : 2;
       points = 0;
       break;
-    case 1060: edit_mode = 2; points = point_size; things_on = 0; break;
-    case 1061: edit_mode = 4; points = point_size; things_on = 0; break;
-    case 1062: edit_mode = 7; points = 0; things_on = 0; break;
-    case 1063: edit_mode = 9; points = 0; things_on = 0; break;
-    case 1064: edit_mode = 11; points = 0; things_on = 0; break;
-    default: return CMD_DONE;
+    case KEY_F2: edit_mode = MODE_VERTEXES; points = point_size; things_on = 0; break;
+    case KEY_F3: edit_mode = MODE_LINES; points = point_size; things_on = 0; break;
+    case KEY_F4: edit_mode = MODE_SECTORS; points = 0; things_on = 0; break;
+    case KEY_F5: edit_mode = MODE_RECTANGLES; points = 0; things_on = 0; break;
+    case KEY_F6: edit_mode = MODE_SIDEDEFS; points = 0; things_on = 0; break;
+    default: return ACTION_DONE;
   }
   alter_tools();
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 static short seg_test_key(short) {
-  if (testmode <= 0) return CMD_DONE;
-  edit_mode = 100;
-  return CMD_REDRAW;
+  if (testmode <= 0) return ACTION_DONE;
+  edit_mode = MODE_SEG_TEST;
+  return ACTION_REDRAW;
 }
 
 static short node_test_key(short) {
   test_node = (short)(n_size - 1);
-  if (testmode <= 0) return CMD_DONE;
-  edit_mode = 101;
-  return CMD_REDRAW;
+  if (testmode <= 0) return ACTION_DONE;
+  edit_mode = MODE_NODE_TEST2;
+  return ACTION_REDRAW;
 }
 
 static short tool_mode(short mode, const char* prompt) {
@@ -114,66 +114,70 @@ static short tool_mode(short mode, const char* prompt) {
   mode_override = 1;
   helpbar_override = prompt;
   alter_tools();
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
-static short staircase_key(short) { return tool_mode(9, "Select the area for the staircase"); }
-static short door_key(short) { return tool_mode(7, "Select sector to convert into a door"); }
+static short staircase_key(short) {
+  return tool_mode(MODE_RECTANGLES, "Select the area for the staircase");
+}
+static short door_key(short) {
+  return tool_mode(MODE_SECTORS, "Select sector to convert into a door");
+}
 
 // ---- map and file commands ------------------------------------------------------------------
 
 static short make_save_quit_key(short) {
-  if (make_save_quit() == 99) return CMD_EXIT_SAVED;
-  return CMD_REDRAW;
+  if (make_save_quit() == 99) return ACTION_EXIT_SAVED;
+  return ACTION_REDRAW;
 }
 
 static short change_maps_key(short) {
   change_maps(0);
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 // Alt-R: the current map position again from the IWAD.
 static short reload_iwad_key(short) {
   if (may_drop_changes()) load_wad_map(1);
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 // "l": a PWAD from the file browser, then a map in it.
 static short load_key(short) {
   if (filelist_window(1) == 0) change_maps(1);
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 // Alt-L: the current map again from the PWAD being edited, else as "l".
 static short reload_pwad_key(short code) {
   if (!editing_pwad) return load_key(code);
   if (may_drop_changes()) load_wad_map(0);
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 static short save_key(short code) {
-  save_wad_map(code == 115 ? 1 : 0);
-  return CMD_REDRAW;
+  save_wad_map(code == 's' ? 1 : 0);
+  return ACTION_REDRAW;
 }
 
 static short new_map(short) {
-  if (clear_map1()) return CMD_REDRAW;
-  return CMD_REDRAW;
+  if (clear_map1()) return ACTION_REDRAW;
+  return ACTION_REDRAW;
 }
 
 static short memory_statistics(short) {
   statistics();
-  return CMD_DONE;
+  return ACTION_DONE;
 }
 
 static short nodes_key(short) {
   generate_nodes();
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 static short blockmap_key(short) {
   generate_blockmap();
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 // ---- preferences ------------------------------------------------------------------------------
@@ -182,27 +186,33 @@ static void tick(short code, short on) { change_status(MENU_PREFERENCES, code, o
 
 static short toggle(short code) {
   switch (code) {
-    case 103: gridon = (short)!gridon; tick(103, gridon); break;
-    case 1034: grid = grid == 252 ? 253 : grid == 253 ? 128 : 252; break;
-    case 4000: old_cross = (short)!old_cross; tick(4000, old_cross); break;
-    case 4010: flash_mode = (short)!flash_mode; tick(4010, flash_mode); break;
-    case 4020: grid_follow = (short)!grid_follow; tick(4020, grid_follow); break;
-    case 4030: zoom_on_cursor = (short)!zoom_on_cursor; tick(4030, zoom_on_cursor); break;
-    case 4040:
+    case 'g': gridon = (short)!gridon; tick(code, gridon); break;
+    case KEY_ALT_G: grid = grid == 252 ? 253 : grid == 253 ? 128 : 252; break;
+    case CMD_SMALL_CROSS: old_cross = (short)!old_cross; tick(code, old_cross); break;
+    case CMD_OLD_HILIGHTING: flash_mode = (short)!flash_mode; tick(code, flash_mode); break;
+    case CMD_GRID_FOLLOWS_ROUNDOFF:
+      grid_follow = (short)!grid_follow;
+      tick(code, grid_follow);
+      break;
+    case CMD_ZOOM_ON_POINTER:
+      zoom_on_cursor = (short)!zoom_on_cursor;
+      tick(code, zoom_on_cursor);
+      break;
+    case CMD_AUTO_POINT_SIZE:
       if (point_lock == -1) {
         point_lock = point_size;
-        tick(4040, 0);
+        tick(code, 0);
       } else {
         point_lock = -1;
-        tick(4040, 1);
+        tick(code, 1);
       }
       break;
-    case 4050: all_mark = (short)!all_mark; tick(4050, all_mark); break;
-    case 4060: zscale = zscale == 8 ? 1 : 8; tick(4060, zscale == 8); break;
-    case 4070: auto_merge = (short)!auto_merge; tick(4070, auto_merge); break;
-    default: return CMD_DONE;
+    case CMD_BOXMARK_ALL: all_mark = (short)!all_mark; tick(code, all_mark); break;
+    case CMD_DIVIDE_HEIGHTS: zscale = zscale == 8 ? 1 : 8; tick(code, zscale == 8); break;
+    case CMD_AUTO_MERGE: auto_merge = (short)!auto_merge; tick(code, auto_merge); break;
+    default: return ACTION_DONE;
   }
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 // ---- view settings -------------------------------------------------------------------------------
@@ -212,8 +222,8 @@ static short point_digit(short code) {
   points = n;
   point_lock = n;
   point_size = n == 0 ? 1 : n;
-  tick(4040, 0);
-  return CMD_REDRAW;
+  tick(CMD_AUTO_POINT_SIZE, 0);
+  return ACTION_REDRAW;
 }
 
 // The roundoff field of the status line alone.
@@ -238,101 +248,109 @@ static short roundoff_step(short down) {
     roundoff = roundoff < 6 ? (short)(roundoff + 1) : (short)6;
   if (grid_follow && roundoff != 0) {
     grid_size = roundoff;
-    return CMD_REDRAW;
+    return ACTION_REDRAW;
   }
   show_roundoff();
-  return CMD_DONE;
+  return ACTION_DONE;
 }
 
 static short view_setting(short code) {
   switch (code) {
-    case 44: return roundoff_step(1);
-    case 46: return roundoff_step(0);
-    case 60:
+    case ',': return roundoff_step(1);
+    case '.': return roundoff_step(0);
+    case '<':
       if (grid_follow) return roundoff_step(1);
       grid_size = grid_size > 1 ? (short)(grid_size - 1) : (short)1;
       break;
-    case 62:
+    case '>':
       if (grid_follow) return roundoff_step(0);
       grid_size = grid_size < 6 ? (short)(grid_size + 1) : (short)6;
       break;
-    case 123: knob_scale = knob_scale - 16 < 16 ? (short)16 : (short)(knob_scale - 16); break;
-    case 125: knob_scale = knob_scale + 16 > 271 ? (short)271 : (short)(knob_scale + 16); break;
-    case 92: line_size = (short)(line_size ^ 2); break;
-    case 95:
+    case '{': knob_scale = knob_scale - 16 < 16 ? (short)16 : (short)(knob_scale - 16); break;
+    case '}': knob_scale = knob_scale + 16 > 271 ? (short)271 : (short)(knob_scale + 16); break;
+    case '\\': line_size = (short)(line_size ^ 2); break;
+    case '_':
       recenter_map();
       host_mouse_moved(mousex, mousey);
       break;
-    case 116:
+    case 't':
       things_on = things_on >= 2 ? (short)-1 : (short)(things_on + 1);
-      if (things_on == 0 && (edit_mode == 0 || edit_mode == 1)) things_on = 1;
+      if (things_on == 0 && (edit_mode == MODE_THINGS || edit_mode == MODE_THING_DRAG))
+        things_on = 1;
       break;
-    case 1104: color_scheme = 0; break;
-    case 1105: color_scheme = 1; break;
-    case 999: break;
-    case 10010: side_knobs = (short)!side_knobs; break;
-    default: return CMD_DONE;
+    case KEY_ALT_F1: color_scheme = 0; break;
+    case KEY_ALT_F2: color_scheme = 1; break;
+    case CMD_REDRAW: break;
+    case CMD_TOOL_KNOBS: side_knobs = (short)!side_knobs; break;
+    default: return ACTION_DONE;
   }
-  return CMD_REDRAW;
+  return ACTION_REDRAW;
 }
 
 static short tool_button(short code) {
   static const short functions[4] = {FN_ADD, FN_EDIT, FN_DELETE, FN_MARK};
-  new_mouse_button(functions[code - 10000]);
-  return CMD_DONE;
+  new_mouse_button(functions[code - CMD_TOOL_ADD]);
+  return ACTION_DONE;
 }
 
 static short about_key(short) {
   version_info();
-  return CMD_DONE;
+  return ACTION_DONE;
 }
 
 static short help_key(short) {
   gen_help();
-  return CMD_DONE;
+  return ACTION_DONE;
 }
 
 void init_commands(void) {
   table_size = 0;
-  for (short c = 1059; c <= 1064; c++) add(c, 0, switch_mode);
-  add(1068, 0, seg_test_key);
-  add(1133, 0, node_test_key);
-  add(1134, RESTORE_FIRST, make_save_quit_key);
-  add(110, RESTORE_FIRST, new_map);
-  add(99, RESTORE_FIRST, change_maps_key);
-  add(1019, RESTORE_FIRST, reload_iwad_key);
-  add(1038, RESTORE_FIRST, reload_pwad_key);
-  add(108, RESTORE_FIRST, load_key);
-  add(1031, RESTORE_FIRST, save_key);
-  add(115, RESTORE_FIRST, save_key);
+  for (short c : {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6}) add(c, 0, switch_mode);
+  add(KEY_F10, 0, seg_test_key);
+  add(KEY_F11, 0, node_test_key);
+  add(KEY_F12, RESTORE_FIRST, make_save_quit_key);
+  add('n', RESTORE_FIRST, new_map);
+  add('c', RESTORE_FIRST, change_maps_key);
+  add(KEY_ALT_R, RESTORE_FIRST, reload_iwad_key);
+  add(KEY_ALT_L, RESTORE_FIRST, reload_pwad_key);
+  add('l', RESTORE_FIRST, load_key);
+  add(KEY_ALT_S, RESTORE_FIRST, save_key);
+  add('s', RESTORE_FIRST, save_key);
   // The clipboard and marking: connected by their own areas through
   // set_command.
-  add(111, RESTORE_FIRST, nullptr);   // o: copy_cb
-  add(112, RESTORE_FIRST, nullptr);   // p: paste_cb and placement
-  add(117, RESTORE_FIRST, nullptr);   // u: unmark_all
-  add(97, RESTORE_FIRST, nullptr);    // a: mark_all
-  add(3040, 0, nullptr);              // re_align
-  add(35, 0, nullptr);                // #: view_3d
-  add(102, 0, nullptr);               // f: set_flags_mask
-  add(5000, 0, nullptr);              // rate_map
-  add(5020, RESTORE_FIRST, nullptr);  // polygon_setup, then the polygon tool mode
-  for (short c = 6000; c <= 6030; c = (short)(c + 10)) add(c, 0, nullptr);  // repairs
-  for (short c = 7000; c <= 7040; c = (short)(c + 10)) add(c, 0, nullptr);  // checkers
-  add(101, 0, nullptr);               // e: check_all
-  add(122, 0, memory_statistics);
-  add(98, RESTORE_FIRST, staircase_key);
-  add(100, RESTORE_FIRST, door_key);
-  add(103, 0, toggle);
-  add(1034, 0, toggle);
-  for (short c = 4000; c <= 4070; c = (short)(c + 10)) add(c, 0, toggle);
-  add(1049, 0, nodes_key);
-  add(1048, 0, blockmap_key);
-  add(7800, 0, about_key);
-  add(63, 0, help_key);
-  for (short c = 48; c <= 53; c++) add(c, 0, point_digit);
-  for (short c : {44, 46, 60, 62, 123, 125, 92, 95, 116, 1104, 1105, 999, 10010})
-    add(c, 0, view_setting);
-  for (short c = 10000; c <= 10003; c++) add(c, 0, tool_button);
+  add('o', RESTORE_FIRST, nullptr);           // copy_cb
+  add('p', RESTORE_FIRST, nullptr);           // paste_cb and placement
+  add('u', RESTORE_FIRST, nullptr);           // unmark_all
+  add('a', RESTORE_FIRST, nullptr);           // mark_all
+  add(CMD_REALIGN_MARKED, 0, nullptr);        // re_align
+  add('#', 0, nullptr);                       // view_3d
+  add('f', 0, nullptr);                       // set_flags_mask
+  add(CMD_DIFFICULTY_RATING, 0, nullptr);     // rate_map
+  add(CMD_POLYGONS, RESTORE_FIRST, nullptr);  // polygon_setup, then the polygon tool mode
+  for (short c : {CMD_FIX_LINES, CMD_FIX_SECTORS, CMD_GENERATE_SECTORS, CMD_MERGE_SECTORS})
+    add(c, 0, nullptr);  // repairs
+  for (short c : {CMD_CHECK_THINGS, CMD_CHECK_VERTEXES, CMD_CHECK_LINES, CMD_CHECK_SIDEDEFS,
+                  CMD_CHECK_SECTORS})
+    add(c, 0, nullptr);  // checkers
+  add('e', 0, nullptr);  // check_all
+  add('z', 0, memory_statistics);
+  add('b', RESTORE_FIRST, staircase_key);
+  add('d', RESTORE_FIRST, door_key);
+  add('g', 0, toggle);
+  add(KEY_ALT_G, 0, toggle);
+  for (short c : {CMD_SMALL_CROSS, CMD_OLD_HILIGHTING, CMD_GRID_FOLLOWS_ROUNDOFF,
+                  CMD_ZOOM_ON_POINTER, CMD_AUTO_POINT_SIZE, CMD_BOXMARK_ALL, CMD_DIVIDE_HEIGHTS,
+                  CMD_AUTO_MERGE})
+    add(c, 0, toggle);
+  add(KEY_ALT_N, 0, nodes_key);
+  add(KEY_ALT_B, 0, blockmap_key);
+  add(CMD_ABOUT, 0, about_key);
+  add('?', 0, help_key);
+  for (short c = '0'; c <= '5'; c++) add(c, 0, point_digit);
+  for (short c : {',', '.', '<', '>', '{', '}', '\\', '_', 't'}) add(c, 0, view_setting);
+  for (short c : {KEY_ALT_F1, KEY_ALT_F2, CMD_REDRAW, CMD_TOOL_KNOBS}) add(c, 0, view_setting);
+  for (short c : {CMD_TOOL_ADD, CMD_TOOL_EDIT, CMD_TOOL_DELETE, CMD_TOOL_MARK})
+    add(c, 0, tool_button);
   connect_builder_display();
 }
 
@@ -394,7 +412,7 @@ void gen_help(void) {
 
 void version_info(void) {
   char v[40], text_buf[512];
-  version_printer(v);
+  version_printer(v, sizeof v);
   snprintf(text_buf, sizeof text_buf,
            "Brackwen %s\t\n\nA mouse-driven editor for the\nlevels of Doom and Doom II.  It\n"
            "shows a map from above, edits its\nlines, sectors and things, checks\nit for faults, "
@@ -461,9 +479,9 @@ static short build_cancel(void) {
       host_read_key();
       continue;
     }
-    if (c == 27) {
+    if (c == KEY_ESCAPE) {
       if (demo_mode == 1) {
-        short key = 27;
+        short key = KEY_ESCAPE;
         demo_poll_key(&key);
       }
       return 1;

@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "display/mouse.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 
 // The video mode and the caller's driver name buffer while the file is read
@@ -39,7 +40,7 @@ static void store_grid(short n) {
 }
 
 static const short no_yes[] = {0, 1};
-static const short edit_modes[] = {0, 2, 4, 7};
+static const short edit_modes[] = {MODE_THINGS, MODE_VERTEXES, MODE_LINES, MODE_SECTORS};
 static const short button_functions[] = {FN_ADD, FN_DELETE, FN_EDIT, FN_MARK};
 static const short draw_yes_no[] = {0, 2};
 static const short grid_off[] = {0};

@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "display/graphics.h"
 #include "display/mouse.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 
@@ -242,11 +243,11 @@ static void take_over(void) {
 
 void demo_poll_key(short* key) {
   if (demo_mode == 2 && *key != 0) {
-    if (*key == 27) {
-      *key = 666;
+    if (*key == KEY_ESCAPE) {
+      *key = CMD_DEMO_CANCEL;
       return;
     }
-    if (*key == 1019) {
+    if (*key == KEY_ALT_R) {
       take_over();
       *key = 0;
       return;
@@ -259,7 +260,7 @@ void demo_poll_key(short* key) {
       put_demo_byte(0x80);
       put_demo_byte((unsigned char)((((unsigned short)*key >> 8) + 1) << 3));
       put_demo_byte((unsigned char)(*key & 0xFF));
-      if (*key == 27) escape_record_at = at;
+      if (*key == KEY_ESCAPE) escape_record_at = at;
     }
     return;
   }
@@ -267,7 +268,7 @@ void demo_poll_key(short* key) {
   if (peek_demo_byte(0) != 0x80) return;
   unsigned char h = peek_demo_byte(1);
   if (h == 0x80) {
-    *key = 27;  // the end marker stays, so the end is seen until the demo is closed
+    *key = KEY_ESCAPE;  // the end marker stays, so the end is seen until the demo is closed
   } else if (h >= 8) {
     get_demo_byte();
     get_demo_byte();
@@ -286,7 +287,10 @@ unsigned char demo_next_byte(void) { return get_demo_byte(); }
 
 short demo_take_escape(void) {
   if (demo_mode != 2) return 0;
-  if (peek_demo_byte(0) != 0x80 || peek_demo_byte(1) != 8 || peek_demo_byte(2) != 27) return 0;
+  // The key record of Escape: its marker, the header byte of a key below 256,
+  // the key.
+  if (peek_demo_byte(0) != 0x80 || peek_demo_byte(1) != 8 || peek_demo_byte(2) != KEY_ESCAPE)
+    return 0;
   get_demo_byte();
   get_demo_byte();
   get_demo_byte();
@@ -306,18 +310,18 @@ short demo_field_key_play(short* waited) {
   *waited = 0;
   // A damaged demo whose stream ends inside a field: the field is left
   // with Escape, and the end is seen again by the next poll.
-  if (peek_demo_byte(0) == 0x80 && peek_demo_byte(1) == 0x80) return 27;
+  if (peek_demo_byte(0) == 0x80 && peek_demo_byte(1) == 0x80) return KEY_ESCAPE;
   *waited = get_demo_byte();
   unsigned char c = get_demo_byte();
   if (c != 0) return c;
-  return (short)(1000 + get_demo_byte());
+  return extended_key(get_demo_byte());
 }
 
 void demo_field_key_record(short waited, short key) {
   put_demo_byte((unsigned char)(waited < 0 ? 0 : waited > 255 ? 255 : waited));
-  if (key >= 1000) {
+  if (key >= KEY_EXTENDED) {
     put_demo_byte(0);
-    put_demo_byte((unsigned char)(key - 1000));
+    put_demo_byte((unsigned char)scan_code(key));
   } else {
     put_demo_byte((unsigned char)key);
   }

@@ -70,8 +70,8 @@ unsigned char demo_next_byte(void);
 // One key for the note editor with a blinking cursor at that text cell of
 // the open window, read from the keyboard and never recorded.
 short cursored_get2(short column, short line);
-// Notes: typed into a recording, shown from a playback (666: the viewer
-// cancelled the playback).
+// Notes: typed into a recording, shown from a playback (CMD_DEMO_CANCEL:
+// the viewer cancelled the playback).
 void save_demo_msg(void);
 short show_demo_msg(void);
 

@@ -11,6 +11,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "mapdata/misc.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 
@@ -41,7 +42,7 @@ short cursored_get2(short column, short line) {
   }
   draw_cursor(x, y, 0);
   int c = note_key_byte();
-  if (c == 0) return (short)(1000 + note_key_byte());
+  if (c == 0) return extended_key(note_key_byte());
   return (short)c;
 }
 
@@ -121,19 +122,19 @@ void save_demo_msg(void) {
     int row, col;
     cursor_cell(rows, cursor, &row, &col);
     short key = cursored_get2((short)col, (short)row);
-    if (key == 27) break;
+    if (key == KEY_ESCAPE) break;
     std::string before = t;
     size_t before_cursor = cursor;
     switch (key) {
-      case 1075: if (cursor > 0) cursor--; break;
-      case 1077: if (cursor < t.size()) cursor++; break;
-      case 1071: cursor = rows[(size_t)row].start; break;
-      case 1079: cursor = rows[(size_t)row].end; break;
-      case 1073: cursor = 0; break;
-      case 1081: cursor = t.size(); break;
-      case 1072:
-      case 1080: {
-        int target = row + (key == 1080 ? 1 : -1);
+      case KEY_LEFT: if (cursor > 0) cursor--; break;
+      case KEY_RIGHT: if (cursor < t.size()) cursor++; break;
+      case KEY_HOME: cursor = rows[(size_t)row].start; break;
+      case KEY_END: cursor = rows[(size_t)row].end; break;
+      case KEY_PGUP: cursor = 0; break;
+      case KEY_PGDN: cursor = t.size(); break;
+      case KEY_UP:
+      case KEY_DOWN: {
+        int target = row + (key == KEY_DOWN ? 1 : -1);
         if (target >= 0 && target < (int)rows.size()) {
           const note_row& r = rows[(size_t)target];
           size_t len = r.end - r.start;
@@ -141,18 +142,18 @@ void save_demo_msg(void) {
         }
         break;
       }
-      case 8:
+      case KEY_BACKSPACE:
         if (cursor > 0) t.erase(--cursor, 1);
         break;
-      case 1083:
+      case KEY_DELETE:
         if (cursor < t.size()) t.erase(cursor, 1);
         break;
-      case 13:
+      case KEY_ENTER:
         t.insert(cursor++, 1, '\n');
         break;
-      case 1155:
-      case 1157: {
-        int w = width + (key == 1157 ? 1 : -1);
+      case KEY_ALT_LEFT:
+      case KEY_ALT_RIGHT: {
+        int w = width + (key == KEY_ALT_RIGHT ? 1 : -1);
         if (w >= NOTE_WIDTH_MIN && w <= NOTE_WIDTH_MAX && layout(t, w).size() <= NOTE_LINES) {
           width = w;
           erase_window();
@@ -161,7 +162,8 @@ void save_demo_msg(void) {
         break;
       }
       default:
-        if (key >= 32 && key < 256 && t.size() < NOTE_BYTES_MAX - 2) t.insert(cursor++, 1, (char)key);
+        if (key >= ' ' && key <= KEY_PLAIN_MAX && t.size() < NOTE_BYTES_MAX - 2)
+          t.insert(cursor++, 1, (char)key);
         break;
     }
     // The note holds at most 30 rows: a key that would make more is undone.
@@ -188,13 +190,13 @@ void save_demo_msg(void) {
 
 // ---- the note window of a playback ----------------------------------------------------
 
-// A real key while a note is shown: 27 ends the playback.  A headless run
+// A real key while a note is shown: Escape ends the playback.  A headless run
 // has no viewer: with no scripted key left the note simply goes on.
 static short note_viewer_key(void) {
   for (;;) {
     if (host_key_waiting()) {
       int c = host_read_key();
-      return (short)(c == 0 ? 1000 + note_key_byte() : c);
+      return c == 0 ? extended_key(note_key_byte()) : (short)c;
     }
     if (host_headless() && !host_input_left()) return 0;
     host_poll_events(1);
@@ -232,5 +234,5 @@ short show_demo_msg(void) {
   erase_window();
   cross_on = saved_cross;
   clear_mouse();
-  return key == 27 ? 666 : 0;
+  return key == KEY_ESCAPE ? CMD_DEMO_CANCEL : 0;
 }

@@ -17,6 +17,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
 
@@ -64,13 +65,13 @@ void (*fatal_error_hook)(const char* message) = nullptr;
 
 // ---- version, usage, data files -------------------------------------------
 
-char* version_printer(char* buffer) {
+char* version_printer(char* buffer, size_t size) {
   char minor[8];
   if (version % 10 != 0)
     snprintf(minor, sizeof minor, "%.2d", version % 100);
   else
     snprintf(minor, sizeof minor, "%d", (version / 10) % 10);
-  sprintf(buffer, "v%d.%s.%d (Beta)", version / 100, minor, 5);
+  snprintf(buffer, size, "v%d.%s.%d (Beta)", version / 100, minor, 5);
   return buffer;
 }
 
@@ -306,11 +307,11 @@ void startup_test_check(void) {
     fflush(stdout);
     for (;;) {
       int key = host_console_getkey();
-      if (key == 13) {
+      if (key == KEY_ENTER) {
         printf("\n");
         return;
       }
-      if (key == 27) {
+      if (key == KEY_ESCAPE) {
         printf("\nUser termination requested.\n");
         end_demo();
         exit(0);
@@ -332,7 +333,7 @@ static void sw_notice(void) {
            "Welcome to beta Brackwen %s\t\n\n|Please read the notes that come with this\n"
            "|beta before you edit maps you care about,\n|keep backups of your work, and report\n"
            "|any fault you meet.\n",
-           version_printer(v));
+           version_printer(v, sizeof v));
   window_text1(buf, 1, 0, 4);
   window_wait();
 }
@@ -353,7 +354,7 @@ int editor_main(int argc, char** argv) {
   orig_drive = 0;
 
   char text[40];
-  printf("Brackwen %s\n", version_printer(text));
+  printf("Brackwen %s\n", version_printer(text, sizeof text));
   char driver_name[16];
   short video_mode = general_setup(argc, argv, driver_name);
 

@@ -25,7 +25,7 @@ extern std::string orig_path;
 extern FILE* fp;              // the stream opened by open_prog_file
 
 // ---- settings from brackwen.ini ---------------------------------------------
-extern short edit_mode;       // 0 things, 2 vertexes, 4 lines, 7 sectors, ...
+extern short edit_mode;       // MODE_* (platform/codes.h)
 extern short scale;           // zoom step 0..7
 extern short things_on;       // thing display size
 extern short episode;         // first map to load: episode and mission;
@@ -67,7 +67,9 @@ short general_setup(int argc, char** argv, char* driver_name);
 // Parses the command-line switches and the PWAD name (argv[1..]); the
 // video mode and driver name may be changed.  Used by general_setup.
 void parse_switches(int argc, char** argv, short* video_mode, char* driver_name);
-char* version_printer(char* buffer);
+// The version text shown in the about box and the banner, cut to fit
+// `size` bytes.
+char* version_printer(char* buffer, size_t size);
 FILE* open_prog_file(const char* name, const char* mode);
 void final_screen(void);
 void print_usage(const char* program);

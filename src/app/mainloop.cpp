@@ -46,7 +46,11 @@ void restore_edit_mode(void) {
 
 // ---- edit modes -----------------------------------------------------------------------
 
-enum { MODES_LOW = 12, MODES_TEST_FIRST = 100, MODES_TEST_LAST = 102 };
+enum {
+  MODES_LOW = MODE_SIDEDEFS + 1,
+  MODES_TEST_FIRST = MODE_SEG_TEST,
+  MODES_TEST_LAST = MODE_NODE_TEST
+};
 static mode_handler handlers[MODES_LOW + 3] = {};
 
 static int handler_slot(short mode) {
@@ -97,7 +101,7 @@ short edit_branch(void) {
     edit_mode = running_mode;
     alter_tools();
     draw_map();
-    return -1;
+    return CMD_UNAVAILABLE;
   }
   running_mode = edit_mode;
   running_points = points;
@@ -128,31 +132,31 @@ static void zoom_to(short new_scale, bool on_cursor) {
   if (things_on > 0) things_on = scale <= 2 ? 1 : 2;
   if (point_lock == -1) {
     point_size = (short)(4 - scale < 1 ? 1 : 4 - scale);
-    points = edit_mode >= 2 && edit_mode <= 6 ? point_size : 0;
+    points = edit_mode >= MODE_VERTEXES && edit_mode <= MODE_LINE_SPLIT ? point_size : 0;
   }
 }
 
 short map_keys(short code) {
   int step = 50 * scalers[scale];
   switch (code) {
-    case 43: case 61:
+    case '+': case '=':
       if (scale > 0) zoom_to((short)(scale - 1), true);
       break;
-    case 45: zoom_to((short)(scale + 1), true); break;
-    case 10005: zoom_to((short)(scale - 1), false); break;
-    case 10004: zoom_to((short)(scale + 1), false); break;
-    case 1072: yoffset = clamp16(yoffset + step); break;
-    case 1080: yoffset = clamp16(yoffset - step); break;
-    case 1075: xoffset = clamp16(xoffset - step); break;
-    case 1077: xoffset = clamp16(xoffset + step); break;
-    case 1071: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset + step); break;
-    case 1073: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset + step); break;
-    case 1079: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset - step); break;
-    case 1081: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset - step); break;
-    case 120:
+    case '-': zoom_to((short)(scale + 1), true); break;
+    case CMD_TOOL_ZOOM_IN: zoom_to((short)(scale - 1), false); break;
+    case CMD_TOOL_ZOOM_OUT: zoom_to((short)(scale + 1), false); break;
+    case KEY_UP: yoffset = clamp16(yoffset + step); break;
+    case KEY_DOWN: yoffset = clamp16(yoffset - step); break;
+    case KEY_LEFT: xoffset = clamp16(xoffset - step); break;
+    case KEY_RIGHT: xoffset = clamp16(xoffset + step); break;
+    case KEY_HOME: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset + step); break;
+    case KEY_PGUP: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset + step); break;
+    case KEY_END: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset - step); break;
+    case KEY_PGDN: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset - step); break;
+    case 'x':
       mouse_off();
       cross_on = (short)!cross_on;
-      change_status(MENU_PREFERENCES, 120, cross_on ? ITEM_TICKED : ITEM_NORMAL);
+      change_status(MENU_PREFERENCES, 'x', cross_on ? ITEM_TICKED : ITEM_NORMAL);
       return 1;
     default: return 0;
   }
@@ -169,7 +173,8 @@ static void message_wait(const char* message) {
   window_wait();
 }
 
-// Escape or 666 while a demo runs: the demo ends instead of the program.
+// Escape or CMD_DEMO_CANCEL while a demo runs: the demo ends instead of the
+// program.
 static void end_demo_from_loop(short code) {
   if (demo_mode == 1) {
     drop_escape_record();
@@ -184,8 +189,9 @@ static void end_demo_from_loop(short code) {
     clear_mouse();
     mouse_off();
     erase_text(0, 45, 9);
-    message_wait(code == 666 ? "Demo playback canceled.  You are back\nin normal control of Brackwen now.\n"
-                             : "The demo has ended.  You are back in\nnormal control of Brackwen now.\n");
+    message_wait(code == CMD_DEMO_CANCEL
+                     ? "Demo playback canceled.  You are back\nin normal control of Brackwen now.\n"
+                     : "The demo has ended.  You are back in\nnormal control of Brackwen now.\n");
   }
 }
 
@@ -229,33 +235,33 @@ short main_loop(void) {
     if (chosen != code) map_keys(chosen);
     code = chosen;
     for (;;) {
-      if (code == 96) {
+      if (code == '`') {
         if (demo_mode == 1)
           save_demo_msg();
         else if (demo_mode == 2)
           code = show_demo_msg();
       }
-      if (demo_mode != 0 && (code == 27 || code == 666)) {
+      if (demo_mode != 0 && (code == KEY_ESCAPE || code == CMD_DEMO_CANCEL)) {
         end_demo_from_loop(code);
         code = 0;
         break;
       }
-      if (code == 666) code = 0;  // a playback already ended elsewhere
-      if (code == 27) {
+      if (code == CMD_DEMO_CANCEL) code = 0;  // a playback already ended elsewhere
+      if (code == KEY_ESCAPE) {
         if (quit_confirmed()) return 0;
         draw_map();
         code = 0;
         break;
       }
-      if (code == -1) {
+      if (code == CMD_UNAVAILABLE) {
         code = mode_unavailable();
         continue;
       }
       break;
     }
     short r = dispatch_command(code);
-    if (r == CMD_EXIT_SAVED) return 99;
-    if (r == CMD_REDRAW) draw_map();
+    if (r == ACTION_EXIT_SAVED) return 99;
+    if (r == ACTION_REDRAW) draw_map();
     if (!ignore_button) await_release();
   }
 }

@@ -2,11 +2,11 @@
 // command code, which goes to the view keys, the menu bar and then the
 // global command table.
 //
-// Command codes: 1..255 plain keys (letters lower case), 1000 + scan code
-// extended keys, 999 redraw, 666 demo playback cancelled, 2000..7800 menu
-// commands, 10000..10010 tool bar, -1 the requested mode is not available.
+// Command codes and edit modes are named in platform/codes.h.
 #ifndef BRACKWEN_MAINLOOP_H
 #define BRACKWEN_MAINLOOP_H
+
+#include "platform/codes.h"
 
 // ---- view and display settings of the loop (initial values in the
 // definitions; scale, things_on, gridon, grid, cross_on, flash_mode live in
@@ -29,7 +29,8 @@ void save_edit_mode(void);
 void restore_edit_mode(void);
 
 // ---- edit mode handlers ---------------------------------------------------------
-// The handler of each edit mode (0..11, 100..102).  A mode without one is
+// The handler of each edit mode (MODE_THINGS .. MODE_SIDEDEFS and the
+// inspection views MODE_SEG_TEST .. MODE_NODE_TEST).  A mode without one is
 // not available: switching to it answers "Mode unavailable".  The start-up
 // mode without a handler shows the map with the menus, the tool bar and the
 // keys (view_edit).
@@ -41,13 +42,13 @@ short edit_branch(void);
 
 // ---- global commands -------------------------------------------------------------
 // An action returns what the loop does next.
-enum { CMD_DONE = 0, CMD_REDRAW = 1, CMD_EXIT_SAVED = 2 };
+enum { ACTION_DONE = 0, ACTION_REDRAW = 1, ACTION_EXIT_SAVED = 2 };
 typedef short (*command_action)(short code);
 // Connects (or replaces) the action of a command code; commands of areas
 // not built yet have no action and do nothing.
 void set_command(short code, command_action action);
 command_action get_command(short code);
-// Runs the command table for one code; returns CMD_*.
+// Runs the command table for one code; returns ACTION_*.
 short dispatch_command(short code);
 // The initial table (called by main_loop once).
 void init_commands(void);

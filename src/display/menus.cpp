@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "platform/raster.h"
 
 const char* helpbar = nullptr;
@@ -34,100 +35,100 @@ static bool helpbar_stale = true;
 #define ST(state) ((uint32_t)(state) << 16)
 
 static menu_item file_items[] = {
-    {"*New map>N", 110, "Erase map and begin a new one from scratch"},
-    {"*Change map position...>C", 99, "Change current map's episode/mission numbers"},
-    {"-Load map from *IWAD>Alt-R", 1019, "Load map at current position from the IWAD file"},
-    {"Load map from *PWAD>Alt-L", 1038, "Load a map from the current PWAD file "},
-    {"*Load...>L", 108, "Select a PWAD file and load a map from it"},
-    {"Load *template file...", 2000, "Load objects to the clipboard from a template WAD file"},
-    {"-S*ave map to PWAD>Alt-S", 1031, "Save current map to the current PWAD file"},
-    {"*Save as...>S", 115, "Select a PWAD file and save the current map to it"},
-    {"Save t*emplate file...", 2010, "Save clipboard objects to a template WAD file"},
-    {"*Make, save & quit>F12", 1134, "Generate nodes and blockmap for the map, save it, and quit"},
-    {"-*Quit>Esc", 27, "Quit Brackwen"},
+    {"*New map>N", 'n', "Erase map and begin a new one from scratch"},
+    {"*Change map position...>C", 'c', "Change current map's episode/mission numbers"},
+    {"-Load map from *IWAD>Alt-R", KEY_ALT_R, "Load map at current position from the IWAD file"},
+    {"Load map from *PWAD>Alt-L", KEY_ALT_L, "Load a map from the current PWAD file "},
+    {"*Load...>L", 'l', "Select a PWAD file and load a map from it"},
+    {"Load *template file...", CMD_LOAD_TEMPLATE, "Load objects to the clipboard from a template WAD file"},
+    {"-S*ave map to PWAD>Alt-S", KEY_ALT_S, "Save current map to the current PWAD file"},
+    {"*Save as...>S", 's', "Select a PWAD file and save the current map to it"},
+    {"Save t*emplate file...", CMD_SAVE_TEMPLATE, "Save clipboard objects to a template WAD file"},
+    {"*Make, save & quit>F12", KEY_F12, "Generate nodes and blockmap for the map, save it, and quit"},
+    {"-*Quit>Esc", KEY_ESCAPE, "Quit Brackwen"},
     {nullptr, 0, nullptr}};
 
 static menu_item edit_items[] = {
-    {"*Copy>O", 111, "Copy marked objects to the clipboard"},
-    {"*Paste>P", 112, "Paste clipboard objects to the map"},
-    {"*Unmark all>U", 117, "Unmark anything that's currently marked"},
-    {"Mark *all>A", 97, "Mark all objects in current editing mode"},
-    {"*Mark...", 3000, "Mark objects that meet certain conditions"},
-    {"-Re-a*lign marked", 3040, "Align marked objects to the current roundoff points"},
-    {"-*Scale marked...", 3010, "Enlarge or reduce the currently marked objects"},
-    {"*Rotate marked...", 3020, "Rotate the currently marked objects"},
-    {"S*tretch marked...", 3030,
+    {"*Copy>O", 'o', "Copy marked objects to the clipboard"},
+    {"*Paste>P", 'p', "Paste clipboard objects to the map"},
+    {"*Unmark all>U", 'u', "Unmark anything that's currently marked"},
+    {"Mark *all>A", 'a', "Mark all objects in current editing mode"},
+    {"*Mark...", CMD_MARK, "Mark objects that meet certain conditions"},
+    {"-Re-a*lign marked", CMD_REALIGN_MARKED, "Align marked objects to the current roundoff points"},
+    {"-*Scale marked...", CMD_SCALE_MARKED, "Enlarge or reduce the currently marked objects"},
+    {"*Rotate marked...", CMD_ROTATE_MARKED, "Rotate the currently marked objects"},
+    {"S*tretch marked...", CMD_STRETCH_MARKED,
      "Expand or reduce currently marked objects independently in X and Y directions"},
     {nullptr, 0, nullptr}};
 
 static menu_item view_items[] = {
-    {"View map #*1>Alt-1", 1120, "Bring the map in slot 1 (primary map) to the foreground to work on"},
-    {"View map #*2>Alt-2", 1121, "Bring the map in slot 2 to the foreground to work on"},
-    {"View map #*3>Alt-3", 1122, "Bring the map in slot 3 to the foreground to work on"},
-    {"View map #*4>Alt-4", 1123, "Bring the map in slot 4 to the foreground to work on"},
-    {"View map #*5>Alt-5", 1124, "Bring the map in slot 5 to the foreground to work on"},
-    {"View map #*6>Alt-6", 1125, "Bring the map in slot 6 to the foreground to work on"},
-    {"View map #*7>Alt-7", 1126, "Bring the map in slot 7 to the foreground to work on"},
-    {"View map #*8>Alt-8", 1127, "Bring the map in slot 8 to the foreground to work on"},
-    {"View map #*9>Alt-9", 1128, "Bring the map in slot 9 to the foreground to work on"},
-    {"View *clipboard>Alt-0", 1129, "Bring the clipboard contents to the foreground to work on"},
-    {"-*3D preview>Shift-3", 35 | ST(255), "View the entire map or the marked region in 3D"},
+    {"View map #*1>Alt-1", KEY_ALT_1, "Bring the map in slot 1 (primary map) to the foreground to work on"},
+    {"View map #*2>Alt-2", KEY_ALT_2, "Bring the map in slot 2 to the foreground to work on"},
+    {"View map #*3>Alt-3", KEY_ALT_3, "Bring the map in slot 3 to the foreground to work on"},
+    {"View map #*4>Alt-4", KEY_ALT_4, "Bring the map in slot 4 to the foreground to work on"},
+    {"View map #*5>Alt-5", KEY_ALT_5, "Bring the map in slot 5 to the foreground to work on"},
+    {"View map #*6>Alt-6", KEY_ALT_6, "Bring the map in slot 6 to the foreground to work on"},
+    {"View map #*7>Alt-7", KEY_ALT_7, "Bring the map in slot 7 to the foreground to work on"},
+    {"View map #*8>Alt-8", KEY_ALT_8, "Bring the map in slot 8 to the foreground to work on"},
+    {"View map #*9>Alt-9", KEY_ALT_9, "Bring the map in slot 9 to the foreground to work on"},
+    {"View *clipboard>Alt-0", KEY_ALT_0, "Bring the clipboard contents to the foreground to work on"},
+    {"-*3D preview>Shift-3", '#' | ST(ITEM_GREYED), "View the entire map or the marked region in 3D"},
     {nullptr, 0, nullptr}};
 
 static menu_item preference_items[] = {
-    {" Show *crosshare>X", 120 | ST(1), "Display the roundoff point crosshare"},
-    {" Show *grid>G", 103, "Display an alignment grid"},
-    {"- Change grid *intensity>Alt-G", 1034, "Cycle through brightness levles of the grid"},
-    {" *Small crosshare", 4000, "Use a small crosshare, instead of full-screen version"},
-    {" *Old hilighting method", 4010,
+    {" Show *crosshare>X", 'x' | ST(ITEM_TICKED), "Display the roundoff point crosshare"},
+    {" Show *grid>G", 'g', "Display an alignment grid"},
+    {"- Change grid *intensity>Alt-G", KEY_ALT_G, "Cycle through brightness levles of the grid"},
+    {" *Small crosshare", CMD_SMALL_CROSS, "Use a small crosshare, instead of full-screen version"},
+    {" *Old hilighting method", CMD_OLD_HILIGHTING,
      "Use the old v2.1 and below method of hilighting the selectedobject"},
-    {" Grid size follows *roundoff", 4020 | ST(1), "Turn off for independent roundoff and grid size"},
-    {" *Zoom on mouse position", 4030,
+    {" Grid size follows *roundoff", CMD_GRID_FOLLOWS_ROUNDOFF | ST(ITEM_TICKED), "Turn off for independent roundoff and grid size"},
+    {" *Zoom on mouse position", CMD_ZOOM_ON_POINTER,
      "-/+ keys zoom on the mouse position instead of the center of the screen"},
-    {" Auto *point sizing", 4040 | ST(1),
+    {" Auto *point sizing", CMD_AUTO_POINT_SIZE | ST(ITEM_TICKED),
      "Set standard point sizes for magnification level when zooming in/out"},
-    {" Divide *heights by 8", 4060 | ST(1),
+    {" Divide *heights by 8", CMD_DIVIDE_HEIGHTS | ST(ITEM_TICKED),
      "Divide sector heights by 8, so the numbers are easier to deal with"},
-    {" *Auto merge/fix", 4070 | ST(1), "Automatically merge vertexes & lines and connect lines"},
-    {"- *XOR boxmarking", 4080 | ST(1),
+    {" *Auto merge/fix", CMD_AUTO_MERGE | ST(ITEM_TICKED), "Automatically merge vertexes & lines and connect lines"},
+    {"- *XOR boxmarking", CMD_XOR_BOXMARK | ST(ITEM_TICKED),
      "Objects in marking box toggle marked state, instead of being set to marked"},
-    {" *Boxmark all objects", 4050 | ST(1),
+    {" *Boxmark all objects", CMD_BOXMARK_ALL | ST(ITEM_TICKED),
      "Turn off to only mark objects from current editing mode when boxmarking"},
-    {" Affect all *marked objects", 4090 | ST(1),
+    {" Affect all *marked objects", CMD_AFFECT_ALL_MARKED | ST(ITEM_TICKED),
      "Operations dealing with marked objects will affect objects from all modes"},
     {nullptr, 0, nullptr}};
 
 static menu_item misc_items[] = {
-    {"Display *filter>F", 102, "Set the Thing display filter"},
-    {"Difficulty *rating", 5000, "Calculate the current map's difficulty rating for each skill level"},
-    {"Find *trigger id", 5010, "Locate all objects with a selected trigger id and mark them"},
-    {"-*Memory statistics>Z", 122, "View memory usage and other statistics"},
-    {"-Create poly*gons...", 5020, "Create regular, closed, variable sided polygons."},
-    {"Create *staircase...>B", 98, "Create a staircase"},
-    {"Convert to *door>D", 100, "Convert an existing sector into a basic Door"},
-    {"Convert to l*ift>I", 105 | ST(255), "Convert an existing sector into a basic Lift"},
+    {"Display *filter>F", 'f', "Set the Thing display filter"},
+    {"Difficulty *rating", CMD_DIFFICULTY_RATING, "Calculate the current map's difficulty rating for each skill level"},
+    {"Find *trigger id", CMD_FIND_TRIGGER, "Locate all objects with a selected trigger id and mark them"},
+    {"-*Memory statistics>Z", 'z', "View memory usage and other statistics"},
+    {"-Create poly*gons...", CMD_POLYGONS, "Create regular, closed, variable sided polygons."},
+    {"Create *staircase...>B", 'b', "Create a staircase"},
+    {"Convert to *door>D", 'd', "Convert an existing sector into a basic Door"},
+    {"Convert to l*ift>I", 'i' | ST(ITEM_GREYED), "Convert an existing sector into a basic Lift"},
     {nullptr, 0, nullptr}};
 
 static menu_item advanced_items[] = {
-    {"Fix *Lines", 6000, "Correct any problems with the lines"},
-    {"Fix *Sectors", 6010, "Add new sectors and fix any damaged sectors"},
-    {"-*Generate Sectors", 6020, "Create a new set of sectors for map from scratch"},
-    {"*Merge marked sectors", 6030, "Combine all marked sectors into one sector"},
-    {"*Optimize Sidedefs", 6040 | ST(255), "Combine all identical sidedefs into one sidedef"},
+    {"Fix *Lines", CMD_FIX_LINES, "Correct any problems with the lines"},
+    {"Fix *Sectors", CMD_FIX_SECTORS, "Add new sectors and fix any damaged sectors"},
+    {"-*Generate Sectors", CMD_GENERATE_SECTORS, "Create a new set of sectors for map from scratch"},
+    {"*Merge marked sectors", CMD_MERGE_SECTORS, "Combine all marked sectors into one sector"},
+    {"*Optimize Sidedefs", CMD_OPTIMIZE_SIDEDEFS | ST(ITEM_GREYED), "Combine all identical sidedefs into one sidedef"},
     {nullptr, 0, nullptr}};
 
 static menu_item checker_items[] = {
-    {"Check *Things", 7000, "Check all (or just marked) things for errors"},
-    {"Check *Vertexes", 7010, "Check all (or just marked) vertexes for errors"},
-    {"Check *Lines", 7020, "Check all (or just marked) lines for errors"},
-    {"Check S*idedefs", 7030, "Check all (or just marked) sidedefs for errors"},
-    {"Check *Sectors", 7040, "Check all (or just marked) sectors for errors"},
-    {"*Check everything>E", 101, "Do all the checks above, in order"},
+    {"Check *Things", CMD_CHECK_THINGS, "Check all (or just marked) things for errors"},
+    {"Check *Vertexes", CMD_CHECK_VERTEXES, "Check all (or just marked) vertexes for errors"},
+    {"Check *Lines", CMD_CHECK_LINES, "Check all (or just marked) lines for errors"},
+    {"Check S*idedefs", CMD_CHECK_SIDEDEFS, "Check all (or just marked) sidedefs for errors"},
+    {"Check *Sectors", CMD_CHECK_SECTORS, "Check all (or just marked) sectors for errors"},
+    {"*Check everything>E", 'e', "Do all the checks above, in order"},
     {nullptr, 0, nullptr}};
 
 static menu_item help_items[] = {
-    {"*About Brackwen", 7800, "Background information about Brackwen"},
-    {"-*Commands summary>?", 63, "List of all commands currently available in Brackwen"},
+    {"*About Brackwen", CMD_ABOUT, "Background information about Brackwen"},
+    {"-*Commands summary>?", '?', "List of all commands currently available in Brackwen"},
     {nullptr, 0, nullptr}};
 
 menu_title z_menu[] = {
@@ -142,21 +143,21 @@ menu_title z_menu[] = {
     {nullptr, nullptr, 0, 0, 0}};
 
 tool_icon toolbar_icons[] = {
-    {2, 294, 1059, "Switch to Thing edit mode"},
-    {27, 295, 1060, "Switch to Vertex edit mode"},
-    {52, 296, 1061, "Switch to Line edit mode"},
-    {77, 297, 1062, "Switch to Sector edit mode"},
-    {162, 304, 1038, "Load map from PWAD file, or IWAD if not in PWAD"},
-    {187, 305, 1031, "Save map to PWAD file"},
-    {222, 306, 10004, "Zoom out"},
-    {247, 307, 10005, "Zoom in"},
-    {319, 308, 10000, "Click with the mouse button you want to use for adding/moving items"},
-    {359, 311, 10001, "Click with the mouse button you want to use for editing items"},
-    {399, 309, 10002, "Click with the mouse button you want to use for deleting items"},
-    {439, 310, 10003, "Click with the mouse button you want to use for marking items"},
-    {282 | 0x8000, 303, 10010, "Mark right sides of lines with a knob"},
-    {102, 341, 1063, "Switch to Rectangle creation mode"},
-    {127, 342, 1064, "Switch to Sidedef edit mode"},
+    {2, 294, KEY_F1, "Switch to Thing edit mode"},
+    {27, 295, KEY_F2, "Switch to Vertex edit mode"},
+    {52, 296, KEY_F3, "Switch to Line edit mode"},
+    {77, 297, KEY_F4, "Switch to Sector edit mode"},
+    {162, 304, KEY_ALT_L, "Load map from PWAD file, or IWAD if not in PWAD"},
+    {187, 305, KEY_ALT_S, "Save map to PWAD file"},
+    {222, 306, CMD_TOOL_ZOOM_OUT, "Zoom out"},
+    {247, 307, CMD_TOOL_ZOOM_IN, "Zoom in"},
+    {319, 308, CMD_TOOL_ADD, "Click with the mouse button you want to use for adding/moving items"},
+    {359, 311, CMD_TOOL_EDIT, "Click with the mouse button you want to use for editing items"},
+    {399, 309, CMD_TOOL_DELETE, "Click with the mouse button you want to use for deleting items"},
+    {439, 310, CMD_TOOL_MARK, "Click with the mouse button you want to use for marking items"},
+    {282 | 0x8000, 303, CMD_TOOL_KNOBS, "Mark right sides of lines with a knob"},
+    {102, 341, KEY_F5, "Switch to Rectangle creation mode"},
+    {127, 342, KEY_F6, "Switch to Sidedef edit mode"},
     {0, 0, -1, nullptr}};
 enum { KNOB_ICON = 12 };
 
@@ -275,12 +276,12 @@ static void draw_tool_labels(void) {
 
 static short mode_family_x(short mode) {
   switch (mode) {
-    case 0: case 1: return 2;
-    case 2: case 3: return 27;
-    case 4: case 5: case 6: return 52;
-    case 7: case 8: return 77;
-    case 9: case 10: return 102;
-    case 11: return 127;
+    case MODE_THINGS: case MODE_THING_DRAG: return 2;
+    case MODE_VERTEXES: case MODE_VERTEX_DRAG: return 27;
+    case MODE_LINES: case MODE_LINE_DRAW: case MODE_LINE_SPLIT: return 52;
+    case MODE_SECTORS: case MODE_SECTOR_PAINT: return 77;
+    case MODE_RECTANGLES: case MODE_RECT_DRAG: return 102;
+    case MODE_SIDEDEFS: return 127;
     default: return -1;
   }
 }
@@ -298,32 +299,31 @@ void marked_stats(void) {
     return marked_count_hook != nullptr ? marked_count_hook(mode, sides) : (short)0;
   };
   switch (edit_mode) {
-    case 0: case 1:
-      snprintf(buf, sizeof buf, "%4d marked Things", count(0, 0));
+    case MODE_THINGS: case MODE_THING_DRAG:
+      snprintf(buf, sizeof buf, "%4d marked Things", count(MODE_THINGS, 0));
       text(-3, 25, buf);
       break;
-    case 2: case 3:
-      snprintf(buf, sizeof buf, "%4d marked Vertexes", count(2, 0));
+    case MODE_VERTEXES: case MODE_VERTEX_DRAG:
+      snprintf(buf, sizeof buf, "%4d marked Vertexes", count(MODE_VERTEXES, 0));
       text(-3, 25, buf);
       break;
-    case 4: case 5: case 6:
-      snprintf(buf, sizeof buf, "%4d marked Linedefs", count(4, 0));
+    case MODE_LINES: case MODE_LINE_DRAW: case MODE_LINE_SPLIT:
+      snprintf(buf, sizeof buf, "%4d marked Linedefs", count(MODE_LINES, 0));
       text(-3, 19, buf);
-      snprintf(buf, sizeof buf, "%4d marked Sidedefs", count(4, 1));
+      snprintf(buf, sizeof buf, "%4d marked Sidedefs", count(MODE_LINES, 1));
       text(-3, 31, buf);
       break;
-    case 7: case 8:
-      snprintf(buf, sizeof buf, "%4d marked Sectors", count(7, 0));
+    case MODE_SECTORS: case MODE_SECTOR_PAINT:
+      snprintf(buf, sizeof buf, "%4d marked Sectors", count(MODE_SECTORS, 0));
       text(-3, 25, buf);
       break;
-    case 11:
-      snprintf(buf, sizeof buf, "%4d marked Sidedefs", count(11, 1));
+    case MODE_SIDEDEFS:
+      snprintf(buf, sizeof buf, "%4d marked Sidedefs", count(MODE_SIDEDEFS, 1));
       text(-3, 25, buf);
       break;
     default: break;
   }
-  text_color = 255;
-  (void)saved_colour;
+  text_color = saved_colour;
   gr_setfillstyle(SOLID_FILL, 0);
   restore_draw_state(&st);
 }
@@ -374,7 +374,7 @@ void draw_bars(void) {
 }
 
 void alter_tools(void) {
-  if (edit_mode == 4)
+  if (edit_mode == MODE_LINES)
     toolbar_icons[KNOB_ICON].x &= 0x7FFF;
   else
     toolbar_icons[KNOB_ICON].x |= 0x8000;
@@ -658,24 +658,24 @@ short select_menu(void) {
     }
     short k = keypress;
     if (k == 0) continue;
-    if (k == 1068 || k == 27 || k == 666) break;
-    if (k == 13) {
+    if (k == KEY_F10 || k == KEY_ESCAPE || k == CMD_DEMO_CANCEL) break;
+    if (k == KEY_ENTER) {
       if (sel >= 0) {
         chosen = true;
         break;
       }
       continue;
     }
-    if (k == 1075 || k == 1077) {
+    if (k == KEY_LEFT || k == KEY_RIGHT) {
       close_menu();
-      menu_pos = (short)((menu_pos + (k == 1077 ? 1 : menu_size - 1)) % menu_size);
+      menu_pos = (short)((menu_pos + (k == KEY_RIGHT ? 1 : menu_size - 1)) % menu_size);
       display_menu_items();
       sel = first_enabled(0, 1);
       hilite_menu_item(sel, true);
       continue;
     }
-    if (k == 1072 || k == 1080) {
-      int step = k == 1080 ? 1 : -1;
+    if (k == KEY_UP || k == KEY_DOWN) {
+      int step = k == KEY_DOWN ? 1 : -1;
       int next = first_enabled(sel < 0 ? (step > 0 ? 0 : total_items - 1) : sel + step, step);
       if (next != sel) {
         hilite_menu_item(sel, false);
@@ -685,7 +685,7 @@ short select_menu(void) {
       continue;
     }
     for (int i = 0; i < total_items; i++)
-      if (k > 0 && k < 256 && redkey[i] == (char)k) {
+      if (k > 0 && k <= KEY_PLAIN_MAX && redkey[i] == (char)k) {
         sel = i;
         chosen = true;
         break;
@@ -710,15 +710,15 @@ short pick_menu(void) {
   for (;;) {
     mouse_check();
     short k = keypress;
-    if (k == 1075 || k == 1077) {
+    if (k == KEY_LEFT || k == KEY_RIGHT) {
       mouse_off();
       draw_title(menu_pos, 254);
-      menu_pos = (short)((menu_pos + (k == 1077 ? 1 : menu_size - 1)) % menu_size);
+      menu_pos = (short)((menu_pos + (k == KEY_RIGHT ? 1 : menu_size - 1)) % menu_size);
       draw_title(menu_pos, 47);
-    } else if (k == 13) {
+    } else if (k == KEY_ENTER) {
       result = 1;
       break;
-    } else if (k == 1068 || k == 27 || k == 666) {
+    } else if (k == KEY_F10 || k == KEY_ESCAPE || k == CMD_DEMO_CANCEL) {
       break;
     }
   }
@@ -728,7 +728,8 @@ short pick_menu(void) {
 }
 
 short menu_key_check(short key) {
-  static const short alt_keys[8] = {1033, 1018, 1047, 1025, 1023, 1030, 1046, 1035};
+  static const short alt_keys[8] = {KEY_ALT_F, KEY_ALT_E, KEY_ALT_V, KEY_ALT_P,
+                                    KEY_ALT_I, KEY_ALT_A, KEY_ALT_C, KEY_ALT_H};
   for (short m = 0; m < 8 && m < menu_size; m++)
     if (key == alt_keys[m]) {
       menu_pos = m;
@@ -737,7 +738,7 @@ short menu_key_check(short key) {
       return select_menu();
     }
   // With a test level F10 is the seg test view's key.
-  if (key == 1068 && testmode == 0) {
+  if (key == KEY_F10 && testmode == 0) {
     button_status = 0;
     true_button = 0;
     if (pick_menu()) return select_menu();

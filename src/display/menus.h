@@ -54,8 +54,9 @@ extern tool_icon toolbar_icons[];
 extern short menu_pos, menu_size, menu_xmin, menu_xmax;
 extern short menu_x, menu_x2, menu_y2;
 
-// The marked count of an edit mode family (things 0, vertexes 2, lines 4,
-// sidedefs 11 ... as the mode numbers); 0 until marking is connected.
+// The marked count of an edit mode family, asked for by the family's first
+// mode (MODE_THINGS, MODE_VERTEXES, MODE_LINES, MODE_SECTORS, MODE_SIDEDEFS);
+// 0 until marking is connected.
 extern short (*marked_count_hook)(short mode, short sidedefs);
 
 void calc_menu_sizes(void);

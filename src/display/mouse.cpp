@@ -13,6 +13,7 @@
 #include "display/menus.h"
 #include "display/windows.h"
 #include "geometry/linemath.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 
@@ -29,7 +30,8 @@ short holdx = 0, holdy = 0, last_bioskey = 0;
 short mouse = 0;
 short override_keycheck = 0;
 
-const short arrow_keys[8] = {1071, 1072, 1073, 1077, 1081, 1080, 1079, 1075};
+const short arrow_keys[8] = {KEY_HOME, KEY_UP,   KEY_PGUP, KEY_RIGHT,
+                             KEY_PGDN, KEY_DOWN, KEY_END,  KEY_LEFT};
 
 void (*input_ended_hook)(void) = nullptr;
 
@@ -378,23 +380,23 @@ short mouse_check(void) {
   keypress = 0;
   if (host_key_waiting() && override_keycheck == 0) keypress = mygetkey();
   if (demo_mode != 0) demo_poll_key(&keypress);
-  if (keypress != 0 && keypress != 666) {
+  if (keypress != 0 && keypress != CMD_DEMO_CANCEL) {
     if (button_lock != 0) {
       keypress = 0;
       button_lock = 0;
     } else {
       switch (keypress) {
-        case 32: button_status |= FN_EDIT; keypress = 0; break;
-        case 109:
+        case ' ': button_status |= FN_EDIT; keypress = 0; break;
+        case 'm':
           if (scrollable) {
             button_status |= FN_MARK;
             keypress = 0;
           }
           break;
-        case 1082: button_status |= FN_ADD; keypress = 0; break;
-        case 1083: button_status |= FN_DELETE; keypress = 0; break;
-        case 1050: button_lock = FN_MARK; keypress = 0; break;
-        case 1162: button_lock = FN_ADD; keypress = 0; break;
+        case KEY_INSERT: button_status |= FN_ADD; keypress = 0; break;
+        case KEY_DELETE: button_status |= FN_DELETE; keypress = 0; break;
+        case KEY_ALT_M: button_lock = FN_MARK; keypress = 0; break;
+        case KEY_ALT_INSERT: button_lock = FN_ADD; keypress = 0; break;
         default: break;
       }
     }
@@ -414,7 +416,7 @@ short scroll_check(void) {
     int s = scalers[scale];
     xoffset = clamp_short(xoffset - mousedx * s / 2, -32768, 32767);
     yoffset = clamp_short(yoffset + mousedy * s / 2, -32768, 32767);
-    return 999;
+    return CMD_REDRAW;
   }
   if (cursor_shape >= 0 && cursor_shape < 8) {
     // A left click scrolls once; the other buttons repeat while held.

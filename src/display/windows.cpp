@@ -15,6 +15,7 @@
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 
@@ -413,7 +414,7 @@ short window_check(void) {
       }
       if (hit) break;
       if (multi_edit && (button_status & FN_EDIT) && (host_shift_state() & SHIFT_ALT)) {
-        result = WINDOW_DEMO_CANCEL;
+        result = WINDOW_TOGGLE_ALL;
         break;
       }
       for (int j = 0; j < b.count && !hit; j++) {
@@ -426,21 +427,21 @@ short window_check(void) {
       if (hit) break;
       continue;
     }
-    if (keypress == 27) {
+    if (keypress == KEY_ESCAPE) {
       result = WINDOW_CANCEL;
       break;
     }
-    if (keypress == 13) {
+    if (keypress == KEY_ENTER) {
       result = (short)(win.bars == 1 ? (int)WINDOW_OK : -2);
       break;
     }
-    if (keypress == 9) {
+    if (keypress == KEY_TAB) {
       next_button();
-    } else if (keypress == 96 && demo_mode == 1) {
+    } else if (keypress == '`' && demo_mode == 1) {
       save_demo_msg();
-    } else if (keypress == 96 && demo_mode == 2) {
-      if (show_demo_msg() == 666) demo_cancelled();
-    } else if (keypress == 666) {
+    } else if (keypress == '`' && demo_mode == 2) {
+      if (show_demo_msg() == CMD_DEMO_CANCEL) demo_cancelled();
+    } else if (keypress == CMD_DEMO_CANCEL) {
       demo_cancelled();
     }
   }
@@ -575,13 +576,13 @@ short mygetkey(void) {
   int c = wait_key_byte();
   short key;
   if (c == 0) {
-    key = (short)(1000 + wait_key_byte());
+    key = extended_key(wait_key_byte());
   } else {
     key = (short)c;
     if (c >= 'A' && c <= 'Z') key = (short)(c - 'A' + 'a');
   }
-  if (key == 1016 || key == 1045) return 27;
-  if (key == 126) {
+  if (key == KEY_ALT_Q || key == KEY_ALT_X) return KEY_ESCAPE;
+  if (key == '~') {
     // A file that cannot be written is simply not written.
     host_save_screenshot("screen.tga", maxx + 1, maxy + 1);
     return 0;
@@ -618,7 +619,7 @@ short cursored_get(short x, short y) {
   }
   draw_cursor((short)(x + 1), (short)(y + 1), 0);
   int c = wait_key_byte();
-  short key = (short)(c == 0 ? 1000 + wait_key_byte() : c);
+  short key = c == 0 ? extended_key(wait_key_byte()) : (short)c;
   if (demo_mode == 1) {
     short waited = elapsed_time(start, systime);
     demo_field_key_record(waited > 255 ? 255 : waited, key);
@@ -646,8 +647,8 @@ short get_number(short column, short row, short default_value, short max, short 
   bool negative = false;
   for (;;) {
     short key = cursored_get((short)(fx + 8 * n), fy);
-    if (key == 13) break;
-    if (key == 8) {
+    if (key == KEY_ENTER) break;
+    if (key == KEY_BACKSPACE) {
       if (n > 0) {
         n--;
         erase_text((short)(fx + 8 * n), fy, 1);
@@ -712,14 +713,14 @@ short get8(char* destination, const char* default_value, short x, short y) {
   short n = 0;
   for (;;) {
     short key = cursored_get((short)(x + 8 * n), y);
-    if (key == 13) break;
-    if (key == 27) {
+    if (key == KEY_ENTER) break;
+    if (key == KEY_ESCAPE) {
       strncpy(destination, default_value, 8);
       destination[8] = 0;
       draw_name(x, y, destination);
       return 1;
     }
-    if (key == 8) {
+    if (key == KEY_BACKSPACE) {
       if (n > 0) {
         n--;
         typed[n] = 0;

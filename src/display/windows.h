@@ -51,8 +51,10 @@ extern framed_button_list bigb;
 extern short multi_edit;  // a dialog edits several objects at once
 extern uint8_t* saved;    // the background under a saved window
 
-// Results of window_check besides a circular button's number.
-enum { WINDOW_OK = -1, WINDOW_CANCEL = -99, WINDOW_DEMO_CANCEL = 666 };
+// Results of window_check besides a circular button's number: OK, Cancel,
+// and, in a dialog that edits several objects, Alt with the Edit function
+// (the dialog toggles every button).  A framed button k gives -2 - k.
+enum { WINDOW_OK = -1, WINDOW_CANCEL = -99, WINDOW_TOGGLE_ALL = 666 };
 
 // Writes one line on an erased background.  A negative x or y counts from
 // the right or bottom edge, so y = -1 is the bottom text line.  The

@@ -3,6 +3,7 @@
 // keys into console bytes, and the scripted input of headless runs.
 #include <deque>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/sdl_video.h"
 
@@ -93,52 +94,67 @@ int host_translate_key(int key, int mods, int out[2]) {
     out[0] = c;
     return 1;
   };
-  auto extended = [&](int scan) {
+  auto extended = [&](short code) {
     out[0] = 0;
-    out[1] = scan;
+    out[1] = scan_code(code);
     return 2;
   };
   switch (key) {
-    case HK_ENTER: return plain(13);
-    case HK_ESCAPE: return plain(27);
-    case HK_BACKSPACE: return plain(8);
-    case HK_TAB: return shift ? extended(15) : plain(9);
+    case HK_ENTER: return plain(KEY_ENTER);
+    case HK_ESCAPE: return plain(KEY_ESCAPE);
+    case HK_BACKSPACE: return plain(KEY_BACKSPACE);
+    case HK_TAB: return shift ? extended(KEY_SHIFT_TAB) : plain(KEY_TAB);
     default: break;
   }
   if (key >= HK_F1 && key < HK_F1 + 12) {
     int n = key - HK_F1;  // 0 .. 11
     if (n < 10) {
-      if (alt) return extended(104 + n);
-      if (ctrl) return extended(94 + n);
-      if (shift) return extended(84 + n);
-      return extended(59 + n);
+      if (alt) return extended((short)(KEY_ALT_F1 + n));
+      if (ctrl) return extended((short)(KEY_CTRL_F1 + n));
+      if (shift) return extended((short)(KEY_SHIFT_F1 + n));
+      return extended((short)(KEY_F1 + n));
     }
-    n -= 10;  // F11, F12
-    if (alt) return extended(139 + n);
-    if (ctrl) return extended(137 + n);
-    if (shift) return extended(135 + n);
-    return extended(133 + n);
+    bool f12 = n == 11;
+    if (alt) return extended(f12 ? KEY_ALT_F12 : KEY_ALT_F11);
+    if (ctrl) return extended(f12 ? KEY_CTRL_F12 : KEY_CTRL_F11);
+    if (shift) return extended(f12 ? KEY_SHIFT_F12 : KEY_SHIFT_F11);
+    return extended(f12 ? KEY_F12 : KEY_F11);
   }
   static const struct {
-    int key, scan, ctrl_scan, alt_scan;
+    int key;
+    short plain, ctrl, alt;
   } cursor_keys[] = {
-      {HK_HOME, 71, 119, 151},  {HK_UP, 72, 141, 152},    {HK_PGUP, 73, 132, 153},
-      {HK_LEFT, 75, 115, 155},  {HK_RIGHT, 77, 116, 157}, {HK_END, 79, 117, 159},
-      {HK_DOWN, 80, 145, 160},  {HK_PGDN, 81, 118, 161},  {HK_INSERT, 82, 146, 162},
-      {HK_DELETE, 83, 147, 163},
+      {HK_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME},
+      {HK_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP},
+      {HK_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP},
+      {HK_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT},
+      {HK_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT},
+      {HK_END, KEY_END, KEY_CTRL_END, KEY_ALT_END},
+      {HK_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN},
+      {HK_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN},
+      {HK_INSERT, KEY_INSERT, KEY_CTRL_INSERT, KEY_ALT_INSERT},
+      {HK_DELETE, KEY_DELETE, KEY_CTRL_DELETE, KEY_ALT_DELETE},
   };
   for (const auto& c : cursor_keys)
-    if (c.key == key) return extended(alt ? c.alt_scan : ctrl ? c.ctrl_scan : c.scan);
+    if (c.key == key) return extended(alt ? c.alt : ctrl ? c.ctrl : c.plain);
   if (alt) {
-    static const char rows[3][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int first[3] = {16, 30, 44};
-    for (int r = 0; r < 3; r++)
-      for (int i = 0; rows[r][i] != 0; i++)
-        if (rows[r][i] == key) return extended(first[r] + i);
-    if (key >= '1' && key <= '9') return extended(120 + key - '1');
-    if (key == '0') return extended(129);
-    if (key == '-') return extended(130);
-    if (key == '=') return extended(131);
+    static const struct {
+      char letter;
+      short code;
+    } alt_letters[] = {
+        {'q', KEY_ALT_Q}, {'w', KEY_ALT_W}, {'e', KEY_ALT_E}, {'r', KEY_ALT_R}, {'t', KEY_ALT_T},
+        {'y', KEY_ALT_Y}, {'u', KEY_ALT_U}, {'i', KEY_ALT_I}, {'o', KEY_ALT_O}, {'p', KEY_ALT_P},
+        {'a', KEY_ALT_A}, {'s', KEY_ALT_S}, {'d', KEY_ALT_D}, {'f', KEY_ALT_F}, {'g', KEY_ALT_G},
+        {'h', KEY_ALT_H}, {'j', KEY_ALT_J}, {'k', KEY_ALT_K}, {'l', KEY_ALT_L}, {'z', KEY_ALT_Z},
+        {'x', KEY_ALT_X}, {'c', KEY_ALT_C}, {'v', KEY_ALT_V}, {'b', KEY_ALT_B}, {'n', KEY_ALT_N},
+        {'m', KEY_ALT_M},
+    };
+    for (const auto& l : alt_letters)
+      if (l.letter == key) return extended(l.code);
+    if (key >= '1' && key <= '9') return extended((short)(KEY_ALT_1 + key - '1'));
+    if (key == '0') return extended(KEY_ALT_0);
+    if (key == '-') return extended(KEY_ALT_MINUS);
+    if (key == '=') return extended(KEY_ALT_EQUALS);
     return 0;
   }
   if (ctrl && key >= 'a' && key <= 'z') return plain(key - 'a' + 1);
@@ -187,9 +203,9 @@ void input_script_step(void) {
       input_note_buttons(s.a & 7);
       break;
     case STEP_KEY:
-      if (s.a >= 1000) {
+      if (s.a >= KEY_EXTENDED) {
         host_push_key(0);
-        host_push_key(s.a - 1000);
+        host_push_key(scan_code((short)s.a));
       } else {
         host_push_key(s.a);
       }

@@ -164,7 +164,7 @@ int host_translate_key(int key, int mods, int out[2]);
 // ---- scripted input (the headless back end) --------------------------------------
 // Tests (and, headless, nothing else) queue input steps; each input poll
 // (host_poll_events) applies the next one.  A key code is a plain character
-// or 1000 + a scan code.
+// or KEY_EXTENDED + a scan code (platform/codes.h).
 void host_script_idle(void);  // a poll with nothing new
 void host_script_motion(int dx, int dy);
 void host_script_buttons(int buttons);

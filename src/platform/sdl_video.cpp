@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
 
 static SDL_Window* window = nullptr;
@@ -176,7 +177,7 @@ static void text_input(const char* text) {
     return;
   }
   for (const unsigned char* p = (const unsigned char*)text; *p; p++)
-    if (*p >= 32 && *p < 127) host_push_key(*p);
+    if (*p >= ' ' && *p < 127) host_push_key(*p);
 }
 
 // ---- pointer ------------------------------------------------------------------------
@@ -202,7 +203,7 @@ static int held_buttons = 0;
 static void handle(const SDL_Event& e, bool* exposed) {
   switch (e.type) {
     case SDL_QUIT:
-      host_push_key(27);
+      host_push_key(KEY_ESCAPE);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/main.h"
+#include "platform/codes.h"
 
 int host_backend = BACKEND_DESKTOP;
 
@@ -39,13 +40,13 @@ int host_console_getkey(void) {
   int fd = STDIN_FILENO;
   if (!isatty(fd)) {
     int c = read_byte(fd);
-    if (c < 0) return 27;
-    return c == '\n' ? 13 : c;
+    if (c < 0) return KEY_ESCAPE;
+    return c == '\n' ? KEY_ENTER : c;
   }
   termios saved;
   if (tcgetattr(fd, &saved) != 0) {
     int c = read_byte(fd);
-    return c < 0 ? 27 : c;
+    return c < 0 ? KEY_ESCAPE : c;
   }
   termios raw = saved;
   raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
@@ -54,9 +55,9 @@ int host_console_getkey(void) {
   tcsetattr(fd, TCSANOW, &raw);
   int c = read_byte(fd);
   tcsetattr(fd, TCSANOW, &saved);
-  if (c < 0) return 27;
-  if (c == '\n') return 13;
-  if (c == 27) {
+  if (c < 0) return KEY_ESCAPE;
+  if (c == '\n') return KEY_ENTER;
+  if (c == KEY_ESCAPE) {
     // A lone Escape; an escape sequence (cursor keys and the like) is read
     // away so it does not count as Escape followed by stray letters.
     termios quick = raw;

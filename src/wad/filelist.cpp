@@ -12,6 +12,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "textures/textures.h"
@@ -265,9 +266,9 @@ short filelist_window(short load) {
           break;
         if (lit >= 0) outcome = pick_entry(lit);
       }
-    } else if (keypress == 27) {
+    } else if (keypress == KEY_ESCAPE) {
       break;
-    } else if (keypress == 13) {
+    } else if (keypress == KEY_ENTER) {
       std::string typed = input;
       if (typed.empty() && !load) typed = wad_name_base(pwad);
       if (!typed.empty())
@@ -278,16 +279,16 @@ short filelist_window(short load) {
         draw_input(message);
         input.clear();
       }
-    } else if (keypress == 8) {
+    } else if (keypress == KEY_BACKSPACE) {
       if (!input.empty()) input.pop_back();
       message.clear();
       draw_input(input);
-    } else if (keypress == 1071) {
+    } else if (keypress == KEY_HOME) {
       draw_list();
       lit = -1;
-    } else if (keypress == 1073 || keypress == 1081) {
+    } else if (keypress == KEY_PGUP || keypress == KEY_PGDN) {
       whole = true;
-    } else if (keypress >= 32 && keypress <= 255) {
+    } else if (keypress >= ' ' && keypress <= KEY_PLAIN_MAX) {
       if ((short)input.size() < fl_columns - 2) input += keypress == '\\' ? '/' : (char)keypress;
       message.clear();
       draw_input(input);

@@ -16,6 +16,7 @@
 #include "app/demo.h"
 #include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/codes.h"
 #include "support/support.h"
 
 inline void free_string(char** s, const char* name) {

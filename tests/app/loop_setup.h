@@ -46,8 +46,8 @@ struct LoopTest : InputTest {
     testmode = 0;
     bypass_sw = 1;
     grey = 128;
-    change_status(MENU_PREFERENCES, 103, ITEM_NORMAL);
-    change_status(MENU_PREFERENCES, 120, ITEM_TICKED);
+    change_status(MENU_PREFERENCES, 'g', ITEM_NORMAL);
+    change_status(MENU_PREFERENCES, 'x', ITEM_TICKED);
     draw_bars_hook = draw_bars;
     alter_tools();
     calc_menu_sizes();
@@ -58,7 +58,7 @@ struct LoopTest : InputTest {
   void TearDown() override {
     end_demo();
     draw_bars_hook = nullptr;
-    for (short m = 0; m < 12; m++) set_mode_handler(m, nullptr);
+    for (short m = MODE_THINGS; m <= MODE_SIDEDEFS; m++) set_mode_handler(m, nullptr);
     InputTest::TearDown();
   }
   // Keys, one poll each, then the end of the input.

@@ -1,6 +1,7 @@
 // Demos end to end: composed demos and demos recorded from scripted input
 // played back by the built program, headless, to the same screen every time.
 #include "app/loop_setup.h"
+#include "platform/codes.h"
 #include "support/demobuild.h"
 #include "support/wadbuild.h"
 
@@ -75,7 +76,7 @@ TEST(DemoPlayback, AComposedDemoGivesTheSameScreenEveryTime) {
   demo_script s;
   s.move(-200, -100).idle(3);
   s.click_at(12, 5);     // open File with the mouse
-  s.key(27);             // and close it
+  s.key(KEY_ESCAPE);     // and close it
   s.keys("g+").note("A note\nof two lines");
   s.move_to(400, 300).key('.');
   screenshot a = screen_of(s), b = screen_of(s);
@@ -88,9 +89,9 @@ TEST(DemoPlayback, AComposedDemoGivesTheSameScreenEveryTime) {
 
 TEST(DemoPlayback, AltNAndF12BuildTheMapWithoutAPwadStayInTheEditor) {
   demo_script s;
-  s.key(1049).idle(2).key('x');  // nodes, then close the report
-  s.key(1048).idle(2);          // blockmap
-  s.key(1134).idle(2);          // make; with no PWAD named the save asks for a file
+  s.key(KEY_ALT_N).idle(2).key('x');  // nodes, then close the report
+  s.key(KEY_ALT_B).idle(2);          // blockmap
+  s.key(KEY_F12).idle(2);            // make; with no PWAD named the save asks for a file
   demo_dir dd;
   run_result r = dd.play(s);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -120,7 +121,7 @@ struct Recording : LoopTest {
 
 TEST_F(Recording, EscapeStopsTheRecordingAndASecondEscapeQuits) {
   start_recording();
-  keys({27, 'x', 27});  // stop, close the message, quit
+  keys({KEY_ESCAPE, 'x', KEY_ESCAPE});  // stop, close the message, quit
   EXPECT_EQ(run_loop(), 0);
   EXPECT_EQ(demo_mode, 0);
   std::string f = read_file(file);
@@ -132,8 +133,8 @@ TEST_F(Recording, EscapeStopsTheRecordingAndASecondEscapeQuits) {
 
 TEST_F(Recording, ARecordedDemoWithANotePlaysLikeTheComposedOne) {
   start_recording();
-  keys({'`', 'H', 'i', 13, 'y', 'o', 'u', 27});  // the note "Hi\nyou"
-  keys({'.', 'g', 27, 'x', 27});
+  keys({'`', 'H', 'i', KEY_ENTER, 'y', 'o', 'u', KEY_ESCAPE});  // the note "Hi\nyou"
+  keys({'.', 'g', KEY_ESCAPE, 'x', KEY_ESCAPE});
   EXPECT_EQ(run_loop(), 0);
   std::string f = read_file(file);
   EXPECT_NE(f.find(std::string("\x80\x08`Hi\nyou\n\0", 11)), std::string::npos);
@@ -160,7 +161,7 @@ TEST_F(Recording, AltRTakesOverAPlayback) {
   open_demo(2);
   demo_setup(2);
   for (int i = 0; i < 20; i++) host_script_idle();
-  keys({1019, ',', 27, 'x', 27});
+  keys({KEY_ALT_R, ',', KEY_ESCAPE, 'x', KEY_ESCAPE});
   EXPECT_EQ(run_loop(), 0);
   EXPECT_EQ(roundoff, 3);
   int status = -1;

@@ -17,9 +17,9 @@ TEST_F(Ini, EveryKey) {
   const std::vector<ini_case> cases = {
       {"doom path = c:\\games\\doom 2\\DOOM.WAD\n", [](short, const char*) { EXPECT_STREQ(iwad, "c:/games/doom2/doom.wad"); }},
       {"doom2path=/opt/Doom2.wad\n", [](short, const char*) { EXPECT_STREQ(iwad2, "/opt/doom2.wad"); }},
-      {"EditMode=Lines\n", [](short, const char*) { EXPECT_EQ(edit_mode, 4); }},
-      {"editmode=vertexes\neditmode=sectors\n", [](short, const char*) { EXPECT_EQ(edit_mode, 7); }},
-      {"editmode=things\n", [](short, const char*) { EXPECT_EQ(edit_mode, 0); }},
+      {"EditMode=Lines\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_LINES); }},
+      {"editmode=vertexes\neditmode=sectors\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_SECTORS); }},
+      {"editmode=things\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_THINGS); }},
       {"Zoom = 3\n", [](short, const char*) { EXPECT_EQ(scale, 3); EXPECT_EQ(things_on, 2); }},
       {"zoom=2\n", [](short, const char*) { EXPECT_EQ(scale, 2); EXPECT_EQ(things_on, 1); }},
       {"zoom=0\n", [](short, const char*) { EXPECT_EQ(scale, 0); EXPECT_EQ(things_on, 1); }},
@@ -74,7 +74,7 @@ TEST_F(Ini, NoFileLeavesEveryDefault) {
   EXPECT_STREQ(driver, "vesa");
   EXPECT_EQ(scale, 4);
   EXPECT_EQ(no_tx_draw, 1);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_mode, MODE_THINGS);
   EXPECT_EQ(iwad, nullptr);
 }
 

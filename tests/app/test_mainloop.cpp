@@ -4,17 +4,38 @@
 
 namespace {
 
+// What the screen showed when the scripted input ran out, for a look at a
+// menu the loop still had open.  Escape is then typed, which closes the
+// menu, and the loop runs on to the next end of the input.
+struct screen_at_end {
+  static std::vector<uint8_t> pixels;
+  static void watch() {
+    pixels.clear();
+    input_ended_hook = look_then_escape;
+  }
+  static void look_then_escape() {
+    if (!pixels.empty()) throw_input_ended();
+    pixels.assign(gr_pixels, gr_pixels + (size_t)gr_width * gr_height);
+    host_script_key(KEY_ESCAPE);
+  }
+  static int at(int x, int y) { return pixels.empty() ? -1 : pixels[(size_t)y * gr_width + x]; }
+};
+std::vector<uint8_t> screen_at_end::pixels;
+
+// Colours of a menu title: normal on the bar, or highlighted.
+enum { TITLE_NORMAL = 254, TITLE_LIT = 47 };
+
 TEST_F(LoopTest, EscapeWithoutChangesQuitsAtOnce) {
-  keys({27});
+  keys({KEY_ESCAPE});
   EXPECT_EQ(run_loop(), 0);
 }
 
 TEST_F(LoopTest, EscapeWithChangesAsksAndCancelKeepsTheEditorRunning) {
   made_changes = 1;
-  keys({27, 27});  // quit, then cancel the question
+  keys({KEY_ESCAPE, KEY_ESCAPE});  // quit, then cancel the question
   EXPECT_EQ(run_loop(), -2);
   host_script_clear();
-  keys({27, 13});  // quit, then confirm
+  keys({KEY_ESCAPE, KEY_ENTER});  // quit, then confirm
   EXPECT_EQ(run_loop(), 0);
   made_changes = 0;
 }
@@ -50,7 +71,7 @@ TEST_F(LoopTest, ViewKeysFollowTheirTables) {
 }
 
 TEST_F(LoopTest, ThingSizeCyclesThroughZeroOutsideThingsMode) {
-  edit_mode = 4;
+  edit_mode = MODE_LINES;
   things_on = 1;
   keys({'t', 't', 't'});
   EXPECT_EQ(run_loop(), -2);
@@ -67,46 +88,53 @@ TEST_F(LoopTest, GridKeysWithoutFollowingRoundoff) {
 
 TEST_F(LoopTest, ArrowsScrollByFiftyZoomSteps) {
   xoffset = yoffset = 0;
-  keys({1072, 1077, 1077, 1081});
+  keys({KEY_UP, KEY_RIGHT, KEY_RIGHT, KEY_PGDN});
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(xoffset, 3 * 50 * 16);
   EXPECT_EQ(yoffset, 0);
 }
 
 TEST_F(LoopTest, ColourSchemesAndPointSizes) {
-  keys({1105});
+  keys({KEY_ALT_F2});
   run_loop();
   EXPECT_EQ(color_scheme, 1);
   host_script_clear();
-  keys({1104, '3'});
+  keys({KEY_ALT_F1, '3'});
   run_loop();
   EXPECT_EQ(color_scheme, 0);
   EXPECT_EQ(points, 3);
   EXPECT_EQ(point_lock, 3);
-  EXPECT_EQ(item_state(MENU_PREFERENCES, 4040), ITEM_NORMAL);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, CMD_AUTO_POINT_SIZE), ITEM_NORMAL);
 }
 
 TEST_F(LoopTest, ModesWithoutEditingAreUnavailableAndTheNextKeyIsTheCommand) {
-  keys({1060, '.'});  // F2, then "." while "Mode unavailable" is shown
+  keys({KEY_F2, '.'});  // then "." while "Mode unavailable" is shown
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_mode, MODE_THINGS);
   EXPECT_EQ(roundoff, 3);
   EXPECT_EQ(things_on, 1);
 }
 
 TEST_F(LoopTest, ModeKeysReachAHandlerThatExists) {
-  set_mode_handler(2, view_edit);
-  keys({1060});
+  set_mode_handler(MODE_VERTEXES, view_edit);
+  keys({KEY_F2});
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(edit_mode, 2);
+  EXPECT_EQ(edit_mode, MODE_VERTEXES);
   EXPECT_EQ(points, point_size);
   EXPECT_EQ(things_on, 0);
 }
 
-TEST_F(LoopTest, F10WithoutATestLevelChangesNothing) {
-  keys({1068, 27});  // the menu bar's keyboard access, left at once
+TEST_F(LoopTest, F10WithoutATestLevelOnlyOpensTheMenuBar) {
+  // F10 is the menu bar's keyboard access: Right moves its highlight from
+  // File to Edit, and Escape (typed once the input has run out) leaves it.
+  menu_pos = MENU_FILE;
+  keys({KEY_F10, KEY_RIGHT});
+  screen_at_end::watch();
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(screen_at_end::at(z_menu[MENU_FILE].x + 1, 1), TITLE_NORMAL);
+  EXPECT_EQ(screen_at_end::at(z_menu[MENU_EDIT].x + 1, 1), TITLE_LIT);
+  EXPECT_EQ(px(z_menu[MENU_EDIT].x + 1, 1), TITLE_NORMAL);  // left again
+  EXPECT_EQ(edit_mode, MODE_THINGS);                        // no seg test view
 }
 
 TEST_F(LoopTest, CommandSummarySwitchesPagesAndCloses) {
@@ -136,27 +164,38 @@ TEST_F(LoopTest, CommandSummarySwitchesPagesAndCloses) {
 
 TEST_F(LoopTest, EveryMenuOpensWithItsAltKeyAndHotLetters) {
   // Alt-P, "g" (Show grid): the check mark follows the setting.
-  keys({1025, 'g'});
+  keys({KEY_ALT_P, 'g'});
   run_loop();
   EXPECT_EQ(gridon, 1);
-  EXPECT_EQ(item_state(MENU_PREFERENCES, 103), ITEM_TICKED);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 'g'), ITEM_TICKED);
   host_script_clear();
-  keys({1025, 'g'});
+  keys({KEY_ALT_P, 'g'});
   run_loop();
   EXPECT_EQ(gridon, 0);
-  EXPECT_EQ(item_state(MENU_PREFERENCES, 103), ITEM_NORMAL);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 'g'), ITEM_NORMAL);
   // "Show crosshare" from the menu works like "x".
   host_script_clear();
-  keys({1025, 'c'});
+  keys({KEY_ALT_P, 'c'});
   run_loop();
   EXPECT_EQ(cross_on, 0);
-  EXPECT_EQ(item_state(MENU_PREFERENCES, 120), ITEM_NORMAL);
-  // Each menu opens from its Alt key and closes with Escape.
-  for (int k : {1033, 1018, 1047, 1025, 1023, 1030, 1046, 1035}) {
-    host_script_clear();
-    keys({k, 27});
-    EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(item_state(MENU_PREFERENCES, 'x'), ITEM_NORMAL);
+  // Each menu opens from its Alt key, its first item highlighted, and
+  // closes with Escape.
+  const short alt_keys[8] = {KEY_ALT_F, KEY_ALT_E, KEY_ALT_V, KEY_ALT_P,
+                             KEY_ALT_I, KEY_ALT_A, KEY_ALT_C, KEY_ALT_H};
+  for (short m = 0; m < 8; m++) {
+    reset();
+    menu_pos = (short)((m + 1) % 8);
+    keys({alt_keys[m]});
+    screen_at_end::watch();
+    EXPECT_EQ(run_loop(), -2) << m;
+    EXPECT_EQ(menu_pos, m);
+    EXPECT_EQ(screen_at_end::at(z_menu[m].x + 1, 1), TITLE_LIT) << m;
+    EXPECT_EQ(screen_at_end::at(menu_x + 2, 17), TITLE_LIT) << m;         // the first item
+    EXPECT_EQ(screen_at_end::at(menu_x + 2, menu_y2 - 1), 254) << m;      // the last one
+    EXPECT_EQ(px(z_menu[m].x + 1, 1), TITLE_NORMAL) << m;  // closed again
   }
+  input_ended_hook = throw_input_ended;
 }
 
 TEST_F(LoopTest, MenusOpenWithTheMouseAndChooseOnRelease) {
@@ -173,7 +212,7 @@ TEST_F(LoopTest, EveryMenuOpensWithAClickOnItsTitle) {
   for (int m = 0; m < 8; m++) {
     reset();
     click(z_menu[m].x + 5, 5);
-    keys({27, '.'});  // closes the menu; the next key is a command again
+    keys({KEY_ESCAPE, '.'});  // closes the menu; the next key is a command again
     EXPECT_EQ(run_loop(), -2) << m;
     EXPECT_EQ(menu_pos, m);
     EXPECT_EQ(roundoff, 3) << m;
@@ -205,12 +244,12 @@ TEST_F(LoopTest, InformationBoxCornersAndFlip) {
 TEST_F(LoopTest, GreyedItemsResistThePointerAndArrowsButNotTheirHotLetter) {
   // Miscellaneous: "Convert to lift" (greyed, last).  Up from the first item
   // wraps to the last item that is not greyed ("Convert to door").
-  keys({1023, 1072, 13});
+  keys({KEY_ALT_I, KEY_UP, KEY_ENTER});
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(edit_mode, 0);  // the door tool's mode is not available
+  EXPECT_EQ(edit_mode, MODE_THINGS);  // the door tool's mode is not available
   // The arrow chose "Convert to door": the door tool was asked for.
   host_script_clear();
-  keys({1023, 'i'});  // the greyed item's hot letter chooses it (no action)
+  keys({KEY_ALT_I, 'i'});  // the greyed item's hot letter chooses it (no action)
   EXPECT_EQ(run_loop(), -2);
   // The pointer cannot highlight it: a release over it chooses nothing and
   // the menu stays open until Escape.
@@ -221,7 +260,7 @@ TEST_F(LoopTest, GreyedItemsResistThePointerAndArrowsButNotTheirHotLetter) {
   host_script_buttons(MB_LEFT);
   move_to(misc_x + 30, 18 + 7 * 13 + 2 * 9 + 3);
   host_script_buttons(0);
-  keys({27, '.'});
+  keys({KEY_ESCAPE, '.'});
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
 }
@@ -237,10 +276,10 @@ TEST_F(LoopTest, ToolBarAssignsTheClickedButton) {
 }
 
 TEST_F(LoopTest, TheKnobIconShowsOnlyInLineMode) {
-  edit_mode = 4;
+  edit_mode = MODE_LINES;
   alter_tools();
   EXPECT_EQ(toolbar_icons[12].x & 0x8000, 0);
-  edit_mode = 0;
+  edit_mode = MODE_THINGS;
   alter_tools();
   EXPECT_NE(toolbar_icons[12].x & 0x8000, 0);
   // Clicking where it is hidden does nothing.

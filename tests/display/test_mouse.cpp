@@ -2,6 +2,7 @@
 // cross-hair, the scroll strips, panning, locks, ignored buttons, key
 // equivalents, button assignment, and the time base and progress bar.
 #include "display/input_setup.h"
+#include "platform/codes.h"
 
 #include <cstdlib>
 #include <vector>
@@ -20,7 +21,33 @@ TEST_F(Mouse, InitialState) {
   EXPECT_EQ(mouse_maxy, 465);
   EXPECT_EQ(mousex, 319);
   EXPECT_EQ(mousey, 239);
-  EXPECT_EQ(trace_wait_hook, wait_key_or_click);
+}
+
+// Once the mouse is set up, a traced geometry step shows on the screen and
+// waits for the user before the next one.
+TEST_F(Mouse, TracedGeometryStepsShowAndWaitForTheUser) {
+  // A point above two lines that meet below it: the search takes three
+  // steps, each ending in a wait.
+  short v = fixture_vertex(0, 0);
+  fixture_line(v, fixture_vertex(-10, 5), -1, -1);
+  fixture_line(fixture_vertex(10, 30), v, -1, -1);
+  center_map();
+  draw_map();
+  short side;
+  host_script_key('a');
+  host_script_key('b');
+  EXPECT_THROW(inside_poly(0, 50, &side, 2), input_ended);  // still waiting at the third
+  host_script_clear();
+  for (int k : {'a', 'b', 'c'}) host_script_key(k);
+  EXPECT_EQ(inside_poly(0, 50, &side, 2), 1);
+  EXPECT_FALSE(host_input_left());  // one key for each step
+  int text = 0, highlighted = 0;
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 640; x++) text += px(x, y) == 255;
+  for (int y = 10; y < 480; y++)
+    for (int x = 0; x < 640; x++) highlighted += px(x, y) == 47;
+  EXPECT_GT(text, 50);         // the step's report on the top line
+  EXPECT_GT(highlighted, 10);  // the line found, highlighted
 }
 
 TEST_F(Mouse, PointerIsComposedFromImageAndMaskAndRemovedCleanly) {
@@ -180,7 +207,8 @@ TEST_F(Mouse, ArrowsShowInTheStripsOnlyWhenScrollable) {
 }
 
 TEST_F(Mouse, ClickInAStripGivesItsCursorKey) {
-  const short expected[8] = {1071, 1072, 1073, 1077, 1081, 1080, 1079, 1075};
+  const short expected[8] = {KEY_HOME, KEY_UP,   KEY_PGUP, KEY_RIGHT,
+                             KEY_PGDN, KEY_DOWN, KEY_END,  KEY_LEFT};
   for (short k = 0; k < 8; k++) {
     cursor_shape = k;
     button_status = FN_DELETE;
@@ -217,7 +245,7 @@ TEST_F(Mouse, CtrlDragPansTheView) {
     mouse_check();
     mouse_check();
     EXPECT_EQ(button_status, FN_ADD);
-    EXPECT_EQ(scroll_check(), 999);
+    EXPECT_EQ(scroll_check(), CMD_REDRAW);
     EXPECT_EQ(xoffset, c.xoffset);
     EXPECT_EQ(yoffset, c.yoffset);
   }
@@ -264,10 +292,17 @@ TEST_F(Mouse, KeyEquivalents) {
     int key;
     short scroll, status, key_left, lock;
   } cases[] = {
-      {' ', 1, FN_EDIT, 0, 0},       {'m', 1, FN_MARK, 0, 0},      {'m', 0, 0, 'm', 0},
-      {1082, 1, FN_ADD, 0, 0},       {1083, 1, FN_DELETE, 0, 0},   {1050, 1, FN_MARK, 0, FN_MARK},
-      {1162, 1, FN_ADD, 0, FN_ADD},  {'q', 1, 0, 'q', 0},          {'Q', 1, 0, 'q', 0},
-      {1059, 1, 0, 1059, 0},         {1016, 1, 0, 27, 0},
+      {' ', 1, FN_EDIT, 0, 0},
+      {'m', 1, FN_MARK, 0, 0},
+      {'m', 0, 0, 'm', 0},
+      {KEY_INSERT, 1, FN_ADD, 0, 0},
+      {KEY_DELETE, 1, FN_DELETE, 0, 0},
+      {KEY_ALT_M, 1, FN_MARK, 0, FN_MARK},
+      {KEY_ALT_INSERT, 1, FN_ADD, 0, FN_ADD},
+      {'q', 1, 0, 'q', 0},
+      {'Q', 1, 0, 'q', 0},
+      {KEY_F1, 1, 0, KEY_F1, 0},
+      {KEY_ALT_Q, 1, 0, KEY_ESCAPE, 0},
   };
   for (const auto& c : cases) {
     host_script_clear();
@@ -308,7 +343,7 @@ TEST_F(Mouse, APressEndsALockAndIsIgnoredUntilReleased) {
 }
 
 TEST_F(Mouse, AKeyOnlyCancelsALock) {
-  host_script_key(1162);  // Alt-Insert: Add locked
+  host_script_key(KEY_ALT_INSERT);  // Add locked
   host_script_key('x');
   host_script_idle();
   EXPECT_EQ(mouse_check(), FN_ADD);
@@ -495,6 +530,8 @@ TEST_F(Mouse, ProgressBarColumns) {
 
 // ---- the keyboard translation ----------------------------------------------------------
 
+// The bytes the console delivers, as the host layer's contract lists them
+// (the scan codes behind the key codes of platform/codes.h).
 TEST(Keys, HostKeysAsConsoleBytes) {
   const struct {
     int key, mods, n, b0, b1;

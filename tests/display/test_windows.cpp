@@ -1,6 +1,7 @@
 // Windows and dialogs: sizes and placement, frames, buttons and bars,
 // window_check's answers, Tab order, the text fields, the screenshot key.
 #include "display/input_setup.h"
+#include "platform/codes.h"
 
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST_F(Windows, WindowCheckAnswers) {
   for (const auto& c : cases) {
     host_script_clear();
     click_at(c.x, c.y);
-    host_script_key(27);
+    host_script_key(KEY_ESCAPE);
     EXPECT_EQ(window_check(), c.expected) << c.what;
     EXPECT_EQ(mouse, 0) << c.what;  // the pointer is hidden on every exit
   }
@@ -215,7 +216,7 @@ TEST_F(Windows, WindowCheckWaitsForHeldButtonsFirst) {
   host_script_buttons(MB_LEFT);
   host_script_idle();
   host_script_buttons(0);
-  host_script_key(13);
+  host_script_key(KEY_ENTER);
   EXPECT_EQ(window_check(), -1);
 }
 
@@ -226,10 +227,14 @@ TEST_F(Windows, EnterAndEscape) {
     int key;
     short expected;
   } cases[] = {
-      {"Enter with OK and Cancel", 1, 13, -1},   {"Enter with Cancel only", 2, 13, -2},
-      {"Enter without bars", 0, 13, -2},         {"Escape with OK and Cancel", 1, 27, -99},
-      {"Escape with Cancel only", 2, 27, -99},   {"Escape without bars", 0, 27, -99},
-      {"Alt-Q is Escape", 1, 1016, -99},         {"Alt-X is Escape", 0, 1045, -99},
+      {"Enter with OK and Cancel", 1, KEY_ENTER, -1},
+      {"Enter with Cancel only", 2, KEY_ENTER, -2},
+      {"Enter without bars", 0, KEY_ENTER, -2},
+      {"Escape with OK and Cancel", 1, KEY_ESCAPE, -99},
+      {"Escape with Cancel only", 2, KEY_ESCAPE, -99},
+      {"Escape without bars", 0, KEY_ESCAPE, -99},
+      {"Alt-Q is Escape", 1, KEY_ALT_Q, -99},
+      {"Alt-X is Escape", 0, KEY_ALT_X, -99},
   };
   for (const auto& c : cases) {
     host_script_clear();
@@ -250,8 +255,8 @@ TEST_F(Windows, OtherKeysAreIgnoredUntilAnAnswer) {
   mousey = 300;
   host_script_idle();
   type("xm 5");
-  host_script_key(1059);
-  host_script_key(27);
+  host_script_key(KEY_F1);
+  host_script_key(KEY_ESCAPE);
   EXPECT_EQ(window_check(), -99);
 }
 
@@ -306,9 +311,9 @@ TEST_F(Windows, TabInsideWindowCheckAndWithoutControls) {
   mousex = b.button[0].x;
   mousey = b.button[0].y;
   host_script_idle();
-  host_script_key(9);
-  host_script_key(9);
-  host_script_key(13);
+  host_script_key(KEY_TAB);
+  host_script_key(KEY_TAB);
+  host_script_key(KEY_ENTER);
   EXPECT_EQ(window_check(), -1);
   EXPECT_EQ(mousex, (bigb.button[0].x1 + bigb.button[0].x2) / 2);
   EXPECT_EQ(oldx, mousex);  // a demo's previous position follows
@@ -396,8 +401,8 @@ TEST_F(Windows, CursorBlinksUntilAKey) {
   window_text1("Name: \n", 1, 70, 0);
   short x = (short)(win.left + 52), y = (short)(win.top + 4);
   for (int i = 0; i < 30; i++) host_script_idle();
-  host_script_key(1072);
-  EXPECT_EQ(cursored_get(x, y), 1072);  // extended keys: 1000 + scan code, no folding
+  host_script_key(KEY_UP);
+  EXPECT_EQ(cursored_get(x, y), KEY_UP);  // an extended key, no folding
   EXPECT_EQ(px(x + 3, y + 3), 0);       // the dot is gone
   type("Q");
   EXPECT_EQ(cursored_get(x, y), 'Q');
@@ -408,7 +413,14 @@ TEST_F(Windows, KeyReaderFoldsLettersAndTakesScreenshots) {
     int key;
     short code;
   } cases[] = {
-      {'A', 'a'}, {'z', 'z'}, {'~', 0}, {1072, 1072}, {1016, 27}, {1045, 27}, {1019, 1019}, {13, 13},
+      {'A', 'a'},
+      {'z', 'z'},
+      {'~', 0},
+      {KEY_UP, KEY_UP},
+      {KEY_ALT_Q, KEY_ESCAPE},
+      {KEY_ALT_X, KEY_ESCAPE},
+      {KEY_ALT_R, KEY_ALT_R},
+      {KEY_ENTER, KEY_ENTER},
   };
   for (const auto& c : cases) {
     host_script_key(c.key);
@@ -476,7 +488,7 @@ TEST_F(Windows, MissingEndlineMarkIsFatal) {
 TEST_F(Windows, ErrorAsAWindow) {
   EXPECT_EQ(error_window_hook, error_window);
   host_script_idle();
-  host_script_key(13);
+  host_script_key(KEY_ENTER);
   host_script_idle();
   EXPECT_EQ(error("Sector %d is not closed", 12), 0);
   short w, l;
@@ -494,13 +506,13 @@ TEST_F(Windows, NewMapAsksOnlyWhenTheMapChanged) {
   fixture_vertex(0, 0);
   made_changes = 1;
   host_script_idle();
-  host_script_key(27);
+  host_script_key(KEY_ESCAPE);
   EXPECT_EQ(clear_map1(), 0);
   EXPECT_EQ(v_size, 1);
   EXPECT_EQ(made_changes, 1);
 
   host_script_idle();
-  host_script_key(13);
+  host_script_key(KEY_ENTER);
   EXPECT_EQ(clear_map1(), 1);
   EXPECT_EQ(v_size, 0);
   EXPECT_EQ(made_changes, 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codes.h"
+
 namespace {
 
 void put_word(std::string& s, size_t at, int v) {
@@ -60,9 +62,9 @@ demo_script& demo_script::keys(const std::string& text) {
 
 demo_script& demo_script::field_key(int code, int waited) {
   stream += (char)std::clamp(waited, 0, 255);
-  if (code >= 1000) {
+  if (code >= KEY_EXTENDED) {
     stream += '\0';
-    stream += (char)(code - 1000);
+    stream += (char)scan_code((short)code);
   } else {
     stream += (char)code;
   }

@@ -3,7 +3,7 @@
 //
 //   demo_script s;                  // a 640x480 screen, pointer at its centre
 //   s.move_to(20, 5).click();       // open the File menu
-//   s.key('n').key(27);             // keys, one record each
+//   s.key('n').key(KEY_ESCAPE);     // keys, one record each
 //   run_result r = run_demo(s, dir, {"-i", iwad});
 //   screenshot shot = read_screenshot(dir + "/shot.tga");
 //
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codes.h"
 #include "support/support.h"
 
 enum { DEMO_LEFT = 1, DEMO_RIGHT = 2, DEMO_MIDDLE = 4 };
@@ -42,7 +43,7 @@ struct demo_script {
   demo_script& release(int button = DEMO_LEFT) { return buttons(buttons_held & ~button); }
   demo_script& click(int button = DEMO_LEFT) { return press(button).release(button); }
   demo_script& click_at(int px, int py, int button = DEMO_LEFT) { return move_to(px, py).click(button); }
-  // A key: a character, or 1000 + a scan code for an extended key.
+  // A key: its key code (platform/codes.h; a plain key is its character).
   demo_script& key(int code);
   // Each character a key.
   demo_script& keys(const std::string& text);

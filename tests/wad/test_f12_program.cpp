@@ -2,6 +2,7 @@
 // made (nodes and blockmap), saved, and the editor exits with 99.
 #include <gtest/gtest.h>
 
+#include "platform/codes.h"
 #include "support/demobuild.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
@@ -24,7 +25,7 @@ TEST(F12Program, MakesSavesAndQuitsWith99) {
     scratch_dir d;
     map_pwad(iwad, m).write(d.file("level.wad"));
     demo_script s;
-    s.idle(5).key(1134);
+    s.idle(5).key(KEY_F12);
     run_result r = run_demo(s, d.dir, {"level"});
     EXPECT_EQ(r.status, 99) << r.err;
     std::vector<wad_dir_item> dir = read_wad_dir(d.file("level.wad"));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "display/input_setup.h"
+#include "platform/codes.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
@@ -147,7 +148,7 @@ TEST_F(Browser, DeleteOnAWadFileDeletesIt) {
   mousex = x;
   mousey = y;
   host_script_idle();
-  host_script_key(1083);
+  host_script_key(KEY_DELETE);
   type("\x1b");
   EXPECT_EQ(filelist_window(1), 1);
   EXPECT_FALSE(file_exists(d.file("gone.wad")));
