@@ -17,16 +17,19 @@ namespace fs = std::filesystem;
 class LoadMap : public ::testing::Test {
  protected:
   scratch_dir d;
-  void SetUp() override {
+  void SetUp() override { begin_case(); }
+  void TearDown() override { reset_editor_state(); }
+  // The state every case starts from, so that the cases of a table each
+  // start afresh: an empty editor and the IWADs.  One small IWAD plays both
+  // games; its maps have 2 things each.
+  void begin_case() {
     reset_editor_state();
-    // One small IWAD plays both games; its maps have 2 things each.
     test_iwad iwad;
     iwad.maps = {"E1M1", "E1M2", "E2M3", "MAP01", "MAP03", "MAP05"};
     iwad.build().write(d.file("iwad.wad"));
     set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
   }
-  void TearDown() override { reset_editor_state(); }
   void use_pwad(const wad_file& w) {
     w.write(d.file("p.wad"));
     set_string(&pwad, d.file("p.wad"), "PWAD pathname");
@@ -68,7 +71,7 @@ TEST_F(LoadMap, StartupMapChoice) {
       {{}, 1, -5, "MAP05", 0},
   };
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     wad_file w;
     w.add("DEHACKED", "x");
     for (const std::string& m : c.markers) {
@@ -97,7 +100,7 @@ TEST_F(LoadMap, ImpossibleMarkers) {
                {"E1M0", true},  {"map07", false}, {"MAP7", false}, {"E1M10", false},
                {"MAP3X", false}};
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     wad_file w;
     w.add(c.marker);
     add_map(w, "E1M1");
@@ -134,7 +137,7 @@ TEST_F(LoadMap, LumpOrderAndMissingLumps) {
   };
   for (auto& c : cases) {
     for (int from_iwad = 0; from_iwad < 2; from_iwad++) {
-      SetUp();
+      begin_case();
       load_textures();
       test_map m;
       m.order = c.order;
@@ -199,7 +202,7 @@ TEST_F(LoadMap, SidedefPacking) {
 // -n: no segs, subsectors, nodes or blockmap; the reject table still loads.
 TEST_F(LoadMap, NoNodes) {
   for (short nn = 0; nn < 2; nn++) {
-    SetUp();
+    begin_case();
     no_nodes = nn;
     test_map m;
     m.segs = 5;
@@ -271,7 +274,7 @@ TEST_F(LoadMap, BrokenPwads) {
        "PWAD file directory structure corrupt (EOF)"},
   };
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     write_file(d.file("p.wad"), c.bytes);
     set_string(&pwad, d.file("p.wad"), "PWAD pathname");
     editing_pwad = 1;
@@ -289,7 +292,7 @@ TEST_F(LoadMap, TooManyRecords) {
   add_map(w, "E1M1", m);
   use_pwad(w);
   EXPECT_EQ(fatal_message(load_pwad_startup), "WAD file corrupt");
-  SetUp();
+  begin_case();
   m.vertexes = 65535;
   add_map(w = wad_file(), "E1M1", m);
   use_pwad(w);

@@ -49,9 +49,18 @@ class SaveMap : public ::testing::Test {
   scratch_dir d;
   std::string saved_cwd;
   void SetUp() override {
-    reset_editor_state();
     saved_cwd = host_getcwd();
     host_chdir(d.dir);
+    begin_case();
+  }
+  void TearDown() override {
+    reset_editor_state();
+    host_chdir(saved_cwd);
+  }
+  // The state every case starts from, so that the cases of a table each
+  // start afresh: an empty editor, the IWADs and their catalogs.
+  void begin_case() {
+    reset_editor_state();
     test_iwad iwad;
     iwad.maps = {"E1M1", "E1M2", "MAP01"};
     iwad.build().write(d.file("iwad.wad"));
@@ -62,10 +71,6 @@ class SaveMap : public ::testing::Test {
     load_fc_textures();
     load_textures();
     load_pnames();
-  }
-  void TearDown() override {
-    reset_editor_state();
-    host_chdir(saved_cwd);
   }
   // Writes `w` as the PWAD being edited and loads the current map from it.
   void edit(const wad_file& w, const std::string& name) {
@@ -138,7 +143,7 @@ TEST_F(SaveMap, NewPwadHoldsElevenEntriesFromOffsetTwelve) {
 
 TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
   for (const char* sig : {"PWAD", "IWAD"}) {
-    SetUp();
+    begin_case();
     edit(mixed_pwad(sig), "inplace.wad");
     wad_contents before = read_wad(d.file("inplace.wad"));
     things[0].x = (int16_t)(things[0].x + 32);
@@ -168,7 +173,7 @@ TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
 // byte and in order; with "backup" the old file is MYMAP.bak.
 TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
   for (short with_backup : {1, 0}) {
-    SetUp();
+    begin_case();
     host_remove(d.file("MYMAP.bak"));
     backup = with_backup;
     wad_file w = mixed_pwad();
