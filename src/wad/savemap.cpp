@@ -22,9 +22,7 @@
 #include "textures/textures.h"
 #include "wad/wad.h"
 
-enum { L_THINGS, L_LINEDEFS, L_SIDEDEFS, L_VERTEXES, L_SEGS, L_SSECTORS, L_NODES, L_SECTORS,
-       L_REJECT, L_BLOCKMAP };
-enum { WRITE_CHUNK = 32768, COPY_CHUNK = 16384 };
+enum { COPY_CHUNK = 16384 };
 
 // ---- the screen, left alone during the emergency save ------------------------------
 
@@ -71,84 +69,7 @@ std::string backup_name(const std::string& target) {
   return b;
 }
 
-// ---- the lumps ------------------------------------------------------------------------
-
-uint32_t map_lump_size(int k) {
-  switch (k) {
-    case L_THINGS: return (uint32_t)t_size * THING_BYTES;
-    case L_LINEDEFS: return (uint32_t)l_size * LINEDEF_BYTES;
-    case L_SIDEDEFS: return (uint32_t)s_size * SIDEDEF_LUMP_BYTES;
-    case L_VERTEXES: return (uint32_t)v_size * VERTEX_BYTES;
-    case L_SEGS: return (uint32_t)seg_size * SEG_BYTES;
-    case L_SSECTORS: return (uint32_t)ss_size * SSECTOR_BYTES;
-    case L_NODES: return (uint32_t)n_size * NODE_BYTES;
-    case L_SECTORS: return (uint32_t)sec_size * SECTOR_BYTES;
-    case L_REJECT: return r_size;
-    case L_BLOCKMAP: return b_size;
-  }
-  return 0;
-}
-
-// Writes records through a buffer of up to 32768 bytes, each converted to
-// its little-endian lump bytes.
-template <class T>
-static short write_records(const T* array, uint32_t count, uint32_t record_bytes,
-                           void (*to_bytes)(const T*, uint8_t*)) {
-  static uint8_t buffer[WRITE_CHUNK];
-  uint32_t per_chunk = WRITE_CHUNK / record_bytes;
-  for (uint32_t i = 0; i < count;) {
-    uint32_t n = count - i < per_chunk ? count - i : per_chunk;
-    for (uint32_t j = 0; j < n; j++) to_bytes(&array[i + j], buffer + j * record_bytes);
-    if (far_write(buffer, n * record_bytes) != 0) return -1;
-    i += n;
-  }
-  return 0;
-}
-
-// The blockmap as its bytes, whole: b_size may be past 64 KiB.
-static short write_blockmap(void) {
-  static uint8_t buffer[WRITE_CHUNK];
-  uint32_t words = b_size / 2;
-  for (uint32_t i = 0; i < words;) {
-    uint32_t n = words - i < WRITE_CHUNK / 2 ? words - i : (uint32_t)WRITE_CHUNK / 2;
-    for (uint32_t j = 0; j < n; j++) put_le16(buffer + 2 * j, blockmap[i + j]);
-    if (far_write(buffer, 2 * n) != 0) return -1;
-    i += n;
-  }
-  return 0;
-}
-
-short wr_sidedefs(void) {
-  for (uint32_t i = 0; i < s_size; i++) {
-    const sidedef_rec* s = &sidedefs[i];
-    uint8_t b[SIDEDEF_LUMP_BYTES];
-    put_le16(b, s->xoffset);
-    put_le16(b + 2, s->yoffset);
-    copy_tname(reinterpret_cast<char*>(b + 4), (short)side_upper(s));
-    copy_tname(reinterpret_cast<char*>(b + 12), (short)side_lower(s));
-    copy_tname(reinterpret_cast<char*>(b + 20), (short)side_middle(s));
-    put_le16(b + 28, s->sector);
-    if (fwrite(b, 1, SIDEDEF_LUMP_BYTES, fp2) != SIDEDEF_LUMP_BYTES) return 1;
-  }
-  return 0;
-}
-
-// Writes lump k of the map at the current position of fp2: 0 or -1.
-static short write_lump(int k) {
-  switch (k) {
-    case L_THINGS: return write_records(things, t_size, THING_BYTES, thing_to_bytes);
-    case L_LINEDEFS: return write_records(linedefs, l_size, LINEDEF_BYTES, linedef_to_bytes);
-    case L_SIDEDEFS: return wr_sidedefs() == 0 ? 0 : -1;
-    case L_VERTEXES: return write_records(vertexes, v_size, VERTEX_BYTES, vertex_to_bytes);
-    case L_SEGS: return write_records(segs, seg_size, SEG_BYTES, seg_to_bytes);
-    case L_SSECTORS: return write_records(ssectors, ss_size, SSECTOR_BYTES, ssector_to_bytes);
-    case L_NODES: return write_records(nodes, n_size, NODE_BYTES, node_to_bytes);
-    case L_SECTORS: return write_records(sectors, sec_size, SECTOR_BYTES, sector_to_bytes);
-    case L_REJECT: return r_size == 0 ? 0 : far_write(reject, r_size);
-    case L_BLOCKMAP: return write_blockmap();
-  }
-  return 0;
-}
+// ---- the file ---------------------------------------------------------------------------
 
 static short write_header(uint32_t count, uint32_t directory) {
   if (fwrite("PWAD", 1, 4, fp2) != 4) return -1;
@@ -223,7 +144,7 @@ short make_new_wad(void) {
   dir[0].size = 0;
   uint32_t offset = WAD_HEADER_BYTES;
   for (int k = 0; k < MAP_LUMPS; k++) {
-    set_name(&dir[k + 1], subfiles[k]);
+    set_name(&dir[k + 1], subfiles[k].name);
     dir[k + 1].offset = offset;
     dir[k + 1].size = map_lump_size(k);
     offset += dir[k + 1].size;
@@ -235,7 +156,7 @@ short make_new_wad(void) {
     return -1;
   }
   bool ok = write_header(MAP_LUMPS + 1, offset) == 0;
-  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_lump(k) == 0;
+  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_map_lump(k) == 0;
   ok = ok && write_directory(dir, MAP_LUMPS + 1) == 0;
   ok = ok && finish_output() == 0;
   if (!ok) {
@@ -301,7 +222,7 @@ static short write_rebuilt(wad_entry* dir, uint32_t count, uint32_t marker,
         wad_entry& e = dir[marker + 1 + (uint32_t)k];
         e.offset = offset;
         e.size = map_lump_size(k);
-        if (write_lump(k) != 0) return -1;
+        if (write_map_lump(k) != 0) return -1;
         offset += e.size;
       }
       i += MAP_LUMPS;
@@ -337,7 +258,7 @@ short remake_wad(int marker) {
     set_name(&dir[at], name);
     dir[at].offset = dir[at].size = 0;
     for (int k = 0; k < MAP_LUMPS; k++) {
-      set_name(&dir[at + 1 + (uint32_t)k], subfiles[k]);
+      set_name(&dir[at + 1 + (uint32_t)k], subfiles[k].name);
       dir[at + 1 + (uint32_t)k].offset = dir[at + 1 + (uint32_t)k].size = 0;
     }
   } else {
@@ -406,7 +327,7 @@ static short overwrite_in_place(const wad_entry* lumps) {
   }
   for (int k = 0; k < MAP_LUMPS; k++) {
     if (lumps[k].size == 0) continue;
-    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_lump(k) != 0) wr_error();
+    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_map_lump(k) != 0) wr_error();
   }
   if (fseeko(fp2, 0, SEEK_SET) != 0 || fputc('P', fp2) == EOF) wr_error();
   if (finish_output() != 0) wr_error();

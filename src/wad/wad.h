@@ -96,11 +96,42 @@ const char* wad_name_base(const char* pathname);
 // instead.  `iwad` and `iwad2` become the files found (null: none).
 void find_doom_wad(void);
 
+// ---- the map lumps ----------------------------------------------------------
+// The ten lumps of a map, in the order they are handled (and saved).
+enum {
+  LUMP_THINGS, LUMP_LINEDEFS, LUMP_SIDEDEFS, LUMP_VERTEXES, LUMP_SEGS, LUMP_SSECTORS,
+  LUMP_NODES, LUMP_SECTORS, LUMP_REJECT, LUMP_BLOCKMAP, MAP_LUMPS
+};
+// How the map's arrays hold one of them: records counted in a 16-bit used
+// and allocated count, or (REJECT, BLOCKMAP) a whole lump counted in bytes.
+struct map_lump_rec {
+  const char* name;       // "THINGS"
+  const char* block;      // the array's allocation name
+  void* array;            // the address of the array's pointer (&things)
+  uint16_t* used;         // records in use; null for a lump counted in bytes
+  uint16_t* allocated;    // records allocated
+  uint32_t* bytes;        // the byte count of a lump counted in bytes
+  uint32_t record_bytes;  // one record in the file
+  uint32_t memory_bytes;  // one record in memory
+  void (*from_bytes)(void* record, const uint8_t* b);
+  void (*to_bytes)(const void* record, uint8_t* b);
+  bool node_lump;         // made by the node and blockmap builders; not loaded with -n
+};
+extern const map_lump_rec subfiles[MAP_LUMPS];
+// The bytes the map's lump `k` takes when saved.
+uint32_t map_lump_size(int k);
+// Reads lump `k` of the map from its directory entry `e` in fp into its
+// array: whole records only, converted.  A lump outside the file or a failed
+// read is fatal ("Failed on read from WAD file"), and so are more records
+// than a 16-bit count holds ("WAD file corrupt").
+void read_map_lump(int k, const wad_entry& e);
+// Writes lump `k` of the map at the current position of fp2: 0 or -1.
+short write_map_lump(int k);
+// Writes the sidedefs to fp2 as 30-byte lump entries with texture names;
+// 1 at the first failed write, else 0.
+short wr_sidedefs(void);
+
 // ---- map loading ------------------------------------------------------------
-// The ten map lumps in the order they are handled: THINGS, LINEDEFS,
-// SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP.
-enum { MAP_LUMPS = 10 };
-extern const char* const subfiles[MAP_LUMPS];
 // Map slots: 27 Doom maps (slot (e-1)*9 + m-1 for E<e>M<m>), then 32 Doom II
 // maps (slot 26 + n for MAP<n>).
 enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
@@ -133,11 +164,6 @@ short make_new_wad(void);
 // 0, or -1 after a reported failure (the old PWAD untouched; when a rename
 // fails both files are kept and the report names them).
 short remake_wad(int marker);
-// Writes the sidedefs to fp2 as 30-byte lump entries with texture names;
-// 1 at the first failed write, else 0.
-short wr_sidedefs(void);
-// The bytes the map's lump `k` (0..9, in subfiles order) takes when saved.
-uint32_t map_lump_size(int k);
 // The temporary file of a save: "wad.tmp" in the directory of `target`.
 std::string save_temp_name(const std::string& target);
 // The backup name of a rebuilt PWAD: its last three characters "bak".
