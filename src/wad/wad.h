@@ -146,24 +146,25 @@ void sort_map_subfiles(wad_entry* entries, int count);
 void load_wad_map(short from_iwad);
 
 // ---- map saving ---------------------------------------------------------------
-// Saves the map into `pwad` as the current map position: a new PWAD when the
-// file does not exist, the ten lumps overwritten in place when the PWAD holds
-// the map with lumps of the same sizes, otherwise a rebuild.  With `ask` (or
-// when no PWAD is being edited, outside the emergency save) the file browser
-// chooses the PWAD first.  Returns 0 when the map is safely in the file; the
-// change flags are cleared then and only then.  -1 when nothing was saved
-// (cancelled, or a failure that was reported): the flags stay set and the
-// old PWAD is as it was.
-short save_wad_map(short ask);
-// Writes a new PWAD holding only the current map: written under a temporary
-// name next to it and renamed into place when complete.  0 or -1.
-short make_new_wad(void);
-// Rebuilds the PWAD through a temporary file next to it, keeping every other
-// lump; `marker` is the map marker's index in pwad_dir, or -1 when the map
-// is new to the PWAD.  With `backup` the old file is kept as "<name>.bak".
-// 0, or -1 after a reported failure (the old PWAD untouched; when a rename
-// fails both files are kept and the report names them).
-short remake_wad(int marker);
+// What a save shows while it runs, given by whoever asks for it; a null
+// member, or no record at all, shows nothing.
+struct save_display {
+  void (*notice)(const char* text);          // the save's "please wait" notice
+  void (*rebuild_begin)(void);               // a rebuild starts writing
+  void (*rebuild_entry)(const char* name);   // the directory entry it writes now
+  void (*rebuild_progress)(short percent);   // after each lump copied
+};
+// Writes the map into `pwad` as the current map position, asking nothing:
+// a new PWAD when the file does not exist, the ten lumps rewritten at their
+// places when the PWAD holds the map with lumps of the same sizes, otherwise
+// a rebuild that keeps every other lump (with `backup` the old file is kept
+// as "<name>.bak").  Each writes a whole file under a temporary name next to
+// the PWAD and renames it into place.  Returns 0 when the map is safely in
+// the file; the change flags are cleared then and only then, and pwad_dir
+// describes the file.  -1 when nothing was saved: the flags stay set, the
+// old PWAD is as it was, and `*report` (when given) says so for the user
+// (when a rename fails both files are kept and the report names them).
+short write_wad_map(const save_display* display, std::string* report);
 // The temporary file of a save: "wad.tmp" in the directory of `target`.
 std::string save_temp_name(const std::string& target);
 // The backup name of a rebuilt PWAD: its last three characters "bak".
@@ -171,6 +172,13 @@ std::string backup_name(const std::string& target);
 // The fatal error path's rescue: the map into a new one-map "exit.wad" (the
 // caller has set `pwad` and `attempt_save`); nothing is drawn.  0 on success.
 short emergency_save(void);
+
+// The save command: with `ask` (or when no PWAD is being edited) the file
+// browser chooses the PWAD first; then write_wad_map with its notices and
+// progress bar on the screen, a failure's report in a window, and the map
+// drawn again.  0 when the map is safely in the file, -1 when nothing was
+// saved (cancelled, or a failure that was reported).
+short save_wad_map(short ask);
 // F12: builds the nodes and blockmap, saves to the current PWAD (the file
 // browser only when no PWAD is being edited) and returns 99 when the map
 // was saved; 0 when the build failed (reported) or nothing was saved.

@@ -281,6 +281,48 @@ TEST_F(SaveMap, APwadNamedLikeItsBackupIsNotLost) {
   EXPECT_EQ(after.map_lump("E1M2", "THINGS").size(), 50u);
 }
 
+// The data side of a save shows what it does only through the display it is
+// given: the notice of the way it took, and for a rebuild every directory
+// entry it writes (the saved map's lumps go with its marker) and the
+// progress after each lump copied.
+TEST_F(SaveMap, ASaveShowsItsWayThroughTheDisplayItIsGiven) {
+  static std::vector<std::string> seen;
+  static const save_display record = {
+      [](const char* text) { seen.push_back("notice " + std::string(text)); },
+      [] { seen.push_back("begin"); },
+      [](const char* name) { seen.push_back(name); },
+      [](short percent) { seen.push_back(std::to_string(percent) + "%"); },
+  };
+  wad_file w;
+  w.add("DEHACKED", "x");
+  add_map(w, "E1M1");
+  w.add("EMPTY");
+  edit(w, "shown.wad");
+
+  seen.clear();
+  made_changes = 1;
+  std::string report = "old";
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Saving map to WAD file, please wait..\n"}));
+
+  seen.clear();
+  add_thing();
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Rebuilding WAD file, please wait..\n\n\n\n",
+                                            "begin", "DEHACKED", "0%", "E1M1", "EMPTY"}));
+
+  seen.clear();
+  set_string(&pwad, d.file("other.wad"), "PWAD pathname");
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Creating new WAD file, please wait..\n"}));
+
+  // Without a display nothing is shown, and the map is saved all the same.
+  add_thing();
+  ASSERT_EQ(write_wad_map(nullptr, nullptr), 0);
+  EXPECT_EQ(read_wad(d.file("other.wad")).map_lump("E1M1", "THINGS").size(), 4 * 10u);
+}
+
 TEST(SaveNames, TemporaryAndBackupNames) {
   const struct {
     const char *pwad, *tmp, *bak;
