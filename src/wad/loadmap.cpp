@@ -1,6 +1,7 @@
 // Map loading: the PWAD's directory, the start-up map, and reading a map's
 // ten lumps into the arrays of the map model.
 #include <cstring>
+#include <string>
 
 #include "app/main.h"
 #include "mapdata/memory.h"
@@ -15,6 +16,31 @@ static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static char up(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
 // ---- the PWAD directory -----------------------------------------------------
+
+// "E4M1" .. "E4M9".
+static bool episode4_marker(const char* name) {
+  return up(name[0]) == 'E' && name[1] == '4' && up(name[2]) == 'M' && name[3] >= '1' &&
+         name[3] <= '9' && name[4] == 0;
+}
+
+// Episode 4 maps are kept in the PWAD but cannot be edited here: a notice
+// names them.
+static void note_episode4_maps(void) {
+  std::string names;
+  for (uint32_t i = 0; i < pwad_dir_size; i++) {
+    if (pwad_dir[i].size != 0 || !episode4_marker(pwad_dir[i].name)) continue;
+    if (names.size() > 200) {
+      names += " ...";
+      break;
+    }
+    if (!names.empty()) names += ' ';
+    names.append(pwad_dir[i].name, 4);
+  }
+  if (names.empty()) return;
+  std::string text = "Episode 4 maps cannot be edited here:\n" + names +
+                     "\nThey are kept as they are when this\nWAD file is saved.\n";
+  notice(text.c_str());
+}
 
 short get_pwad_dir(short quiet) {
   if (pwad_dir != nullptr) free_mem(&pwad_dir, "PWAD directory structure");
@@ -40,6 +66,7 @@ short get_pwad_dir(short quiet) {
   }
   pwad_dir_size = dir_size;
   close_wad();
+  note_episode4_maps();
 
   short textures = 0, pnames = 0;
   for (uint32_t i = 0; i < pwad_dir_size; i++) {
@@ -66,6 +93,7 @@ int marker_slot(const char* name) {
   if (len == 4 && up(name[0]) == 'E' && is_digit(name[1]) && up(name[2]) == 'M' &&
       is_digit(name[3])) {
     int e = name[1] - '0', m = name[3] - '0';
+    if (episode4_marker(name)) return EPISODE4_MAP;
     if (e < 1 || e > 3 || m < 1 || m > 9) dir_error();
     return (e - 1) * 9 + (m - 1);
   }

@@ -135,8 +135,11 @@ short wr_sidedefs(void);
 // Map slots: 27 Doom maps (slot (e-1)*9 + m-1 for E<e>M<m>), then 32 Doom II
 // maps (slot 26 + n for MAP<n>).
 enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
-// The slot of a map marker name, -1 when the name is not a marker; an
-// impossible map number stops the program.
+// The slot of a map marker name, -1 when the name is not a marker, and
+// EPISODE4_MAP for E4M1 .. E4M9: maps that cannot be edited here, kept in
+// the PWAD as they are and listed nowhere.  Any other impossible map number
+// stops the program.
+enum { EPISODE4_MAP = -2 };
 int marker_slot(const char* name);
 void load_pwad_startup(void);
 short get_pwad_dir(short quiet);

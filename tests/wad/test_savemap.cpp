@@ -216,6 +216,30 @@ TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
   }
 }
 
+// An episode 4 map cannot be edited here, but it is kept byte for byte,
+// in its place, when the PWAD around it is rebuilt.
+TEST_F(SaveMap, AnEpisode4MapSurvivesARebuild) {
+  wad_file w;
+  test_map e4;
+  e4.things = 9;
+  e4.reject_bytes = 77;
+  add_map(w, "E4M1", e4);
+  w.add("DSPISTOL", std::string(1000, '\x55'));
+  add_map(w, "E1M1");
+  add_map(w, "E4M2");
+  edit(w, "e4.wad");
+  wad_contents before = read_wad(d.file("e4.wad"));
+  add_thing();
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("e4.wad"));
+  ASSERT_EQ(after.dir.size(), before.dir.size());
+  for (size_t i = 0; i < after.dir.size(); i++) EXPECT_EQ(after.dir[i].name, before.dir[i].name);
+  for (const char* e4map : {"E4M1", "E4M2"})
+    for (const char* lump : lump_names)
+      EXPECT_EQ(after.map_lump(e4map, lump), before.map_lump(e4map, lump)) << e4map << " " << lump;
+  EXPECT_EQ(after.map_lump("E1M1", "THINGS").size(), 3 * 10u);
+}
+
 TEST_F(SaveMap, AMapNewToThePwadIsAppendedAfterTheOthers) {
   wad_file w;
   add_map(w, "E1M1");
