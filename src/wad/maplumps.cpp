@@ -1,7 +1,6 @@
 // The ten lumps of a map: one table of their names, arrays, counts, record
 // sizes and conversions, and the three routines that walk it for loading,
 // sizing and saving.
-#include <cstring>
 
 #include "app/main.h"
 #include "mapdata/memory.h"
