@@ -1,19 +1,12 @@
 // Map loading: the PWAD's directory, the start-up map, and reading a map's
 // ten lumps into the arrays of the map model.
 #include <cstring>
+#include <string>
 
 #include "app/main.h"
 #include "mapdata/memory.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
-
-// The map lumps in the order they are handled (and saved).
-const char* const subfiles[MAP_LUMPS] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                                "SEGS",   "SSECTORS", "NODES",    "SECTORS",
-                                                "REJECT", "BLOCKMAP"};
-enum { L_THINGS, L_LINEDEFS, L_SIDEDEFS, L_VERTEXES, L_SEGS, L_SSECTORS, L_NODES, L_SECTORS,
-       L_REJECT, L_BLOCKMAP };
-
 
 static void notice(const char* text) {
   if (wad_notice_hook != nullptr) wad_notice_hook(text);
@@ -23,6 +16,31 @@ static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static char up(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
 // ---- the PWAD directory -----------------------------------------------------
+
+// "E4M1" .. "E4M9".
+static bool episode4_marker(const char* name) {
+  return up(name[0]) == 'E' && name[1] == '4' && up(name[2]) == 'M' && name[3] >= '1' &&
+         name[3] <= '9' && name[4] == 0;
+}
+
+// Episode 4 maps are kept in the PWAD but cannot be edited here: a notice
+// names them.
+static void note_episode4_maps(void) {
+  std::string names;
+  for (uint32_t i = 0; i < pwad_dir_size; i++) {
+    if (pwad_dir[i].size != 0 || !episode4_marker(pwad_dir[i].name)) continue;
+    if (names.size() > 200) {
+      names += " ...";
+      break;
+    }
+    if (!names.empty()) names += ' ';
+    names.append(pwad_dir[i].name, 4);
+  }
+  if (names.empty()) return;
+  std::string text = "Episode 4 maps cannot be edited here:\n" + names +
+                     "\nThey are kept as they are when this\nWAD file is saved.\n";
+  notice(text.c_str());
+}
 
 short get_pwad_dir(short quiet) {
   if (pwad_dir != nullptr) free_mem(&pwad_dir, "PWAD directory structure");
@@ -48,6 +66,7 @@ short get_pwad_dir(short quiet) {
   }
   pwad_dir_size = dir_size;
   close_wad();
+  note_episode4_maps();
 
   short textures = 0, pnames = 0;
   for (uint32_t i = 0; i < pwad_dir_size; i++) {
@@ -74,6 +93,7 @@ int marker_slot(const char* name) {
   if (len == 4 && up(name[0]) == 'E' && is_digit(name[1]) && up(name[2]) == 'M' &&
       is_digit(name[3])) {
     int e = name[1] - '0', m = name[3] - '0';
+    if (episode4_marker(name)) return EPISODE4_MAP;
     if (e < 1 || e > 3 || m < 1 || m > 9) dir_error();
     return (e - 1) * 9 + (m - 1);
   }
@@ -132,86 +152,12 @@ void sort_map_subfiles(wad_entry* entries, int count) {
   wad_entry sorted[MAP_LUMPS];
   for (int k = 0; k < MAP_LUMPS; k++) {
     int i = 0;
-    while (i < count && !name_equal(entries[i].name, subfiles[k])) i++;
+    while (i < count && !name_equal(entries[i].name, subfiles[k].name)) i++;
     if (i == count)
-      fatal_error("WAD file directory structure corrupt!\nCouldn't locate '%s'", subfiles[k]);
+      fatal_error("WAD file directory structure corrupt!\nCouldn't locate '%s'", subfiles[k].name);
     sorted[k] = entries[i];
   }
   memcpy(entries, sorted, sizeof sorted);
-}
-
-// Positions fp at a lump's data after checking that all of it is in the
-// file, so nothing is allocated for data that is not there.
-static void seek_lump(const wad_entry& e) {
-  if ((uint64_t)e.offset + e.size > wad_file_size) rd_error();
-  if (fseeko(fp, (off_t)e.offset, SEEK_SET) != 0) rd_error();
-}
-
-// The number of whole records in a lump; a map array holds at most 65535.
-static uint16_t record_count(const wad_entry& e, uint32_t record_bytes) {
-  uint32_t n = e.size / record_bytes;
-  if (n > 0xFFFF) fatal_error("WAD file corrupt");
-  return (uint16_t)n;
-}
-
-// Reads a lump of fixed-size records straight into its array, then converts
-// each record from its little-endian bytes in place.
-template <class T>
-static void read_records(const wad_entry& e, T** array, uint16_t* used, uint16_t* allocated,
-                         void (*from_bytes)(T*, const uint8_t*), const char* block) {
-  static_assert(sizeof(T) <= 32);
-  seek_lump(e);
-  uint16_t n = record_count(e, sizeof(T));
-  if (n == 0) return;
-  get_mem(array, (uint32_t)n * sizeof(T), block);
-  *used = *allocated = n;
-  if (far_read(*array, (uint32_t)n * sizeof(T)) != 0) rd_error();
-  uint8_t* raw = reinterpret_cast<uint8_t*>(*array);
-  for (uint32_t i = 0; i < n; i++) {
-    uint8_t b[32];
-    memcpy(b, raw + i * sizeof(T), sizeof(T));
-    from_bytes(&(*array)[i], b);
-  }
-}
-
-static void read_sidedefs(const wad_entry& e) {
-  seek_lump(e);
-  uint16_t n = record_count(e, SIDEDEF_LUMP_BYTES);
-  if (n == 0) return;
-  get_mem(&sidedefs, (uint32_t)n * SIDEDEF_BYTES, "Sidedefs");
-  s_size = s_max = n;
-  for (uint32_t i = 0; i < n; i++) {
-    uint8_t b[SIDEDEF_LUMP_BYTES];
-    if (fread(b, 1, SIDEDEF_LUMP_BYTES, fp) != SIDEDEF_LUMP_BYTES) rd_error();
-    sidedef_rec* s = &sidedefs[i];
-    s->xoffset = get_le16(b);
-    s->yoffset = get_le16(b + 2);
-    short upper = find_textr(reinterpret_cast<const char*>(b + 4));
-    short lower = find_textr(reinterpret_cast<const char*>(b + 12));
-    short middle = find_textr(reinterpret_cast<const char*>(b + 20));
-    s->textures = pack_textures((uint16_t)upper, (uint16_t)middle, (uint16_t)lower);
-    s->sector = get_le16(b + 28);
-    s->pad = 0;
-  }
-}
-
-static void read_reject(const wad_entry& e) {
-  if (e.size == 0) return;
-  seek_lump(e);
-  get_mem(&reject, e.size, "Reject bitmap");
-  r_size = e.size;
-  if (far_read(reject, e.size) != 0) rd_error();
-}
-
-static void read_blockmap(const wad_entry& e) {
-  uint32_t bytes = e.size & ~1u;  // whole 16-bit words only
-  if (bytes == 0) return;
-  seek_lump(e);
-  get_mem(&blockmap, bytes, "Blockmap");
-  b_size = bytes;
-  if (far_read(blockmap, bytes) != 0) rd_error();
-  uint8_t* raw = reinterpret_cast<uint8_t*>(blockmap);
-  for (uint32_t i = 0; i < bytes / 2; i++) blockmap[i] = get_le16(raw + 2 * i);
 }
 
 // One more than the highest vertex number any linedef uses, counting only
@@ -258,41 +204,8 @@ void load_wad_map(short from_iwad) {
   sort_map_subfiles(lumps, count);
 
   for (int k = 0; k < MAP_LUMPS; k++) {
-    const wad_entry& e = lumps[k];
-    if (e.size == 0) continue;
-    switch (k) {
-      case L_THINGS:
-        read_records(e, &things, &t_size, &t_max, thing_from_bytes, "Things");
-        break;
-      case L_LINEDEFS:
-        read_records(e, &linedefs, &l_size, &l_max, linedef_from_bytes, "Linedefs");
-        break;
-      case L_SIDEDEFS:
-        read_sidedefs(e);
-        break;
-      case L_VERTEXES:
-        read_records(e, &vertexes, &v_size, &v_max, vertex_from_bytes, "Vertexes");
-        break;
-      case L_SEGS:
-        if (!no_nodes) read_records(e, &segs, &seg_size, &seg_max, seg_from_bytes, "Segments");
-        break;
-      case L_SSECTORS:
-        if (!no_nodes)
-          read_records(e, &ssectors, &ss_size, &ss_max, ssector_from_bytes, "Sub Sectors");
-        break;
-      case L_NODES:
-        if (!no_nodes) read_records(e, &nodes, &n_size, &n_max, node_from_bytes, "Nodes");
-        break;
-      case L_SECTORS:
-        read_records(e, &sectors, &sec_size, &sec_max, sector_from_bytes, "Sectors");
-        break;
-      case L_REJECT:
-        read_reject(e);
-        break;
-      case L_BLOCKMAP:
-        if (!no_nodes) read_blockmap(e);
-        break;
-    }
+    if (lumps[k].size == 0 || (subfiles[k].node_lump && no_nodes)) continue;
+    read_map_lump(k, lumps[k]);
   }
   close_wad();
 

@@ -1,55 +1,46 @@
-// Map saving: a new PWAD, an overwrite in place, or a rebuild of the whole
-// PWAD through a temporary file next to it; the emergency save; F12.
+// Map saving, the data side: a new PWAD, the ten lumps rewritten at their
+// places, or a rebuild of the whole PWAD keeping every other lump; the
+// emergency save.
 //
 // Nothing that could lose work is done before the new data is safely on the
-// disk: new files are written under a temporary name, synced and renamed
-// into place; the change flags are cleared only after that; a failed rename
-// leaves both files and tells the user their names.
+// disk: every save writes a whole new file under a temporary name next to
+// the PWAD, syncs it and renames it into place; the change flags are cleared
+// only after that; a failed rename leaves both files and the report names
+// them.  Nothing is asked or drawn here: what a save shows goes through the
+// `save_display` its caller gives, and a failure comes back as the text of
+// its report.
 #include <cstdarg>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
 #include "app/main.h"
-#include "bsp/nodes.h"
-#include "display/graphics.h"
-#include "display/mapview.h"
-#include "display/windows.h"
 #include "mapdata/memory.h"
-#include "mapdata/misc.h"
 #include "platform/platform.h"
-#include "platform/raster.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
 
-enum { L_THINGS, L_LINEDEFS, L_SIDEDEFS, L_VERTEXES, L_SEGS, L_SSECTORS, L_NODES, L_SECTORS,
-       L_REJECT, L_BLOCKMAP };
-enum { WRITE_CHUNK = 32768, COPY_CHUNK = 16384 };
+enum { COPY_CHUNK = 16384 };
 
-// ---- the screen, left alone during the emergency save ------------------------------
+// ---- the running save's display and report ------------------------------------------
 
-static bool may_draw(void) { return graph_on && !attempt_save; }
+static const save_display* shown = nullptr;
+static std::string* report_to = nullptr;
 
 static void notice(const char* text) {
-  if (may_draw()) window_text(text, 1);
+  if (shown != nullptr && shown->notice != nullptr) shown->notice(text);
 }
 
-static void redraw(void) {
-  if (may_draw()) draw_map();
-}
-
-// A failure the user must hear of: a window, then the map again.  During
-// the emergency save nothing is shown; the caller's failure ends it.
-static void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-static void report(const char* format, ...) {
-  if (attempt_save) return;
+// A failure the user must hear of: its report, and -1.
+static short fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static short fail(const char* format, ...) {
   char message[1024];
   va_list ap;
   va_start(ap, format);
   vsnprintf(message, sizeof message, format, ap);
   va_end(ap);
-  error("%s", message);
-  redraw();
+  if (report_to != nullptr) *report_to = message;
+  return -1;
 }
 
 // ---- names --------------------------------------------------------------------------
@@ -71,84 +62,7 @@ std::string backup_name(const std::string& target) {
   return b;
 }
 
-// ---- the lumps ------------------------------------------------------------------------
-
-uint32_t map_lump_size(int k) {
-  switch (k) {
-    case L_THINGS: return (uint32_t)t_size * THING_BYTES;
-    case L_LINEDEFS: return (uint32_t)l_size * LINEDEF_BYTES;
-    case L_SIDEDEFS: return (uint32_t)s_size * SIDEDEF_LUMP_BYTES;
-    case L_VERTEXES: return (uint32_t)v_size * VERTEX_BYTES;
-    case L_SEGS: return (uint32_t)seg_size * SEG_BYTES;
-    case L_SSECTORS: return (uint32_t)ss_size * SSECTOR_BYTES;
-    case L_NODES: return (uint32_t)n_size * NODE_BYTES;
-    case L_SECTORS: return (uint32_t)sec_size * SECTOR_BYTES;
-    case L_REJECT: return r_size;
-    case L_BLOCKMAP: return b_size;
-  }
-  return 0;
-}
-
-// Writes records through a buffer of up to 32768 bytes, each converted to
-// its little-endian lump bytes.
-template <class T>
-static short write_records(const T* array, uint32_t count, uint32_t record_bytes,
-                           void (*to_bytes)(const T*, uint8_t*)) {
-  static uint8_t buffer[WRITE_CHUNK];
-  uint32_t per_chunk = WRITE_CHUNK / record_bytes;
-  for (uint32_t i = 0; i < count;) {
-    uint32_t n = count - i < per_chunk ? count - i : per_chunk;
-    for (uint32_t j = 0; j < n; j++) to_bytes(&array[i + j], buffer + j * record_bytes);
-    if (far_write(buffer, n * record_bytes) != 0) return -1;
-    i += n;
-  }
-  return 0;
-}
-
-// The blockmap as its bytes, whole: b_size may be past 64 KiB.
-static short write_blockmap(void) {
-  static uint8_t buffer[WRITE_CHUNK];
-  uint32_t words = b_size / 2;
-  for (uint32_t i = 0; i < words;) {
-    uint32_t n = words - i < WRITE_CHUNK / 2 ? words - i : (uint32_t)WRITE_CHUNK / 2;
-    for (uint32_t j = 0; j < n; j++) put_le16(buffer + 2 * j, blockmap[i + j]);
-    if (far_write(buffer, 2 * n) != 0) return -1;
-    i += n;
-  }
-  return 0;
-}
-
-short wr_sidedefs(void) {
-  for (uint32_t i = 0; i < s_size; i++) {
-    const sidedef_rec* s = &sidedefs[i];
-    uint8_t b[SIDEDEF_LUMP_BYTES];
-    put_le16(b, s->xoffset);
-    put_le16(b + 2, s->yoffset);
-    copy_tname(reinterpret_cast<char*>(b + 4), (short)side_upper(s));
-    copy_tname(reinterpret_cast<char*>(b + 12), (short)side_lower(s));
-    copy_tname(reinterpret_cast<char*>(b + 20), (short)side_middle(s));
-    put_le16(b + 28, s->sector);
-    if (fwrite(b, 1, SIDEDEF_LUMP_BYTES, fp2) != SIDEDEF_LUMP_BYTES) return 1;
-  }
-  return 0;
-}
-
-// Writes lump k of the map at the current position of fp2: 0 or -1.
-static short write_lump(int k) {
-  switch (k) {
-    case L_THINGS: return write_records(things, t_size, THING_BYTES, thing_to_bytes);
-    case L_LINEDEFS: return write_records(linedefs, l_size, LINEDEF_BYTES, linedef_to_bytes);
-    case L_SIDEDEFS: return wr_sidedefs() == 0 ? 0 : -1;
-    case L_VERTEXES: return write_records(vertexes, v_size, VERTEX_BYTES, vertex_to_bytes);
-    case L_SEGS: return write_records(segs, seg_size, SEG_BYTES, seg_to_bytes);
-    case L_SSECTORS: return write_records(ssectors, ss_size, SSECTOR_BYTES, ssector_to_bytes);
-    case L_NODES: return write_records(nodes, n_size, NODE_BYTES, node_to_bytes);
-    case L_SECTORS: return write_records(sectors, sec_size, SECTOR_BYTES, sector_to_bytes);
-    case L_REJECT: return r_size == 0 ? 0 : far_write(reject, r_size);
-    case L_BLOCKMAP: return write_blockmap();
-  }
-  return 0;
-}
+// ---- the file ---------------------------------------------------------------------------
 
 static short write_header(uint32_t count, uint32_t directory) {
   if (fwrite("PWAD", 1, 4, fp2) != 4) return -1;
@@ -198,7 +112,7 @@ static void set_pwad_dir(const wad_entry* dir, uint32_t count) {
 
 // ---- a new PWAD -------------------------------------------------------------------------
 
-short make_new_wad(void) {
+static short make_new_wad(void) {
   notice("Creating new WAD file, please wait..\n");
   std::string target = pwad;
   std::string tmp = save_temp_name(target);
@@ -223,104 +137,120 @@ short make_new_wad(void) {
   dir[0].size = 0;
   uint32_t offset = WAD_HEADER_BYTES;
   for (int k = 0; k < MAP_LUMPS; k++) {
-    set_name(&dir[k + 1], subfiles[k]);
+    set_name(&dir[k + 1], subfiles[k].name);
     dir[k + 1].offset = offset;
     dir[k + 1].size = map_lump_size(k);
     offset += dir[k + 1].size;
   }
 
   fp2 = host_fopen(tmp, "wb");
-  if (fp2 == nullptr) {
-    report("Can't create PWAD\n\"%s\" cannot be written.\nThe map was not saved.", tmp.c_str());
-    return -1;
-  }
+  if (fp2 == nullptr)
+    return fail("Can't create PWAD\n\"%s\" cannot be written.\nThe map was not saved.",
+                tmp.c_str());
   bool ok = write_header(MAP_LUMPS + 1, offset) == 0;
-  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_lump(k) == 0;
+  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_map_lump(k) == 0;
   ok = ok && write_directory(dir, MAP_LUMPS + 1) == 0;
   ok = ok && finish_output() == 0;
   if (!ok) {
     abandon_output(tmp);
-    report("Failed on write to \"%s\"\nThe map was not saved.", target.c_str());
-    return -1;
+    return fail("Failed on write to \"%s\"\nThe map was not saved.", target.c_str());
   }
-  if (host_rename(tmp, target) != 0) {
-    report("Can't rename \"%s\" to \"%s\".\nThe map is saved in \"%s\".", tmp.c_str(),
-           target.c_str(), tmp.c_str());
-    return -1;
-  }
+  if (host_rename(tmp, target) != 0)
+    return fail("Can't rename \"%s\" to \"%s\".\nThe map is saved in \"%s\".", tmp.c_str(),
+                target.c_str(), tmp.c_str());
   set_pwad_dir(dir, MAP_LUMPS + 1);
-  redraw();
+  return 0;
+}
+
+// ---- copying from the old PWAD ------------------------------------------------------------
+
+enum { COPIED = 0, WRITE_FAILED = -1, READ_FAILED = -2 };
+
+// Copies `size` bytes at `offset` of the old PWAD (fp) to fp2: COPIED,
+// WRITE_FAILED or READ_FAILED.
+static short copy_bytes(uint64_t offset, uint64_t size) {
+  static uint8_t buffer[COPY_CHUNK];
+  if (offset + size > wad_file_size || fseeko(fp, (off_t)offset, SEEK_SET) != 0)
+    return READ_FAILED;
+  while (size > 0) {
+    size_t n = size < COPY_CHUNK ? (size_t)size : (size_t)COPY_CHUNK;
+    if (fread(buffer, 1, n, fp) != n) return READ_FAILED;
+    if (fwrite(buffer, 1, n, fp2) != n) return WRITE_FAILED;
+    size -= n;
+  }
+  return COPIED;
+}
+
+// The report of a copy that failed, the PWAD unchanged.
+static short copy_failed(short how, const std::string& target) {
+  if (how == READ_FAILED)
+    return fail("Failed on read from WAD file\n\"%s\" is unchanged; the map was not saved.",
+                target.c_str());
+  return fail("Failed on write to backup WAD file\n\"%s\" is unchanged; the map was not saved.",
+              target.c_str());
+}
+
+// Puts the finished temporary file in the place of the PWAD, keeping the
+// old file as its backup when `keep_backup`: 0, or -1 after the report
+// that names where the old file and the map are.
+static short replace_pwad(const std::string& tmp, const std::string& target, bool keep_backup) {
+  std::string bak = backup_name(target);
+  if (keep_backup) {
+    host_remove(bak);
+    if (host_rename(target, bak) != 0)
+      return fail(
+          "Can't rename \"%s\" to \"%s\".\n\"%s\" is unchanged; the map is saved in \"%s\".",
+          target.c_str(), bak.c_str(), target.c_str(), tmp.c_str());
+  }
+  // Without a backup the rename replaces the old file in one step.
+  if (host_rename(tmp, target) != 0)
+    return fail(
+        "Can't rename \"%s\" to \"%s\".\nThe old file is \"%s\"; the map is saved in \"%s\".",
+        tmp.c_str(), target.c_str(), keep_backup ? bak.c_str() : target.c_str(), tmp.c_str());
   return 0;
 }
 
 // ---- the rebuild --------------------------------------------------------------------------
 
-// Copies `size` bytes at `offset` of the old PWAD (fp) to fp2: 0, -1 on a
-// failed write; a failed read is fatal.
-static short copy_lump(uint32_t offset, uint32_t size, const std::string& tmp) {
-  static uint8_t buffer[COPY_CHUNK];
-  if (fseeko(fp, (off_t)offset, SEEK_SET) != 0) {
-    abandon_output(tmp);
-    rd_error();
-  }
-  while (size > 0) {
-    uint32_t n = size < COPY_CHUNK ? size : (uint32_t)COPY_CHUNK;
-    if (fread(buffer, 1, n, fp) != n) {
-      abandon_output(tmp);
-      rd_error();
-    }
-    if (fwrite(buffer, 1, n, fp2) != n) return -1;
-    size -= n;
-  }
-  return 0;
-}
-
 // Writes the rebuilt file; the directory work copy gets the new offsets.
-// 0, or -1 on a failed write.
-static short write_rebuilt(wad_entry* dir, uint32_t count, uint32_t marker,
-                           const std::string& tmp) {
-  short graph_x = 0, graph_y = (short)(win.top + 19);
-  if (may_draw()) {
-    graph_x = draw_time_graph(graph_y);
-    last_percent = 0;
-  }
-  if (write_header(count, 0) != 0) return -1;
+// COPIED, WRITE_FAILED or READ_FAILED.
+static short write_rebuilt(wad_entry* dir, uint32_t count, uint32_t marker) {
+  if (shown != nullptr && shown->rebuild_begin != nullptr) shown->rebuild_begin();
+  if (write_header(count, 0) != 0) return WRITE_FAILED;
   uint32_t offset = WAD_HEADER_BYTES;
   for (uint32_t i = 0; i < count; i++) {
-    if (may_draw()) {
+    if (shown != nullptr && shown->rebuild_entry != nullptr) {
       char name[9] = {0};
       memcpy(name, dir[i].name, 8);
-      short x = (short)(win.left + 4 + 8 * 13), y = (short)(win.top + 34);
-      screen_viewport();
-      erase_text(x, y, 8);
-      gr_setcolor(255);
-      gr_outtextxy(x + 4 * (8 - (short)strlen(name)), y, name);
+      shown->rebuild_entry(name);
     }
     if (i == marker) {
       for (int k = 0; k < MAP_LUMPS; k++) {
         wad_entry& e = dir[marker + 1 + (uint32_t)k];
         e.offset = offset;
         e.size = map_lump_size(k);
-        if (write_lump(k) != 0) return -1;
+        if (write_map_lump(k) != 0) return WRITE_FAILED;
         offset += e.size;
       }
       i += MAP_LUMPS;
       continue;
     }
     if (dir[i].offset != 0 && dir[i].size != 0) {
-      if (copy_lump(dir[i].offset, dir[i].size, tmp) != 0) return -1;
+      short copied = copy_bytes(dir[i].offset, dir[i].size);
+      if (copied != COPIED) return copied;
       dir[i].offset = offset;
       offset += dir[i].size;
-      if (may_draw()) time_graph((short)((uint64_t)i * 100 / count), 100, graph_x, graph_y);
+      if (shown != nullptr && shown->rebuild_progress != nullptr)
+        shown->rebuild_progress((short)((uint64_t)i * 100 / count));
     }
   }
   close_wad();
-  if (write_directory(dir, count) != 0) return -1;
-  if (fseeko(fp2, 8, SEEK_SET) != 0 || fwrite_long((int32_t)offset) != 0) return -1;
-  return finish_output();
+  if (write_directory(dir, count) != 0) return WRITE_FAILED;
+  if (fseeko(fp2, 8, SEEK_SET) != 0 || fwrite_long((int32_t)offset) != 0) return WRITE_FAILED;
+  return finish_output() == 0 ? COPIED : WRITE_FAILED;
 }
 
-short remake_wad(int marker) {
+static short remake_wad(int marker) {
   notice("Rebuilding WAD file, please wait..\n\n\n\n");
 
   // The work copy of the directory; pwad_dir keeps describing the file on
@@ -337,7 +267,7 @@ short remake_wad(int marker) {
     set_name(&dir[at], name);
     dir[at].offset = dir[at].size = 0;
     for (int k = 0; k < MAP_LUMPS; k++) {
-      set_name(&dir[at + 1 + (uint32_t)k], subfiles[k]);
+      set_name(&dir[at + 1 + (uint32_t)k], subfiles[k].name);
       dir[at + 1 + (uint32_t)k].offset = dir[at + 1 + (uint32_t)k].size = 0;
     }
   } else {
@@ -349,110 +279,101 @@ short remake_wad(int marker) {
   // The existing file's own spelling, so the rebuilt file keeps its name.
   std::string target = host_find_path(pwad);
   std::string tmp = save_temp_name(target);
+  short result;
   fp2 = host_fopen(tmp, "wb");
   if (fp2 == nullptr) {
-    free_mem(&dir, "Rebuilt PWAD directory");
-    report("Can't create backup WAD file\n\"%s\" cannot be written.\nThe map was not saved.",
-           tmp.c_str());
-    return -1;
-  }
-  if (!open_wad_file(target.c_str(), "rb")) {
+    result = fail("Can't create backup WAD file\n\"%s\" cannot be written.\nThe map was not saved.",
+                  tmp.c_str());
+  } else if (!open_wad_file(target.c_str(), "rb")) {
     abandon_output(tmp);
-    rd_error();
-  }
-  if (write_rebuilt(dir, count, at, tmp) != 0) {
-    close_wad();
-    abandon_output(tmp);
-    free_mem(&dir, "Rebuilt PWAD directory");
-    report("Failed on write to backup WAD file\n\"%s\" is unchanged; the map was not saved.",
-           target.c_str());
-    return -1;
-  }
-
-  std::string bak = backup_name(target);
-  bool keep_backup = backup != 0 && strcasecmp(bak.c_str(), target.c_str()) != 0;
-  if (keep_backup) {
-    host_remove(bak);
-    if (host_rename(target, bak) != 0) {
-      free_mem(&dir, "Rebuilt PWAD directory");
-      report("Can't rename \"%s\" to \"%s\".\n\"%s\" is unchanged; the map is saved in \"%s\".",
-             target.c_str(), bak.c_str(), target.c_str(), tmp.c_str());
-      return -1;
+    result = copy_failed(READ_FAILED, target);
+  } else {
+    short written = write_rebuilt(dir, count, at);
+    if (written != COPIED) {
+      close_wad();
+      abandon_output(tmp);
+      result = copy_failed(written, target);
+    } else {
+      result = replace_pwad(tmp, target, backup != 0 && strcasecmp(backup_name(target).c_str(),
+                                                                     target.c_str()) != 0);
     }
   }
-  // Without a backup the rename replaces the old file in one step.
-  if (host_rename(tmp, target) != 0) {
-    free_mem(&dir, "Rebuilt PWAD directory");
-    report("Can't rename \"%s\" to \"%s\".\nThe old file is \"%s\"; the map is saved in \"%s\".",
-           tmp.c_str(), target.c_str(), keep_backup ? bak.c_str() : target.c_str(), tmp.c_str());
-    return -1;
-  }
-  set_pwad_dir(dir, count);
+  if (result == 0) set_pwad_dir(dir, count);
   free_mem(&dir, "Rebuilt PWAD directory");
-  redraw();
-  return 0;
+  return result;
 }
 
-// ---- in place -------------------------------------------------------------------------------
+// ---- the lumps at their places --------------------------------------------------------------
 
-// Overwrites the ten lumps at their recorded offsets (`lumps` in lump order,
-// every size equal to the map's) and makes the signature "PWAD".
+// Rewrites the ten lumps at their recorded offsets (`lumps` in lump order,
+// every size equal to the map's) and makes the signature "PWAD": in a copy
+// of the whole file, written next to it and renamed into its place, so the
+// PWAD is either as it was or entirely the new one.
 static short overwrite_in_place(const wad_entry* lumps) {
   notice("Saving map to WAD file, please wait..\n");
-  fp2 = host_fopen(pwad, "rb+");
-  if (fp2 == nullptr) {
-    report("Can't write to \"%s\".\nThe map was not saved.", pwad);
-    return -1;
+  std::string target = host_find_path(pwad);
+  // A file that may not be written is not replaced either.
+  FILE* probe = host_fopen(target, "rb+");
+  if (probe == nullptr) return fail("Can't write to \"%s\".\nThe map was not saved.", pwad);
+  fclose(probe);
+
+  std::string tmp = save_temp_name(target);
+  fp2 = host_fopen(tmp, "wb");
+  if (fp2 == nullptr)
+    return fail("Can't create backup WAD file\n\"%s\" cannot be written.\nThe map was not saved.",
+                tmp.c_str());
+  if (!open_wad_file(target.c_str(), "rb")) {
+    abandon_output(tmp);
+    return copy_failed(READ_FAILED, target);
   }
-  for (int k = 0; k < MAP_LUMPS; k++) {
+  short written = copy_bytes(0, wad_file_size);
+  close_wad();
+  for (int k = 0; k < MAP_LUMPS && written == COPIED; k++) {
     if (lumps[k].size == 0) continue;
-    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_lump(k) != 0) wr_error();
+    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_map_lump(k) != 0)
+      written = WRITE_FAILED;
   }
-  if (fseeko(fp2, 0, SEEK_SET) != 0 || fputc('P', fp2) == EOF) wr_error();
-  if (finish_output() != 0) wr_error();
-  redraw();
-  return 0;
+  if (written == COPIED && (fseeko(fp2, 0, SEEK_SET) != 0 || fputc('P', fp2) == EOF))
+    written = WRITE_FAILED;
+  if (written == COPIED && finish_output() != 0) written = WRITE_FAILED;
+  if (written != COPIED) {
+    abandon_output(tmp);
+    return copy_failed(written, target);
+  }
+  return replace_pwad(tmp, target, false);
 }
 
 // ---- saving -----------------------------------------------------------------------------------
 
-short save_wad_map(short ask) {
-  if ((ask || !editing_pwad) && !attempt_save) {
-    if (filelist_window(0) != 0) {
-      redraw();
-      return -1;
-    }
-  }
+static short write_to_pwad(void) {
+  if (!host_exists(pwad)) return make_new_wad();
+  // The signature is checked (a file that is no WAD is fatal, as on
+  // loading); the directory used is the one read when the PWAD was chosen.
+  if (open_wad(pwad, "rb") != 0) return fail("Can't read \"%s\".\nThe map was not saved.", pwad);
+  close_wad();
+  char name[9];
+  map_marker_name(name);
+  int marker = -1;
+  for (uint32_t i = 0; i < pwad_dir_size && marker < 0; i++)
+    if (name_equal(pwad_dir[i].name, name)) marker = (int)i;
+  if (marker < 0) return remake_wad(-1);
+  wad_entry lumps[MAP_LUMPS];
+  uint32_t left = pwad_dir_size - (uint32_t)marker - 1;
+  int n = left < MAP_LUMPS ? (int)left : MAP_LUMPS;
+  memcpy(lumps, pwad_dir + marker + 1, (size_t)n * sizeof(wad_entry));
+  sort_map_subfiles(lumps, n);
+  bool same = true;
+  for (int k = 0; k < MAP_LUMPS; k++) same = same && lumps[k].size == map_lump_size(k);
+  return same ? overwrite_in_place(lumps) : remake_wad(marker);
+}
 
-  short result;
-  if (!host_exists(pwad)) {
-    result = make_new_wad();
-  } else {
-    // The signature is checked (a file that is no WAD is fatal, as on
-    // loading); the directory used is the one read when the PWAD was chosen.
-    if (open_wad(pwad, "rb") != 0) {
-      report("Can't read \"%s\".\nThe map was not saved.", pwad);
-      return -1;
-    }
-    close_wad();
-    char name[9];
-    map_marker_name(name);
-    int marker = -1;
-    for (uint32_t i = 0; i < pwad_dir_size && marker < 0; i++)
-      if (name_equal(pwad_dir[i].name, name)) marker = (int)i;
-    if (marker < 0) {
-      result = remake_wad(-1);
-    } else {
-      wad_entry lumps[MAP_LUMPS];
-      uint32_t left = pwad_dir_size - (uint32_t)marker - 1;
-      int n = left < MAP_LUMPS ? (int)left : MAP_LUMPS;
-      memcpy(lumps, pwad_dir + marker + 1, (size_t)n * sizeof(wad_entry));
-      sort_map_subfiles(lumps, n);
-      bool same = true;
-      for (int k = 0; k < MAP_LUMPS; k++) same = same && lumps[k].size == map_lump_size(k);
-      result = same ? overwrite_in_place(lumps) : remake_wad(marker);
-    }
-  }
+short write_wad_map(const save_display* display, std::string* report) {
+  shown = display;
+  report_to = report;
+  if (report != nullptr) report->clear();
+  short result = write_to_pwad();
+  shown = nullptr;
+  report_to = nullptr;
   if (result == 0) {
     made_changes = 0;
     lines_changed = 0;
@@ -460,10 +381,4 @@ short save_wad_map(short ask) {
   return result;
 }
 
-short emergency_save(void) { return save_wad_map(0); }
-
-short make_save_quit(void) {
-  if (make_map() == 0) return 0;
-  if (save_wad_map(0) != 0) return 0;
-  return 99;
-}
+short emergency_save(void) { return write_wad_map(nullptr, nullptr); }

@@ -96,16 +96,50 @@ const char* wad_name_base(const char* pathname);
 // instead.  `iwad` and `iwad2` become the files found (null: none).
 void find_doom_wad(void);
 
+// ---- the map lumps ----------------------------------------------------------
+// The ten lumps of a map, in the order they are handled (and saved).
+enum {
+  LUMP_THINGS, LUMP_LINEDEFS, LUMP_SIDEDEFS, LUMP_VERTEXES, LUMP_SEGS, LUMP_SSECTORS,
+  LUMP_NODES, LUMP_SECTORS, LUMP_REJECT, LUMP_BLOCKMAP, MAP_LUMPS
+};
+// How the map's arrays hold one of them: records counted in a 16-bit used
+// and allocated count, or (REJECT, BLOCKMAP) a whole lump counted in bytes.
+struct map_lump_rec {
+  const char* name;       // "THINGS"
+  const char* block;      // the array's allocation name
+  void* array;            // the address of the array's pointer (&things)
+  uint16_t* used;         // records in use; null for a lump counted in bytes
+  uint16_t* allocated;    // records allocated
+  uint32_t* bytes;        // the byte count of a lump counted in bytes
+  uint32_t record_bytes;  // one record in the file
+  uint32_t memory_bytes;  // one record in memory
+  void (*from_bytes)(void* record, const uint8_t* b);
+  void (*to_bytes)(const void* record, uint8_t* b);
+  bool node_lump;         // made by the node and blockmap builders; not loaded with -n
+};
+extern const map_lump_rec subfiles[MAP_LUMPS];
+// The bytes the map's lump `k` takes when saved.
+uint32_t map_lump_size(int k);
+// Reads lump `k` of the map from its directory entry `e` in fp into its
+// array: whole records only, converted.  A lump outside the file or a failed
+// read is fatal ("Failed on read from WAD file"), and so are more records
+// than a 16-bit count holds ("WAD file corrupt").
+void read_map_lump(int k, const wad_entry& e);
+// Writes lump `k` of the map at the current position of fp2: 0 or -1.
+short write_map_lump(int k);
+// Writes the sidedefs to fp2 as 30-byte lump entries with texture names;
+// 1 at the first failed write, else 0.
+short wr_sidedefs(void);
+
 // ---- map loading ------------------------------------------------------------
-// The ten map lumps in the order they are handled: THINGS, LINEDEFS,
-// SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS, REJECT, BLOCKMAP.
-enum { MAP_LUMPS = 10 };
-extern const char* const subfiles[MAP_LUMPS];
 // Map slots: 27 Doom maps (slot (e-1)*9 + m-1 for E<e>M<m>), then 32 Doom II
 // maps (slot 26 + n for MAP<n>).
 enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
-// The slot of a map marker name, -1 when the name is not a marker; an
-// impossible map number stops the program.
+// The slot of a map marker name, -1 when the name is not a marker, and
+// EPISODE4_MAP for E4M1 .. E4M9: maps that cannot be edited here, kept in
+// the PWAD as they are and listed nowhere.  Any other impossible map number
+// stops the program.
+enum { EPISODE4_MAP = -2 };
 int marker_slot(const char* name);
 void load_pwad_startup(void);
 short get_pwad_dir(short quiet);
@@ -115,29 +149,25 @@ void sort_map_subfiles(wad_entry* entries, int count);
 void load_wad_map(short from_iwad);
 
 // ---- map saving ---------------------------------------------------------------
-// Saves the map into `pwad` as the current map position: a new PWAD when the
-// file does not exist, the ten lumps overwritten in place when the PWAD holds
-// the map with lumps of the same sizes, otherwise a rebuild.  With `ask` (or
-// when no PWAD is being edited, outside the emergency save) the file browser
-// chooses the PWAD first.  Returns 0 when the map is safely in the file; the
-// change flags are cleared then and only then.  -1 when nothing was saved
-// (cancelled, or a failure that was reported): the flags stay set and the
-// old PWAD is as it was.
-short save_wad_map(short ask);
-// Writes a new PWAD holding only the current map: written under a temporary
-// name next to it and renamed into place when complete.  0 or -1.
-short make_new_wad(void);
-// Rebuilds the PWAD through a temporary file next to it, keeping every other
-// lump; `marker` is the map marker's index in pwad_dir, or -1 when the map
-// is new to the PWAD.  With `backup` the old file is kept as "<name>.bak".
-// 0, or -1 after a reported failure (the old PWAD untouched; when a rename
-// fails both files are kept and the report names them).
-short remake_wad(int marker);
-// Writes the sidedefs to fp2 as 30-byte lump entries with texture names;
-// 1 at the first failed write, else 0.
-short wr_sidedefs(void);
-// The bytes the map's lump `k` (0..9, in subfiles order) takes when saved.
-uint32_t map_lump_size(int k);
+// What a save shows while it runs, given by whoever asks for it; a null
+// member, or no record at all, shows nothing.
+struct save_display {
+  void (*notice)(const char* text);          // the save's "please wait" notice
+  void (*rebuild_begin)(void);               // a rebuild starts writing
+  void (*rebuild_entry)(const char* name);   // the directory entry it writes now
+  void (*rebuild_progress)(short percent);   // after each lump copied
+};
+// Writes the map into `pwad` as the current map position, asking nothing:
+// a new PWAD when the file does not exist, the ten lumps rewritten at their
+// places when the PWAD holds the map with lumps of the same sizes, otherwise
+// a rebuild that keeps every other lump (with `backup` the old file is kept
+// as "<name>.bak").  Each writes a whole file under a temporary name next to
+// the PWAD and renames it into place.  Returns 0 when the map is safely in
+// the file; the change flags are cleared then and only then, and pwad_dir
+// describes the file.  -1 when nothing was saved: the flags stay set, the
+// old PWAD is as it was, and `*report` (when given) says so for the user
+// (when a rename fails both files are kept and the report names them).
+short write_wad_map(const save_display* display, std::string* report);
 // The temporary file of a save: "wad.tmp" in the directory of `target`.
 std::string save_temp_name(const std::string& target);
 // The backup name of a rebuilt PWAD: its last three characters "bak".
@@ -145,6 +175,13 @@ std::string backup_name(const std::string& target);
 // The fatal error path's rescue: the map into a new one-map "exit.wad" (the
 // caller has set `pwad` and `attempt_save`); nothing is drawn.  0 on success.
 short emergency_save(void);
+
+// The save command: with `ask` (or when no PWAD is being edited) the file
+// browser chooses the PWAD first; then write_wad_map with its notices and
+// progress bar on the screen, a failure's report in a window, and the map
+// drawn again.  0 when the map is safely in the file, -1 when nothing was
+// saved (cancelled, or a failure that was reported).
+short save_wad_map(short ask);
 // F12: builds the nodes and blockmap, saves to the current PWAD (the file
 // browser only when no PWAD is being edited) and returns 99 when the map
 // was saved; 0 when the build failed (reported) or nothing was saved.

@@ -17,16 +17,22 @@ namespace fs = std::filesystem;
 class LoadMap : public ::testing::Test {
  protected:
   scratch_dir d;
-  void SetUp() override {
+  void SetUp() override { begin_case(); }
+  void TearDown() override {
     reset_editor_state();
-    // One small IWAD plays both games; its maps have 2 things each.
+    wad_notice_hook = nullptr;
+  }
+  // The state every case starts from, so that the cases of a table each
+  // start afresh: an empty editor and the IWADs.  One small IWAD plays both
+  // games; its maps have 2 things each.
+  void begin_case() {
+    reset_editor_state();
     test_iwad iwad;
     iwad.maps = {"E1M1", "E1M2", "E2M3", "MAP01", "MAP03", "MAP05"};
     iwad.build().write(d.file("iwad.wad"));
     set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
     set_string(&iwad2, d.file("iwad.wad"), "Doom 2 IWAD path");
   }
-  void TearDown() override { reset_editor_state(); }
   void use_pwad(const wad_file& w) {
     w.write(d.file("p.wad"));
     set_string(&pwad, d.file("p.wad"), "PWAD pathname");
@@ -68,7 +74,7 @@ TEST_F(LoadMap, StartupMapChoice) {
       {{}, 1, -5, "MAP05", 0},
   };
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     wad_file w;
     w.add("DEHACKED", "x");
     for (const std::string& m : c.markers) {
@@ -88,16 +94,17 @@ TEST_F(LoadMap, StartupMapChoice) {
   }
 }
 
-// Impossible map markers of size 0 stop the program.
+// Impossible map markers of size 0 stop the program; episode 4 maps are
+// possible, though not editable here.
 TEST_F(LoadMap, ImpossibleMarkers) {
   struct {
     std::string marker;
     bool fatal;
-  } cases[] = {{"MAP33", true}, {"MAP00", true}, {"E4M1", true}, {"E0M1", true},
-               {"E1M0", true},  {"map07", false}, {"MAP7", false}, {"E1M10", false},
-               {"MAP3X", false}};
+  } cases[] = {{"MAP33", true}, {"MAP00", true},  {"E4M1", false},  {"e4m9", false},
+               {"E4M0", true},  {"E5M1", true},   {"E0M1", true},   {"E1M0", true},
+               {"map07", false}, {"MAP7", false}, {"E1M10", false}, {"MAP3X", false}};
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     wad_file w;
     w.add(c.marker);
     add_map(w, "E1M1");
@@ -105,6 +112,62 @@ TEST_F(LoadMap, ImpossibleMarkers) {
     EXPECT_EQ(fatal_message(load_pwad_startup), c.fatal ? "WAD file directory structure corrupt" : "")
         << c.marker;
   }
+}
+
+// Episode 4 maps are listed nowhere: the start-up choice and the map grid
+// pass them by, and a notice names them when the PWAD's directory is read.
+TEST_F(LoadMap, Episode4MapsAreListedNowhereAndNamedInANotice) {
+  static std::vector<std::string> notices;
+  wad_notice_hook = [](const char* text) { notices.push_back(text); };
+  struct {
+    std::vector<std::string> markers;
+    short episode, mission;  // configured
+    std::string loaded;
+    short editing;
+    std::string named;  // in the notice
+    int listed;         // maps the grid shows present
+  } cases[] = {
+      {{"E4M1", "E1M3", "E4M2"}, 3, 9, "E1M3", 1, "E4M1 E4M2", 1},
+      {{"E1M1", "E4M1"}, 1, 1, "E1M1", 1, "E4M1", 1},
+      {{"E4M9", "MAP03"}, 1, 4, "MAP03", 1, "E4M9", 1},
+      {{"E4M1"}, 1, 2, "E1M2", 0, "E4M1", 0},  // nothing editable: the IWAD's
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    begin_case();
+    notices.clear();
+    wad_file w;
+    for (const std::string& m : c.markers) {
+      test_map tm;
+      tm.things = m[1] == '4' ? 44 : things_of(m);
+      add_map(w, m, tm);
+    }
+    use_pwad(w);
+    episode = c.episode;
+    mission = c.mission;
+    ASSERT_EQ(fatal_message(load_pwad_startup), "");
+    EXPECT_EQ(map_name(), c.loaded);
+    EXPECT_EQ(editing_pwad, c.editing);
+    EXPECT_EQ(t_size, c.editing ? things_of(c.loaded) : 2);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices[0], "Episode 4 maps cannot be edited here:\n" + c.named +
+                              "\nThey are kept as they are when this\nWAD file is saved.\n");
+    // The grid offers the PWAD's other maps only.
+    editing_pwad = 1;
+    uint8_t states[MAP_SLOTS];
+    map_slot_states(states);
+    int present = 0;
+    for (int slot = 0; slot < MAP_SLOTS; slot++) present += states[slot] == 0;
+    EXPECT_EQ(present, c.listed);
+  }
+  // A PWAD without them says nothing of them.
+  begin_case();
+  notices.clear();
+  wad_file w;
+  add_map(w, "E1M1");
+  use_pwad(w);
+  ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+  EXPECT_TRUE(notices.empty());
 }
 
 // The ten lumps may come in any order after the marker; each must be among
@@ -134,7 +197,7 @@ TEST_F(LoadMap, LumpOrderAndMissingLumps) {
   };
   for (auto& c : cases) {
     for (int from_iwad = 0; from_iwad < 2; from_iwad++) {
-      SetUp();
+      begin_case();
       load_textures();
       test_map m;
       m.order = c.order;
@@ -199,7 +262,7 @@ TEST_F(LoadMap, SidedefPacking) {
 // -n: no segs, subsectors, nodes or blockmap; the reject table still loads.
 TEST_F(LoadMap, NoNodes) {
   for (short nn = 0; nn < 2; nn++) {
-    SetUp();
+    begin_case();
     no_nodes = nn;
     test_map m;
     m.segs = 5;
@@ -271,7 +334,7 @@ TEST_F(LoadMap, BrokenPwads) {
        "PWAD file directory structure corrupt (EOF)"},
   };
   for (auto& c : cases) {
-    SetUp();
+    begin_case();
     write_file(d.file("p.wad"), c.bytes);
     set_string(&pwad, d.file("p.wad"), "PWAD pathname");
     editing_pwad = 1;
@@ -289,7 +352,7 @@ TEST_F(LoadMap, TooManyRecords) {
   add_map(w, "E1M1", m);
   use_pwad(w);
   EXPECT_EQ(fatal_message(load_pwad_startup), "WAD file corrupt");
-  SetUp();
+  begin_case();
   m.vertexes = 65535;
   add_map(w = wad_file(), "E1M1", m);
   use_pwad(w);

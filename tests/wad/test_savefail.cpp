@@ -1,6 +1,7 @@
-// Saves that fail: a full disk (a file size limit) and a read-only directory
-// keep the change flags set and the old PWAD intact, and say so in a window;
-// a rename that fails keeps both files and names them.
+// Saves that fail: a full disk (a file size limit), a read-only directory and
+// a lump that cannot be read keep the change flags set and the old PWAD
+// intact, and say so in a window; a rename that fails keeps both files and
+// names them.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -102,14 +103,23 @@ struct SaveFailure : InputTest {
     reset_editor_state();
     InputTest::TearDown();
   }
-  void edit(const std::string& name) {
-    two_maps().write(name);
+  // Edits map E1M<map> of the PWAD `bytes` written as `name`: one thing
+  // more (the save rebuilds the file), or with `same_size` one thing moved
+  // (the lumps are rewritten at their places).
+  void edit(const std::string& name, const std::string& bytes = two_maps().bytes(), short map = 1,
+            bool same_size = false) {
+    write_file(name, bytes);
     set_string(&pwad, name, "PWAD pathname");
     editing_pwad = 1;
+    mission = map;
     get_pwad_dir(0);
     load_wad_map(0);
-    grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
-    things[t_size++] = {64, 64, 90, 1, 7};
+    if (same_size) {
+      things[0].x = (int16_t)(things[0].x + 32);
+    } else {
+      grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
+      things[t_size++] = {64, 64, 90, 1, 7};
+    }
     made_changes = 1;
     lines_changed = 1;
   }
@@ -175,6 +185,54 @@ TEST_F(SaveFailure, ReadOnlyDirectory) {
   }
   EXPECT_FALSE(file_exists(d.file("ro/NEW.WAD")));
   EXPECT_FALSE(file_exists(d.file("ro/wad.tmp")));
+}
+
+// E1M2 lies past the first 3000 bytes of the file.  Its lumps keep their
+// sizes, so they are rewritten at their places: in a copy of the file, which
+// the full disk stops; the PWAD stays as it was.
+TEST_F(SaveFailure, FullDiskRewritingTheLumpsInPlace) {
+  edit(d.file("inplace.wad"), two_maps().bytes(), 2, true);
+  std::string old_bytes = read_file(d.file("inplace.wad"));
+  std::vector<wad_dir_item> old_dir = read_wad_dir(d.file("inplace.wad"));
+  short r;
+  {
+    disk_limit full(2000);
+    r = save_wad_map(0);
+  }
+  expect_kept(r, d.file("inplace.wad"), old_bytes, "Failed on write to backup WAD file");
+  EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+  // Once there is room again the same save succeeds, in place: the file
+  // keeps its size and directory.
+  EXPECT_EQ(save_wad_map(0), 0);
+  EXPECT_EQ(made_changes, 0);
+  std::string new_bytes = read_file(d.file("inplace.wad"));
+  ASSERT_EQ(new_bytes.size(), old_bytes.size());
+  EXPECT_NE(new_bytes, old_bytes);
+  std::vector<wad_dir_item> new_dir = read_wad_dir(d.file("inplace.wad"));
+  ASSERT_EQ(new_dir.size(), old_dir.size());
+  for (size_t i = 0; i < new_dir.size(); i++) {
+    EXPECT_EQ(new_dir[i].name, old_dir[i].name);
+    EXPECT_EQ(new_dir[i].offset, old_dir[i].offset);
+    EXPECT_EQ(new_dir[i].size, old_dir[i].size);
+  }
+  EXPECT_FALSE(file_exists(d.file("inplace.bak")));
+}
+
+// DSPISTOL's entry claims more bytes than the file holds: the rebuild cannot
+// copy it, and the PWAD stays as it was.
+TEST_F(SaveFailure, ALumpPastTheEndStopsTheRebuild) {
+  std::string bytes = two_maps().bytes();
+  uint32_t directory = (uint8_t)bytes[8] | (uint8_t)bytes[9] << 8 | (uint8_t)bytes[10] << 16 |
+                       (uint32_t)(uint8_t)bytes[11] << 24;
+  size_t pistol = directory + 12 * 16;  // DEHACKED, E1M1 and its ten lumps before it
+  ASSERT_EQ(bytes.substr(pistol + 8, 8), name8("DSPISTOL"));
+  bytes.replace(pistol + 4, 4, le32(1u << 20));
+  edit(d.file("cut.wad"), bytes);
+  short r = save_wad_map(0);
+  expect_kept(r, d.file("cut.wad"), bytes, "Failed on read from WAD file");
+  EXPECT_NE(shown.find("is unchanged"), std::string::npos) << shown;
+  EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+  EXPECT_FALSE(file_exists(d.file("cut.bak")));
 }
 
 // The old PWAD cannot become its backup: it stays as it was, the rebuilt

@@ -49,9 +49,18 @@ class SaveMap : public ::testing::Test {
   scratch_dir d;
   std::string saved_cwd;
   void SetUp() override {
-    reset_editor_state();
     saved_cwd = host_getcwd();
     host_chdir(d.dir);
+    begin_case();
+  }
+  void TearDown() override {
+    reset_editor_state();
+    host_chdir(saved_cwd);
+  }
+  // The state every case starts from, so that the cases of a table each
+  // start afresh: an empty editor, the IWADs and their catalogs.
+  void begin_case() {
+    reset_editor_state();
     test_iwad iwad;
     iwad.maps = {"E1M1", "E1M2", "MAP01"};
     iwad.build().write(d.file("iwad.wad"));
@@ -62,10 +71,6 @@ class SaveMap : public ::testing::Test {
     load_fc_textures();
     load_textures();
     load_pnames();
-  }
-  void TearDown() override {
-    reset_editor_state();
-    host_chdir(saved_cwd);
   }
   // Writes `w` as the PWAD being edited and loads the current map from it.
   void edit(const wad_file& w, const std::string& name) {
@@ -138,7 +143,7 @@ TEST_F(SaveMap, NewPwadHoldsElevenEntriesFromOffsetTwelve) {
 
 TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
   for (const char* sig : {"PWAD", "IWAD"}) {
-    SetUp();
+    begin_case();
     edit(mixed_pwad(sig), "inplace.wad");
     wad_contents before = read_wad(d.file("inplace.wad"));
     things[0].x = (int16_t)(things[0].x + 32);
@@ -168,7 +173,7 @@ TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
 // byte and in order; with "backup" the old file is MYMAP.bak.
 TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
   for (short with_backup : {1, 0}) {
-    SetUp();
+    begin_case();
     host_remove(d.file("MYMAP.bak"));
     backup = with_backup;
     wad_file w = mixed_pwad();
@@ -209,6 +214,30 @@ TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
     EXPECT_EQ(t_size, 4);
     EXPECT_EQ(things[3].type, 1);
   }
+}
+
+// An episode 4 map cannot be edited here, but it is kept byte for byte,
+// in its place, when the PWAD around it is rebuilt.
+TEST_F(SaveMap, AnEpisode4MapSurvivesARebuild) {
+  wad_file w;
+  test_map e4;
+  e4.things = 9;
+  e4.reject_bytes = 77;
+  add_map(w, "E4M1", e4);
+  w.add("DSPISTOL", std::string(1000, '\x55'));
+  add_map(w, "E1M1");
+  add_map(w, "E4M2");
+  edit(w, "e4.wad");
+  wad_contents before = read_wad(d.file("e4.wad"));
+  add_thing();
+  ASSERT_EQ(save(), 0);
+  wad_contents after = read_wad(d.file("e4.wad"));
+  ASSERT_EQ(after.dir.size(), before.dir.size());
+  for (size_t i = 0; i < after.dir.size(); i++) EXPECT_EQ(after.dir[i].name, before.dir[i].name);
+  for (const char* e4map : {"E4M1", "E4M2"})
+    for (const char* lump : lump_names)
+      EXPECT_EQ(after.map_lump(e4map, lump), before.map_lump(e4map, lump)) << e4map << " " << lump;
+  EXPECT_EQ(after.map_lump("E1M1", "THINGS").size(), 3 * 10u);
 }
 
 TEST_F(SaveMap, AMapNewToThePwadIsAppendedAfterTheOthers) {
@@ -274,6 +303,48 @@ TEST_F(SaveMap, APwadNamedLikeItsBackupIsNotLost) {
   wad_contents after = read_wad(d.file("OLD.BAK"));
   EXPECT_EQ(after.map_lump("E1M1", "THINGS").size(), 40u);
   EXPECT_EQ(after.map_lump("E1M2", "THINGS").size(), 50u);
+}
+
+// The data side of a save shows what it does only through the display it is
+// given: the notice of the way it took, and for a rebuild every directory
+// entry it writes (the saved map's lumps go with its marker) and the
+// progress after each lump copied.
+TEST_F(SaveMap, ASaveShowsItsWayThroughTheDisplayItIsGiven) {
+  static std::vector<std::string> seen;
+  static const save_display record = {
+      [](const char* text) { seen.push_back("notice " + std::string(text)); },
+      [] { seen.push_back("begin"); },
+      [](const char* name) { seen.push_back(name); },
+      [](short percent) { seen.push_back(std::to_string(percent) + "%"); },
+  };
+  wad_file w;
+  w.add("DEHACKED", "x");
+  add_map(w, "E1M1");
+  w.add("EMPTY");
+  edit(w, "shown.wad");
+
+  seen.clear();
+  made_changes = 1;
+  std::string report = "old";
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Saving map to WAD file, please wait..\n"}));
+
+  seen.clear();
+  add_thing();
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Rebuilding WAD file, please wait..\n\n\n\n",
+                                            "begin", "DEHACKED", "0%", "E1M1", "EMPTY"}));
+
+  seen.clear();
+  set_string(&pwad, d.file("other.wad"), "PWAD pathname");
+  ASSERT_EQ(write_wad_map(&record, &report), 0);
+  EXPECT_EQ(seen, std::vector<std::string>({"notice Creating new WAD file, please wait..\n"}));
+
+  // Without a display nothing is shown, and the map is saved all the same.
+  add_thing();
+  ASSERT_EQ(write_wad_map(nullptr, nullptr), 0);
+  EXPECT_EQ(read_wad(d.file("other.wad")).map_lump("E1M1", "THINGS").size(), 4 * 10u);
 }
 
 TEST(SaveNames, TemporaryAndBackupNames) {

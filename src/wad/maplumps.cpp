@@ -1,0 +1,148 @@
+// The ten lumps of a map: one table of their names, arrays, counts, record
+// sizes and conversions, and the three routines that walk it for loading,
+// sizing and saving.
+
+#include "app/main.h"
+#include "mapdata/memory.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
+
+// ---- conversions --------------------------------------------------------------------
+
+// The record conversions of the map model, for records seen as untyped bytes.
+template <class T, void (*F)(T*, const uint8_t*)>
+static void from(void* record, const uint8_t* b) {
+  F(static_cast<T*>(record), b);
+}
+template <class T, void (*F)(const T*, uint8_t*)>
+static void to(const void* record, uint8_t* b) {
+  F(static_cast<const T*>(record), b);
+}
+
+// A SIDEDEFS entry (30 bytes) holds the three texture names; the record in
+// memory holds their indexes in the wall texture list.
+static void sidedef_from_lump(void* record, const uint8_t* b) {
+  sidedef_rec* s = static_cast<sidedef_rec*>(record);
+  s->xoffset = get_le16(b);
+  s->yoffset = get_le16(b + 2);
+  short upper = find_textr(reinterpret_cast<const char*>(b + 4));
+  short lower = find_textr(reinterpret_cast<const char*>(b + 12));
+  short middle = find_textr(reinterpret_cast<const char*>(b + 20));
+  s->textures = pack_textures((uint16_t)upper, (uint16_t)middle, (uint16_t)lower);
+  s->sector = get_le16(b + 28);
+  s->pad = 0;
+}
+
+static void sidedef_to_lump(const void* record, uint8_t* b) {
+  const sidedef_rec* s = static_cast<const sidedef_rec*>(record);
+  put_le16(b, s->xoffset);
+  put_le16(b + 2, s->yoffset);
+  copy_tname(reinterpret_cast<char*>(b + 4), (short)side_upper(s));
+  copy_tname(reinterpret_cast<char*>(b + 12), (short)side_lower(s));
+  copy_tname(reinterpret_cast<char*>(b + 20), (short)side_middle(s));
+  put_le16(b + 28, s->sector);
+}
+
+static void byte_from_lump(void* record, const uint8_t* b) { *static_cast<uint8_t*>(record) = *b; }
+static void byte_to_lump(const void* record, uint8_t* b) {
+  *b = *static_cast<const uint8_t*>(record);
+}
+
+static void word_from_lump(void* record, const uint8_t* b) {
+  *static_cast<int16_t*>(record) = get_le16(b);
+}
+static void word_to_lump(const void* record, uint8_t* b) {
+  put_le16(b, *static_cast<const int16_t*>(record));
+}
+
+// ---- the table ------------------------------------------------------------------------
+
+const map_lump_rec subfiles[MAP_LUMPS] = {
+    // name, allocation name, array, used and allocated counts or byte count,
+    // record bytes in the file and in memory, conversions, node lump
+    {"THINGS", "Things", &things, &t_size, &t_max, nullptr,
+     THING_BYTES, sizeof(thing_rec), from<thing_rec, thing_from_bytes>,
+     to<thing_rec, thing_to_bytes>, false},
+    {"LINEDEFS", "Linedefs", &linedefs, &l_size, &l_max, nullptr,
+     LINEDEF_BYTES, sizeof(linedef_rec), from<linedef_rec, linedef_from_bytes>,
+     to<linedef_rec, linedef_to_bytes>, false},
+    {"SIDEDEFS", "Sidedefs", &sidedefs, &s_size, &s_max, nullptr,
+     SIDEDEF_LUMP_BYTES, sizeof(sidedef_rec), sidedef_from_lump,
+     sidedef_to_lump, false},
+    {"VERTEXES", "Vertexes", &vertexes, &v_size, &v_max, nullptr,
+     VERTEX_BYTES, sizeof(vertex_rec), from<vertex_rec, vertex_from_bytes>,
+     to<vertex_rec, vertex_to_bytes>, false},
+    {"SEGS", "Segments", &segs, &seg_size, &seg_max, nullptr,
+     SEG_BYTES, sizeof(seg_rec), from<seg_rec, seg_from_bytes>,
+     to<seg_rec, seg_to_bytes>, true},
+    {"SSECTORS", "Sub Sectors", &ssectors, &ss_size, &ss_max, nullptr,
+     SSECTOR_BYTES, sizeof(ssector_rec), from<ssector_rec, ssector_from_bytes>,
+     to<ssector_rec, ssector_to_bytes>, true},
+    {"NODES", "Nodes", &nodes, &n_size, &n_max, nullptr,
+     NODE_BYTES, sizeof(node_rec), from<node_rec, node_from_bytes>,
+     to<node_rec, node_to_bytes>, true},
+    {"SECTORS", "Sectors", &sectors, &sec_size, &sec_max, nullptr,
+     SECTOR_BYTES, sizeof(sector_rec), from<sector_rec, sector_from_bytes>,
+     to<sector_rec, sector_to_bytes>, false},
+    {"REJECT", "Reject bitmap", &reject, nullptr, nullptr, &r_size,
+     1, 1, byte_from_lump,
+     byte_to_lump, false},
+    {"BLOCKMAP", "Blockmap", &blockmap, nullptr, nullptr, &b_size,
+     2, 2, word_from_lump,
+     word_to_lump, true},
+};
+
+// ---- walking it ---------------------------------------------------------------------------
+
+enum { CHUNK = 32768 };
+
+// The records the map holds of lump k.
+static uint32_t lump_records(const map_lump_rec& l) {
+  return l.used != nullptr ? *l.used : *l.bytes / l.record_bytes;
+}
+
+uint32_t map_lump_size(int k) { return lump_records(subfiles[k]) * subfiles[k].record_bytes; }
+
+void read_map_lump(int k, const wad_entry& e) {
+  const map_lump_rec& l = subfiles[k];
+  // All of the lump must be in the file before anything is allocated for it.
+  if ((uint64_t)e.offset + e.size > wad_file_size) rd_error();
+  if (fseeko(fp, (off_t)e.offset, SEEK_SET) != 0) rd_error();
+  uint32_t n = e.size / l.record_bytes;  // a partial record at the end is dropped
+  if (l.used != nullptr && n > 0xFFFF) fatal_error("WAD file corrupt");
+  if (n == 0) return;
+  void** array = static_cast<void**>(l.array);
+  get_mem(array, n * l.memory_bytes, l.block);
+  if (l.used != nullptr)
+    *l.used = *l.allocated = (uint16_t)n;
+  else
+    *l.bytes = n * l.record_bytes;
+  static uint8_t buffer[CHUNK];
+  uint8_t* out = static_cast<uint8_t*>(*array);
+  uint32_t per_chunk = CHUNK / l.record_bytes;
+  for (uint32_t i = 0; i < n;) {
+    uint32_t m = n - i < per_chunk ? n - i : per_chunk;
+    if (far_read(buffer, m * l.record_bytes) != 0) rd_error();
+    for (uint32_t j = 0; j < m; j++)
+      l.from_bytes(out + (size_t)(i + j) * l.memory_bytes, buffer + j * l.record_bytes);
+    i += m;
+  }
+}
+
+short write_map_lump(int k) {
+  const map_lump_rec& l = subfiles[k];
+  uint32_t n = lump_records(l);
+  const uint8_t* in = static_cast<const uint8_t*>(*static_cast<void* const*>(l.array));
+  static uint8_t buffer[CHUNK];
+  uint32_t per_chunk = CHUNK / l.record_bytes;
+  for (uint32_t i = 0; i < n;) {
+    uint32_t m = n - i < per_chunk ? n - i : per_chunk;
+    for (uint32_t j = 0; j < m; j++)
+      l.to_bytes(in + (size_t)(i + j) * l.memory_bytes, buffer + j * l.record_bytes);
+    if (far_write(buffer, m * l.record_bytes) != 0) return -1;
+    i += m;
+  }
+  return 0;
+}
+
+short wr_sidedefs(void) { return write_map_lump(LUMP_SIDEDEFS) == 0 ? 0 : 1; }
