@@ -57,7 +57,7 @@ TEST(F12Program, AnEpisode4MapSurvivesTheRebuild) {
   std::vector<wad_dir_item> old_dir = read_wad_dir(d.file("level.wad"));
 
   demo_script s;
-  s.idle(5).key(1134);
+  s.idle(5).key(KEY_F12);
   run_result r = run_demo(s, d.dir, {"-i", "doom.wad", "level"});
   EXPECT_EQ(r.status, 99) << r.err;
   std::vector<wad_dir_item> dir = read_wad_dir(d.file("level.wad"));
