@@ -22,30 +22,19 @@
 #include "wad/wad.h"
 
 short version = 400;
-std::string path;
-char* pwad = nullptr;
-char* iwad = nullptr;
-char* iwad2 = nullptr;
-short editing_pwad = 0;
-short mem_trace = 0;
 short testmode = 0;
 short startup_test = 0;
 short no_tx_draw = 1;
-short no_nodes = 0;
 short bypass_sw = 0;
 short first_draw = 1;
 short orig_drive = 0;
 std::string orig_path;
-FILE* fp = nullptr;
 
 // The settings of brackwen.ini, at the initial values of their table
 // (app/config.cpp); general_setup puts them there again.
 short edit_mode = 0;
 short scale = 4;
 short things_on = 2;
-short episode = 1;
-short mission = 1;
-short backup = 1;
 short gridon = 0;
 short grid = 252;
 short cross_on = 1;

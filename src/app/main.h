@@ -6,31 +6,29 @@
 #include <cstdio>
 #include <string>
 
+// The start-up state that the lower areas read lives with them, and comes
+// in through these headers: the program directory `path` (platform),
+// `mem_trace` (mapdata/memory), and the PWAD and IWAD names,
+// `editing_pwad`, the map position `episode` and `mission`, `no_nodes`,
+// `backup` and the stream `fp` (wad).
+#include "mapdata/memory.h"
+#include "platform/platform.h"
+#include "wad/wad.h"
+
 // ---- start-up state -------------------------------------------------------
 extern short version;         // program version x 100
-extern std::string path;      // program directory with its trailing "/", or ""
-extern char* pwad;            // PWAD being edited; "NEW.WAD" when none was named
-extern char* iwad;            // Doom IWAD pathname
-extern char* iwad2;           // Doom II IWAD pathname
-extern short editing_pwad;    // 1 when a PWAD was named on the command line
-extern short mem_trace;       // log every allocation to memory.log
 extern short testmode;        // diagnostic level
 extern short startup_test;    // 1 exit after start-up, -1 pause after start-up
 extern short no_tx_draw;      // 0 cache patches, 1 free after drawing, 2 never draw
-extern short no_nodes;        // 1: NODES, SEGS, SSECTORS, BLOCKMAP are not loaded
 extern short bypass_sw;       // non-zero: no introduction window
 extern short first_draw;
 extern short orig_drive;
 extern std::string orig_path;
-extern FILE* fp;              // the stream opened by open_prog_file
 
 // ---- settings from brackwen.ini ---------------------------------------------
 extern short edit_mode;       // MODE_* (platform/codes.h)
 extern short scale;           // zoom step 0..7
 extern short things_on;       // thing display size
-extern short episode;         // first map to load: episode and mission;
-extern short mission;         //   a negative mission is a Doom II map number
-extern short backup;          // keep a backup when a PWAD is rebuilt
 extern short gridon;          // grid shown
 extern short grid;            // grid colour
 extern short cross_on;        // cross-hair drawn
@@ -70,6 +68,8 @@ void parse_switches(int argc, char** argv, short* video_mode, char* driver_name)
 // The version text shown in the about box and the banner, cut to fit
 // `size` bytes.
 char* version_printer(char* buffer, size_t size);
+// Opens one of the program's own files from `path` into `fp`; a file that
+// cannot be opened is a fatal error.
 FILE* open_prog_file(const char* name, const char* mode);
 void final_screen(void);
 void print_usage(const char* program);

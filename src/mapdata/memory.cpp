@@ -294,6 +294,7 @@ short find_new_id(void) {
 // kept for the heap limit.
 
 uint32_t core, largest, freesize;
+short mem_trace = 0;
 short (*free_patch_hook)(void) = nullptr;
 
 static const size_t HEADER = 16;

@@ -212,6 +212,7 @@ short find_new_id(void);
 // the program through the fatal error path.
 
 extern uint32_t core, largest, freesize;
+extern short mem_trace;  // log every allocation to memory.log
 
 // Set by the texture display: frees the oldest cached patch and returns 1, or
 // returns 0 when the cache is empty.

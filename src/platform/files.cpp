@@ -105,6 +105,8 @@ std::string host_getcwd(void) {
 
 int host_chdir(const std::string& dir) { return chdir(host_find_path(dir).c_str()); }
 
+std::string path;
+
 std::string host_program_dir(const char* argv0) {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -39,6 +39,9 @@ int host_chdir(const std::string& dir);
 // string when the system cannot tell (data files are then looked for in the
 // current directory).
 std::string host_program_dir(const char* argv0);
+// The program directory as start-up found it (host_program_dir): the
+// program's own files, "error.log" among them, are opened from here.
+extern std::string path;
 
 struct host_dir_entry {
   std::string name;

@@ -12,6 +12,16 @@
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 
+char* pwad = nullptr;
+char* iwad = nullptr;
+char* iwad2 = nullptr;
+short editing_pwad = 0;
+short episode = 1;
+short mission = 1;
+short no_nodes = 0;
+short backup = 1;
+
+FILE* fp = nullptr;
 FILE* fp2 = nullptr;
 uint32_t dir_size = 0;
 uint32_t dir_ptr = 0;

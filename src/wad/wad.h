@@ -1,7 +1,7 @@
 // WAD files: the container, the search for the IWADs, and map loading.
 //
 // One WAD is open for reading at a time, in the stream `fp` (shared with the
-// editor's data files, see app/main.h), and one file for writing in `fp2`.
+// editor's data files, see open_prog_file), and one file for writing in `fp2`.
 // Lumps are found by walking the directory in order with `wad_seek`, so
 // callers open, then seek names in directory order, then read at `entry_ptr`.
 #ifndef BRACKWEN_WAD_H
@@ -27,7 +27,20 @@ void wad_entry_to_bytes(const wad_entry* e, uint8_t* b);
 int name_compare(const char* a, const char* b);
 bool name_equal(const char* a, const char* b);
 
+// ---- the files and the map being edited --------------------------------------
+// Set at start-up from brackwen.ini and the command line, and changed by
+// the file browser and the map selection.
+extern char* pwad;            // PWAD being edited; "NEW.WAD" when none was named
+extern char* iwad;            // Doom IWAD pathname
+extern char* iwad2;           // Doom II IWAD pathname
+extern short editing_pwad;    // 1 when a PWAD is being edited
+extern short episode;         // the current map position: episode and mission;
+extern short mission;         //   a negative mission is a Doom II map number
+extern short no_nodes;        // 1: NODES, SEGS, SSECTORS, BLOCKMAP are not loaded
+extern short backup;          // keep a backup when a PWAD is rebuilt
+
 // ---- open-WAD state ---------------------------------------------------------
+extern FILE* fp;              // the file open for reading
 extern FILE* fp2;             // the file open for writing (map saving)
 extern uint32_t dir_size;     // directory entries of the WAD last opened
 extern uint32_t dir_ptr;      // its directory offset
