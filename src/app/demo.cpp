@@ -40,6 +40,8 @@ short get_demo_word(short offset) {
 
 void open_demo(short mode) {
   end_demo();
+  // A fatal error finishes the demo first, so that it is complete up to it.
+  add_exit_step(EXIT_DEMO, end_demo);
   demo_mode = mode;
   demo_base = 0;
   mouse_init = 0;

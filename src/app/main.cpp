@@ -1,8 +1,7 @@
-// Start-up, the command line, error reports and shutdown.
+// Start-up, the command line and shutdown.
 #include "app/main.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,12 +45,6 @@ char* etwad = nullptr;
 char* etwad2 = nullptr;
 char* etwad3 = nullptr;
 
-short attempt_save = 0;
-void (*text_mode_hook)(void) = nullptr;
-short (*emergency_save_hook)(void) = nullptr;
-short (*error_window_hook)(const char* message) = nullptr;
-void (*fatal_error_hook)(const char* message) = nullptr;
-
 // ---- version, usage, data files -------------------------------------------
 
 char* version_printer(char* buffer, size_t size) {
@@ -88,72 +81,6 @@ FILE* open_prog_file(const char* name, const char* mode) {
 void final_screen(void) {
   printf("\nThank you for using Brackwen.\n");
   printf("Play-test your maps often, and keep a backup of your work.\n\n");
-}
-
-// ---- error reports --------------------------------------------------------
-
-static std::string format_message(const char* format, va_list ap) {
-  va_list copy;
-  va_copy(copy, ap);
-  int n = vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n < 0) return std::string(format);
-  std::string s((size_t)n, '\0');
-  vsnprintf(s.data(), (size_t)n + 1, format, ap);
-  return s;
-}
-
-short error(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  std::string msg = format_message(format, ap);
-  va_end(ap);
-  if (msg.size() > 4000) msg.resize(4000);
-  if (!graph_on || error_window_hook == nullptr) fatal_error("%s", msg.c_str());
-  return error_window_hook(msg.c_str());
-}
-
-void fatal_error(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  std::string msg = format_message(format, ap);
-  va_end(ap);
-  if (fatal_error_hook) fatal_error_hook(msg.c_str());
-
-  end_demo();
-  if (attempt_save) {
-    fputs("Failed.\n", stderr);
-    exit(1);
-  }
-  if (graph_on) {
-    if (text_mode_hook) text_mode_hook();
-    graph_on = 0;
-  }
-  fflush(stdout);
-  // The log is opened directly rather than through open_prog_file: a log that
-  // cannot be opened must not stop the report from reaching the console.
-  FILE* log = host_fopen(path + "error.log", "a");
-  if (log) fputs("--------------------\n", log);
-  fputs("Fatal error: ", stderr);
-  fputs(msg.c_str(), stderr);
-  fputs("\n", stderr);
-  if (log) {
-    fputs("Fatal error: ", log);
-    fputs(msg.c_str(), log);
-    fputs("\n", log);
-    fclose(log);
-  }
-  if (made_changes) {
-    host_remove("exit.wad");
-    attempt_save = 1;
-    fputs("Attempting to save map to \"exit.wad\"...", stderr);
-    set_mem_string(&pwad, "exit.wad", "PWAD pathname");
-    if (emergency_save_hook != nullptr && emergency_save_hook() == 0)
-      fputs("successful.\n", stderr);
-    else
-      fputs("Failed.\n", stderr);
-  }
-  exit(1);
 }
 
 // ---- the command line -----------------------------------------------------
@@ -348,7 +275,6 @@ int editor_main(int argc, char** argv) {
   short video_mode = general_setup(argc, argv, driver_name);
 
   clear_map_center_hook = center_map;
-  emergency_save_hook = emergency_save;
   find_doom_wad();
   if (iwad) printf("Doom IWAD located: %s\n", iwad);
   if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);

@@ -1,5 +1,4 @@
-// Start-up, the command line, the configuration file, error reports and
-// shutdown.
+// Start-up, the command line, the configuration file and shutdown.
 #ifndef BRACKWEN_MAIN_H
 #define BRACKWEN_MAIN_H
 
@@ -8,10 +7,12 @@
 
 // The start-up state that the lower areas read lives with them, and comes
 // in through these headers: the program directory `path` (platform),
-// `mem_trace` (mapdata/memory), and the PWAD and IWAD names,
-// `editing_pwad`, the map position `episode` and `mission`, `no_nodes`,
-// `backup` and the stream `fp` (wad).
+// `error`, `fatal_error` and the exit steps (platform/errors), `mem_trace`
+// (mapdata/memory), and the PWAD and IWAD names, `editing_pwad`, the map
+// position `episode` and `mission`, `no_nodes`, `backup` and the stream `fp`
+// (wad).
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "wad/wad.h"
 
@@ -40,24 +41,7 @@ extern char* etwad;
 extern char* etwad2;
 extern char* etwad3;
 
-// ---- errors ---------------------------------------------------------------
 extern short graph_on;        // 1 once graphics mode is entered (display/graphics)
-extern short attempt_save;    // set while the emergency save runs
-
-// The steps of the fatal error path that belong to other areas: leaving
-// graphics mode, and saving the map to exit.wad (returns 0 on success).
-extern void (*text_mode_hook)(void);
-extern short (*emergency_save_hook)(void);
-
-// A recoverable error: a window in graphics mode, a fatal error before it.
-short error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Called first by fatal_error with the message.  The fuzzer and the tests set
-// it to unwind (throw) instead of ending the process; when it returns, the
-// report and exit go ahead as usual.
-extern void (*fatal_error_hook)(const char* message);
-// The window half of `error`, set once windows exist.
-extern short (*error_window_hook)(const char* message);
 
 // ---- start-up -------------------------------------------------------------
 int editor_main(int argc, char** argv);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main.h"
 #include "bsp/builddisplay.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 
 uint16_t** blocklist = nullptr;
 uint32_t matrix_size = 0;

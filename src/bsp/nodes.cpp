@@ -8,12 +8,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/main.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodesel.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
+#include "platform/errors.h"
 
 const int32_t optimize1 = 1;
 const int32_t optimize2 = 20;

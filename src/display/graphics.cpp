@@ -59,7 +59,10 @@ void close_graphics(void) {
   graph_on = 0;
 }
 
-static void text_mode(void) { host_close_screen(); }
+// The fatal error path's way back to text mode.
+static void leave_graphics(void) {
+  if (graph_on) close_graphics();
+}
 
 void init_graphics(short mode, const char* driver_name) {
   (void)driver_name;  // only reported by start-up: the mode alone chooses the screen
@@ -70,7 +73,7 @@ void init_graphics(short mode, const char* driver_name) {
   static const short res[5][3] = {
       {320, 200, 256}, {640, 400, 256}, {640, 480, 256}, {800, 600, 256}, {1024, 768, 256}};
   if (mode < 0 || mode > 4) mode = 0;
-  text_mode_hook = text_mode;
+  add_exit_step(EXIT_SCREEN, leave_graphics);
   if (host_open_screen(res[mode][0], res[mode][1]) != 0)
     fatal_error("Graphics: %s", host_screen_error());
 

@@ -750,6 +750,8 @@ short get8(char* destination, const char* default_value, short x, short y) {
 // ---- errors ----------------------------------------------------------------------------
 
 short error_window(const char* message) {
+  // Before graphics mode (and after it) a report can only go to the console.
+  if (!graph_on) fatal_error("%s", message);
   std::string s = std::string("Error!\t\n") + message + "\n";
   window_text(s.c_str(), 1);
   await_release();

@@ -93,6 +93,7 @@ short get8(char* destination, const char* default_value, short x, short y);
 short mygetkey(void);
 
 // `error` as a window: "Error!" over the message, closed by a click or key.
+// With graphics closed the message goes to the fatal error path instead.
 short error_window(const char* message);
 
 #endif

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 
 int16_t line_win[4];
 int32_t exclude_point = 1;

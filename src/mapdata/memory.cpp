@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/main.h"
 #include "display/windows.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 
 // ---- little-endian fields -------------------------------------------------

@@ -8,8 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "app/main.h"
 #include "platform/codes.h"
+#include "platform/errors.h"
 
 int host_backend = BACKEND_DESKTOP;
 

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "wad/wad.h"
 
 texture_rec* first_texture = nullptr;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
 
@@ -108,6 +108,7 @@ static void load_catalogs(void) {
 }
 
 void load_pwad_startup(void) {
+  add_exit_step(EXIT_RESCUE, rescue_map);
   if (!editing_pwad) {
     load_catalogs();
     load_wad_map(1);

@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 
 char* pwad = nullptr;

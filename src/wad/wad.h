@@ -154,6 +154,9 @@ enum { DOOM_SLOTS = 27, MAP_SLOTS = 59 };
 // stops the program.
 enum { EPISODE4_MAP = -2 };
 int marker_slot(const char* name);
+// Reads the start-up PWAD's directory (when one is edited) and loads the
+// first map with its texture catalog.  From here on the emergency save
+// (rescue_map) is an exit step of the fatal error path.
 void load_pwad_startup(void);
 short get_pwad_dir(short quiet);
 // Reorders the map lumps found after a marker (at most ten) into the order
@@ -195,6 +198,14 @@ short emergency_save(void);
 // drawn again.  0 when the map is safely in the file, -1 when nothing was
 // saved (cancelled, or a failure that was reported).
 short save_wad_map(short ask);
+// The emergency save as the last exit step of a fatal error: when the map
+// has unsaved changes, "exit.wad" in the current directory is deleted,
+// `attempt_save` set, "Attempting to save map to "exit.wad"..." written to
+// standard error, `pwad` set to "exit.wad" and the map saved by `save`;
+// "successful." or "Failed." completes the line.  rescue_map saves with
+// emergency_save.
+void rescue_map_with(short (*save)(void));
+void rescue_map(void);
 // F12: builds the nodes and blockmap, saves to the current PWAD (the file
 // browser only when no PWAD is being edited) and returns 99 when the map
 // was saved; 0 when the build failed (reported) or nothing was saved.

@@ -35,6 +35,10 @@ short save_ok() { return 0; }
 short save_fails() { return -1; }
 short save_dies() { fatal_error("disk full"); }
 
+// The emergency save step, saving with the case's routine.
+short (*saver)(void) = nullptr;
+void rescue_with_saver() { rescue_map_with(saver); }
+
 TEST_F(Errors, EmergencySaveWhenTheMapChanged) {
   const struct {
     short (*saver)(void);
@@ -49,7 +53,8 @@ TEST_F(Errors, EmergencySaveWhenTheMapChanged) {
     EXPECT_EXIT(
         {
           made_changes = 1;
-          emergency_save_hook = c.saver;
+          saver = c.saver;
+          add_exit_step(EXIT_RESCUE, rescue_with_saver);
           fatal_error("Out of memory!");
         },
         ::testing::ExitedWithCode(1), std::string("^Fatal error: Out of memory!\n") + c.tail);

@@ -381,7 +381,7 @@ class EmergencySave : public SaveMap {
   // Ends in fatal_error as the program does, with the given change flag.
   static void die(short changes, rlim_t file_limit) {
     fatal_error_hook = nullptr;
-    emergency_save_hook = emergency_save;
+    add_exit_step(EXIT_RESCUE, rescue_map);
     made_changes = changes;
     if (file_limit != 0) {
       signal(SIGXFSZ, SIG_IGN);

@@ -1,0 +1,22 @@
+// The emergency save, the last exit step of a fatal error: a changed map is
+// rescued into a new "exit.wad" in the current directory.
+#include <cstdio>
+
+#include "mapdata/memory.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+#include "wad/wad.h"
+
+void rescue_map_with(short (*save)(void)) {
+  if (!made_changes) return;
+  host_remove("exit.wad");
+  attempt_save = 1;
+  fputs("Attempting to save map to \"exit.wad\"...", stderr);
+  set_mem_string(&pwad, "exit.wad", "PWAD pathname");
+  if (save() == 0)
+    fputs("successful.\n", stderr);
+  else
+    fputs("Failed.\n", stderr);
+}
+
+void rescue_map(void) { rescue_map_with(emergency_save); }
