@@ -758,3 +758,82 @@ short error_window(const char* message) {
   window_wait();
   return 0;
 }
+
+// ---- the progress bar --------------------------------------------------------------------
+
+short last_percent = 100;
+
+short draw_time_graph(short y) {
+  short x = (short)((win.left + win.right) / 2 - 50);
+  if (graph_on) {
+    screen_viewport();
+    gr_setwritemode(COPY_PUT);
+    gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    gr_rectangle(x - 1, y - 1, x + 101, y + 8);
+  }
+  return x;
+}
+
+void time_graph(short done, short total, short x, short y) {
+  // Nothing is done before there is a total; past the total the bar is full.
+  if (total <= 0) return;
+  int32_t percent = (int32_t)done * 100 / total;
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  if (percent == last_percent) return;
+  if (percent < last_percent) last_percent = 0;
+  if (percent > 0 && graph_on) {
+    screen_viewport();
+    int fill = gr_getfillcolor();
+    gr_setfillstyle(SOLID_FILL, 96);
+    gr_bar(x + last_percent, y, x + percent, y + 7);
+    gr_setfillstyle(SOLID_FILL, fill);
+  }
+  last_percent = (short)percent;
+}
+
+// ---- windows about the map ---------------------------------------------------------------
+
+short clear_map1(void) {
+  if (made_changes) {
+    window_text(
+        "New map\t\nThis function will erase the current\nmap and start you off with a blank\n"
+        "map.  Are you sure this is what you\nwant to do?\n\n",
+        1);
+    set_window_bars();
+    short answer = window_check();
+    if (answer != WINDOW_OK) return 0;
+  }
+  clear_map();
+  return 1;
+}
+
+void statistics(void) {
+  check_mem();
+  uint32_t columns = 0, rows = 0;
+  if (b_size != 0 && blockmap != nullptr && b_size >= 8) {
+    columns = (uint16_t)blockmap[2];
+    rows = (uint16_t)blockmap[3];
+  }
+  char map_text[1024];
+  snprintf(map_text, sizeof map_text,
+           "Memory & Statistics:\t\n                Map            Clipboard    \n\n  Things: %5u (%lu)\n"
+           "Linedefs: %5u (%lu)\nSidedefs: %5u (%lu)\nVertexes: %5u (%lu)\n          %5u\n"
+           "    Segs: %5u (%lu)\nSsectors: %5u (%lu)\n   Nodes: %5u (%lu)\n Sectors: %5u (%lu)\n"
+           "  Reject: %5u\nBlockmap: %5u\n          %u x %u = %lu\n\n  Memory: %lu (%lu/%lu)\n",
+           t_size, (unsigned long)t_max * 10, l_size, (unsigned long)l_max * 14, s_size,
+           (unsigned long)s_max * 12, v_size, (unsigned long)v_max * 4, max_vertex, seg_size,
+           (unsigned long)seg_max * 12, ss_size, (unsigned long)ss_max * 4, n_size,
+           (unsigned long)n_max * 28, sec_size, (unsigned long)sec_max * 26, (unsigned)r_size,
+           (unsigned)b_size, (unsigned)columns, (unsigned)rows, (unsigned long)columns * rows,
+           (unsigned long)freesize, (unsigned long)largest, (unsigned long)core);
+  window_text1(map_text, 1, 0, 0);
+  char clip_text[256];
+  snprintf(clip_text, sizeof clip_text, "%5u (%lu)\n%5u (%lu)\n%5u (%lu)\n%5u (%lu)\n\n\n\n\n%5u (%lu)\n",
+           cb_t_size, (unsigned long)cb_t_size * 10, cb_l_size, (unsigned long)cb_l_size * 14,
+           cb_s_size, (unsigned long)cb_s_size * 12, cb_v_size, (unsigned long)cb_v_size * 4,
+           cb_sec_size, (unsigned long)cb_sec_size * 26);
+  text_to_window(29, 4, clip_text, 16);
+  draw_buttons();
+  window_wait();
+}

@@ -96,4 +96,21 @@ short mygetkey(void);
 // With graphics closed the message goes to the fatal error path instead.
 short error_window(const char* message);
 
+// ---- the progress bar ----------------------------------------------------------
+// The bar inside the open window: its frame, centred on the window, at row
+// y (returns its x), and the bar filled to done * 100 / total per cent in
+// colour 96.  `last_percent` is the percentage last drawn; it starts at 100
+// so the first call of an operation restarts the bar.  While graphics are
+// closed nothing is drawn.
+extern short last_percent;
+short draw_time_graph(short y);
+void time_graph(short done, short total, short x, short y);
+
+// ---- windows about the map ----------------------------------------------------
+// "New map": clears the map, asking first when it has unsaved changes;
+// returns 1 when it was cleared.  The caller redraws.
+short clear_map1(void);
+// The "Memory & Statistics" window; waits for the user to close it.
+void statistics(void);
+
 #endif

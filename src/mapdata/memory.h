@@ -199,9 +199,6 @@ extern void (*clear_map_texture_hook)(void);
 extern void (*clear_map_center_hook)(void);
 
 void clear_map(void);
-// "New map": clears the map, asking first when it has unsaved changes;
-// returns 1 when it was cleared.  The caller redraws.
-short clear_map1(void);
 void add_num_to_list(short value, short* count);
 short find_new_id(void);
 
@@ -246,8 +243,6 @@ void set_mem_string(char** pointer, const char* text, const char* name);
 
 void mem_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void check_mem(void);
-// The "Memory & Statistics" window; waits for the user to close it.
-void statistics(void);
 [[noreturn]] void fatal_mem_error(const char* name, uint32_t size);
 
 // The live total of tracked bytes (for the heap limit and the tests).

@@ -1,4 +1,5 @@
 // The time base in hundredths of a second, and the bounding-box helper.
+// (The progress bar that long operations draw is in display/windows.h.)
 #ifndef BRACKWEN_MISC_H
 #define BRACKWEN_MISC_H
 
@@ -14,13 +15,6 @@ short wait1(short n);
 short wait2(short start, short n);
 // Hundredths from `start` to `now`, across the minute wrap.
 short elapsed_time(short start, short now);
-
-// The progress bar inside the open window: its frame, centred on the
-// window, at row y (returns its x), and the bar filled to done * 100 /
-// total per cent in colour 96.  While graphics are closed nothing is drawn.
-extern short last_percent;
-short draw_time_graph(short y);
-void time_graph(short done, short total, short x, short y);
 
 void adjust_limit(short x, short y, short* xmin, short* ymin, short* xmax, short* ymax);
 
