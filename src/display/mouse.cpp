@@ -106,8 +106,9 @@ void init_mouse(void) {
   trace_line_hook = trace_line;
   trace_print_hook = toptext;
   trace_wait_hook = wait_key_or_click;
-  // Errors show as windows from now on.
+  // Errors and loading notices show as windows from now on.
   error_window_hook = error_window;
+  wad_notice_hook = loading_notice;
 }
 
 // ---- drawing the pointer --------------------------------------------------------

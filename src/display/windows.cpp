@@ -759,6 +759,10 @@ short error_window(const char* message) {
   return 0;
 }
 
+void loading_notice(const char* text) {
+  if (graph_on) window_text(text, 1);
+}
+
 // ---- the progress bar --------------------------------------------------------------------
 
 short last_percent = 100;

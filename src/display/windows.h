@@ -95,6 +95,9 @@ short mygetkey(void);
 // `error` as a window: "Error!" over the message, closed by a click or key.
 // With graphics closed the message goes to the fatal error path instead.
 short error_window(const char* message);
+// A short notice while something loads ("Loading map from WAD file, please
+// wait..") in a window; nothing while graphics are closed.
+void loading_notice(const char* text);
 
 // ---- the progress bar ----------------------------------------------------------
 // The bar inside the open window: its frame, centred on the window, at row

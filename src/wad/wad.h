@@ -62,7 +62,8 @@ extern short pwad_pnames;     // 1: the PWAD has PNAMES
 extern const char* const* iwad_system_dirs;
 
 // Shows a short notice while something loads ("Loading map from WAD file,
-// please wait..").  Set by the window system; nothing is shown without it.
+// please wait..").  Set by the window system (loading_notice) when it
+// starts; nothing is shown without it.
 extern void (*wad_notice_hook)(const char* text);
 
 // ---- container access -------------------------------------------------------
