@@ -1,0 +1,44 @@
+# Dependencies run downwards: the data areas of the editor include nothing
+# from the display or the application, so they can be used and tested
+# without a screen.  Interface code in those folders (the file browser, the
+# dialogs of saving) is named below; anything else that includes a
+# display/ or app/ header fails this check.
+#
+#   cmake -DSOURCE_DIR=<checkout> -P layering.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(low_areas mapdata geometry bsp platform textures wad)
+set(interface_files
+  src/wad/filelist.cpp   # the file browser and the map selection grid
+  src/wad/savemap.cpp    # its save-failure windows are still to move out
+)
+
+set(checked 0)
+set(faults "")
+foreach(area ${low_areas})
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+       ${SOURCE_DIR}/src/${area}/*.cpp ${SOURCE_DIR}/src/${area}/*.h)
+  foreach(f ${files})
+    if(f IN_LIST interface_files)
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS ${SOURCE_DIR}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+      if(line MATCHES "[\"<](app|display)/")
+        string(APPEND faults "\n  ${f}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files found under ${SOURCE_DIR}/src")
+endif()
+if(faults)
+  message(FATAL_ERROR "data areas include display/ or app/ headers:${faults}")
+endif()
+message(STATUS "${checked} files of the data areas include nothing from display/ or app/")
