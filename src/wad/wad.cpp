@@ -12,6 +12,8 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 
+// Those of brackwen.ini (episode, mission, no_nodes, backup) start at the
+// initial values of the settings table; start-up puts them there again.
 char* pwad = nullptr;
 char* iwad = nullptr;
 char* iwad2 = nullptr;
