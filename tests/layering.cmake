@@ -1,8 +1,8 @@
 # Dependencies run downwards: the data areas of the editor include nothing
 # from the display or the application, so they can be used and tested
 # without a screen.  Interface code in those folders (the file browser, the
-# dialogs of saving) is named below; anything else that includes a
-# display/ or app/ header fails this check.
+# save commands) is named below; anything else that includes a display/ or
+# app/ header fails this check.
 #
 #   cmake -DSOURCE_DIR=<checkout> -P layering.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -13,7 +13,7 @@ endif()
 set(low_areas mapdata geometry bsp platform textures wad)
 set(interface_files
   src/wad/filelist.cpp   # the file browser and the map selection grid
-  src/wad/savemap.cpp    # its save-failure windows are still to move out
+  src/wad/savecmd.cpp    # the save commands with their notices and windows
 )
 
 set(checked 0)

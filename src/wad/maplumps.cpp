@@ -2,8 +2,8 @@
 // sizes and conversions, and the three routines that walk it for loading,
 // sizing and saving.
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
 

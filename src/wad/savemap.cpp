@@ -14,8 +14,8 @@
 #include <string>
 #include <strings.h>
 
-#include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
