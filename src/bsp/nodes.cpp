@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <numeric>
+#include <vector>
 
 #include "bsp/blockmap.h"
 #include "bsp/nodesel.h"
@@ -124,12 +126,31 @@ uint16_t add_node(const node_piece* partition, const short* right_box, const sho
   }
   grow_array(reinterpret_cast<void**>(&nodes), n_size, &n_max, NODE_BYTES, "Nodes");
   node_rec& n = nodes[n_size];
-  const vertex_rec& a = vertexes[partition->start];
-  const vertex_rec& b = vertexes[partition->end];
-  n.x = a.x;
-  n.y = a.y;
-  n.dx = (int16_t)(b.x - a.x);  // the lump's fields are 16 bits
-  n.dy = (int16_t)(b.y - a.y);
+  // The node's line is the one the pieces were classified against: the whole
+  // side's, from its start (the piece's ends may be split vertexes up to a
+  // unit off it).  An extent that does not fit the lump's 16-bit fields is
+  // divided by its greatest common divisor; where even that does not fit, the
+  // piece's own ends stand for the line.
+  const seg_info& side = seginfo[partition->info];
+  const vertex_rec& a = vertexes[side.start];
+  int32_t dx = vertexes[side.end].x - a.x, dy = vertexes[side.end].y - a.y;
+  if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
+    const int32_t g = std::gcd(dx, dy);
+    dx /= g;
+    dy /= g;
+  }
+  if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
+    const vertex_rec& s = vertexes[partition->start];
+    n.x = s.x;
+    n.y = s.y;
+    n.dx = (int16_t)(vertexes[partition->end].x - s.x);
+    n.dy = (int16_t)(vertexes[partition->end].y - s.y);
+  } else {
+    n.x = a.x;
+    n.y = a.y;
+    n.dx = (int16_t)dx;
+    n.dy = (int16_t)dy;
+  }
   n.right_box[BOX_TOP] = right_box[NBOX_YMAX];
   n.right_box[BOX_BOTTOM] = right_box[NBOX_YMIN];
   n.right_box[BOX_LEFT] = right_box[NBOX_XMIN];
@@ -192,7 +213,7 @@ int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, in
   const int64_t xa = vertexes[va].x, ya = vertexes[va].y;
   const int64_t xb = vertexes[vb].x, yb = vertexes[vb].y;
   const int64_t px = x1 - x2, py = y1 - y2, sx = xa - xb, sy = ya - yb;
-  int64_t X, Y;
+  int64_t X = 0, Y = 0;
   if (px == 0) {
     if (sx == 0) goto fail;  // parallel: cannot cross
     X = x1;
@@ -211,8 +232,9 @@ int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, in
     int64_t den = px * sy - sx * py;
     if (den == 0) goto fail;
     int64_t yq = (y1 * px * sy - ya * sx * py + xa * sy * py - x1 * sy * py) / den;
-    X = trunc_to_int((double)(yq - ya) * (double)sx / (double)sy + (double)xa);
     Y = yq < 0 ? yq + 1 : yq;  // yq + 0.5 truncated toward zero
+    // X at that Y on the piece's line, so that the probe lies within a unit of it.
+    X = trunc_to_int((double)(Y - ya) * (double)sx / (double)sy + (double)xa);
   }
   {
     int64_t qx = X, qy = Y;  // the probe before the previous one
@@ -265,7 +287,73 @@ fail:
   return -1;
 }
 
+static bool same_place(uint16_t a, uint16_t b) {
+  return vertexes[a].x == vertexes[b].x && vertexes[a].y == vertexes[b].y;
+}
+
+// How far along its side a vertex lies, in units of the side's length squared.
+static int64_t along(const seg_info& s, uint16_t v) {
+  const int64_t dx = vertexes[s.end].x - vertexes[s.start].x;
+  const int64_t dy = vertexes[s.end].y - vertexes[s.start].y;
+  return (vertexes[v].x - vertexes[s.start].x) * dx + (vertexes[v].y - vertexes[s.start].y) * dy;
+}
+
+// Whether the piece, split into a part from its start to vertex a and a part
+// from vertex b to its end, leaves both parts shorter than itself and
+// running its way.
+static bool parts_shorter(const seg_info& s, const node_piece& q, uint16_t a, uint16_t b) {
+  const int64_t from = along(s, q.start), to = along(s, q.end);
+  const int64_t at = along(s, a), bt = along(s, b);
+  return from <= at && at < to && from < bt && bt <= to;
+}
+
+int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    const part_line* p, const node_piece& q) {
+  if (v_size >= NODES_MAX_VERTEXES - 1) {
+    err = NODES_ERR_VERTEXES;
+    return -1;
+  }
+  const seg_info& s = seginfo[q.info];
+  const bool starts_right = point_side(p, vertexes[q.start].x, vertexes[q.start].y) == SIDE_RIGHT;
+  const uint16_t vertexes_before = v_size;
+  const int32_t simple_before = simple_splits, complex_before = complex_splits;
+  const short err_before = err;
+  int32_t rv = calc_line_cross(second, x1, y1, x2, y2, p, s.start, s.end);
+  if (rv < 0 || !(starts_right ? parts_shorter(s, q, (uint16_t)rv, *second)
+                               : parts_shorter(s, q, *second, (uint16_t)rv))) {
+    // The side's line meets the partition beyond the piece's ends, or not at
+    // all: the piece crosses it only by its ends' rounding.
+    v_size = vertexes_before;
+    simple_splits = simple_before;
+    complex_splits = complex_before;
+    err = err_before;
+    return NODES_NO_ROOM;
+  }
+  if (rv == *second) return rv;
+  // A complex split: its pair becomes its first vertex after the build.  Where
+  // that would leave a part without length (the first vertex where the piece
+  // starts or ends) and the other would not, the pair changes places.
+  const uint16_t first = slivers[complex_splits - 1], other = (uint16_t)(first + 1);
+  const bool first_empties = same_place(first, q.start) || same_place(first, q.end);
+  const bool other_empties = same_place(other, q.start) || same_place(other, q.end);
+  if (first_empties && !other_empties) {
+    const vertex_rec v = vertexes[first];
+    vertexes[first] = vertexes[other];
+    vertexes[other] = v;
+    rv = rv == first ? other : first;
+    *second = rv == first ? other : first;
+  }
+  return rv;
+}
+
 // ---- one level ----------------------------------------------------------------
+
+bool far_end_right(const part_line* p, const node_piece& q) {
+  const int64_t va = p->a * vertexes[q.start].x + p->b * vertexes[q.start].y + p->k;
+  const int64_t vb = p->a * vertexes[q.end].x + p->b * vertexes[q.end].y + p->k;
+  const int64_t far = std::llabs(va) >= std::llabs(vb) ? va : vb;
+  return far < 0;
+}
 
 short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
                     node_piece* left, node_piece* right, short* left_box, short* right_box,
@@ -283,7 +371,7 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
     int sb = point_side(&p, vertexes[q.end].x, vertexes[q.end].y);
     int where;
     if (sa == SIDE_ON && sb == SIDE_ON)
-      where = seginfo[q.info].angle == cs.angle ? SIDE_RIGHT : SIDE_LEFT;
+      where = same_facing(seginfo[q.info].angle, cs.angle) ? SIDE_RIGHT : SIDE_LEFT;
     else if (sa != SIDE_LEFT && sb != SIDE_LEFT)
       where = SIDE_RIGHT;
     else if (sa != SIDE_RIGHT && sb != SIDE_RIGHT)
@@ -300,7 +388,18 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
       n++;
       if (!counting) {
         uint16_t lv;
-        int32_t rv = calc_line_cross(&lv, x1, y1, x2, y2, &p, q.start, q.end);
+        int32_t rv = split_piece(&lv, x1, y1, x2, y2, &p, q);
+        if (rv == NODES_NO_ROOM) {
+          // Crossing only by its ends' rounding: whole, on the side of its
+          // end farther from the partition.
+          n--;
+          if (far_end_right(&p, q)) {
+            add_node_list2(right, (uint16_t)r++, q.info, q.start, q.end, right_box);
+          } else {
+            add_node_list2(left, (uint16_t)l++, q.info, q.start, q.end, left_box);
+          }
+          continue;
+        }
         if (rv < 0) {
           err = NODES_ERR_VERTEXES;
           return -1;
@@ -323,6 +422,68 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
   return 0;
 }
 
+int16_t piece_sector(const node_piece& q) {
+  const uint16_t line = seginfo[q.info].line;
+  const linedef_rec& l = linedefs[line & 0x7FFF];
+  const int16_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
+  return sd >= 0 && (uint16_t)sd < s_size ? sidedefs[sd].sector : -1;
+}
+
+// Whether piece q goes behind piece c when c shoves its own: c itself, and
+// the pieces on c's line that face c's sector.
+static bool shoved_behind(const part_line& p, const node_piece& c, const node_piece& q) {
+  if (&q == &c) return true;
+  return point_side(&p, vertexes[q.start].x, vertexes[q.start].y) == SIDE_ON &&
+         point_side(&p, vertexes[q.end].x, vertexes[q.end].y) == SIDE_ON &&
+         piece_sector(q) == piece_sector(c);
+}
+
+int32_t sector_partition(uint16_t count, const node_piece* list) {
+  uint32_t k = 1;
+  while (k < count && piece_sector(list[k]) == piece_sector(list[0])) k++;
+  if (k >= count) return -1;  // one sector
+  // The first piece with a piece of another sector off its line; the first
+  // piece when every piece of another sector lies on every such line.
+  int32_t chosen = -1;
+  for (uint32_t c = 0; c < count && chosen < 0; c++) {
+    part_line p;
+    partition_of(list[c].info, &p);
+    const int16_t sector = piece_sector(list[c]);
+    for (uint32_t i = 0; i < count && chosen < 0; i++) {
+      const node_piece& q = list[i];
+      if (piece_sector(q) != sector &&
+          (point_side(&p, vertexes[q.start].x, vertexes[q.start].y) != SIDE_ON ||
+           point_side(&p, vertexes[q.end].x, vertexes[q.end].y) != SIDE_ON))
+        chosen = (int32_t)c;
+    }
+  }
+  if (chosen < 0) chosen = 0;
+  part_line p;
+  partition_of(list[chosen].info, &p);
+  int32_t behind = 0;
+  for (uint32_t i = 0; i < count; i++) behind += shoved_behind(p, list[chosen], list[i]);
+  left_size = behind;
+  right_size = count - behind;
+  return chosen;
+}
+
+void shove_behind(uint16_t candidate, uint16_t count, const node_piece* list, node_piece* left,
+                  node_piece* right, short* left_box, short* right_box) {
+  part_line p;
+  partition_of(list[candidate].info, &p);
+  int32_t l = 0, r = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    const node_piece& q = list[i];
+    if (shoved_behind(p, list[candidate], q))
+      add_node_list2(left, (uint16_t)l++, q.info, q.start, q.end, left_box);
+    else
+      add_node_list2(right, (uint16_t)r++, q.info, q.start, q.end, right_box);
+  }
+  lcount = l;
+  rcount = r;
+  splits = 0;
+}
+
 static void draw_piece(const node_piece& q, short colour) {
   build_shown.line(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
                    colour);
@@ -337,25 +498,46 @@ uint16_t nodize(uint16_t count, node_piece* list) {
     err = NODES_ERR_CANCEL;
     return NODES_FAILED;
   }
-  choose_partition(count, list);
-  if (convex) return add_subsector(count, list);
-  if (nodeline < 0) fatal_error("No nodeline selected");
-
-  const int32_t lsize = left_size, rsize = right_size;
   node_piece* left = nullptr;
   node_piece* right = nullptr;
-  get_mem(&left, (uint32_t)lsize * sizeof(node_piece), "left node list");
-  get_mem(&right, (uint32_t)rsize * sizeof(node_piece), "right node list");
-  short left_box[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
-  short right_box[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
-  const node_piece partition = list[nodeline];
-  if (resolve_space((uint16_t)nodeline, count, list, left, right, left_box, right_box, 0) != 0) {
+  short left_box[4], right_box[4];
+  std::vector<uint8_t> passed_over;  // candidates that proved not to divide the list
+  for (;;) {
+    choose_partition(count, list, passed_over.empty() ? nullptr : passed_over.data());
+    for (short* box : {left_box, right_box}) {
+      box[NBOX_XMIN] = box[NBOX_YMIN] = 0x7FFF;
+      box[NBOX_XMAX] = box[NBOX_YMAX] = -0x8000;
+    }
+    if (convex) {
+      // No piece divides the list: a subsector when it faces one sector.
+      nodeline = sector_partition(count, list);
+      if (nodeline < 0) return add_subsector(count, list);
+      get_mem(&left, (uint32_t)left_size * sizeof(node_piece), "left node list");
+      get_mem(&right, (uint32_t)right_size * sizeof(node_piece), "right node list");
+      shove_behind((uint16_t)nodeline, count, list, left, right, left_box, right_box);
+      if (lcount == 0 || rcount == 0) fatal_error("convex polygon not detected");
+      break;
+    }
+    if (nodeline < 0) fatal_error("No nodeline selected");
+    get_mem(&left, (uint32_t)left_size * sizeof(node_piece), "left node list");
+    get_mem(&right, (uint32_t)right_size * sizeof(node_piece), "right node list");
+    if (resolve_space((uint16_t)nodeline, count, list, left, right, left_box, right_box, 0) !=
+        0) {
+      free_mem(&left, "left node list");
+      free_mem(&right, "right node list");
+      return NODES_FAILED;
+    }
+    if (lcount > left_size || rcount > right_size) fatal_error("node list sizes differ");
+    if (lcount != 0 && rcount != 0) break;
+    // Only pieces that cross the candidate's line by their ends' rounding
+    // (left whole) stood on one of its sides: it does not divide the list.
     free_mem(&left, "left node list");
     free_mem(&right, "right node list");
-    return NODES_FAILED;
+    if (passed_over.empty()) passed_over.assign(count, 0);
+    passed_over[nodeline] = 1;
   }
-  if (lcount == 0 || rcount == 0) fatal_error("convex polygon not detected");
-  if (lcount != lsize || rcount != rsize) fatal_error("node list sizes differ");
+  const int32_t lsize = lcount, rsize = rcount;
+  const node_piece partition = list[nodeline];
   build_shown.box(left_box, NODES_COLOUR_LEFT);
   build_shown.box(right_box, NODES_COLOUR_RIGHT);
   plot_list((uint16_t)lsize, left, NODES_COLOUR_LEFT);

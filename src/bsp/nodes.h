@@ -3,13 +3,16 @@
 // split after the map's own (from max_vertex on).
 //
 // Every side of a line that has a sidedef becomes a piece.  Each level of the
-// build tries every piece of its list as the partition; the cost of a
+// build tries every piece of its list as the partition, the line of the
+// piece's whole side (which is also the node's line); the cost of a
 // partition is its imbalance plus 20 for every piece it splits, ties going to
-// the smaller imbalance and then to the earlier piece.  A list that no piece
-// divides becomes a subsector.  Split points lie on integer coordinates less
-// than one map unit from the partition; where the piece has no such point a
-// pair of vertexes is made, one on each side, and the pair is merged into its
-// first vertex once the build is done.
+// the smaller imbalance and then to the earlier piece.  A piece less than a
+// unit from the line goes to the side it faces.  A list that no piece divides
+// becomes a subsector when all its pieces face one sector, and is divided
+// all the same otherwise.  Split points lie on integer coordinates less than
+// one map unit from the partition and from the split side's line; where the
+// side has no such point a pair of vertexes is made, one on each side, and
+// the pair is merged into one of them once the build is done.
 #ifndef BRACKWEN_NODES_H
 #define BRACKWEN_NODES_H
 
@@ -48,6 +51,13 @@ struct part_line {
 };
 
 enum { SIDE_RIGHT = 1, SIDE_ON = 0, SIDE_LEFT = -1 };
+
+// A piece lying on a candidate's line goes right when its side faces the
+// same way as the candidate's: its direction is less than a quarter turn
+// from the candidate's (angles as seg_info's).
+inline bool same_facing(uint32_t angle, uint32_t candidate_angle) {
+  return (uint16_t)(angle - candidate_angle + 0x4000) < 0x8000;
+}
 
 // Failure codes of a build (err).
 enum {
@@ -121,10 +131,24 @@ int point_side(const part_line* p, int32_t x, int32_t y);
 
 // Classifies the list against candidate piece `candidate`: sets lcount,
 // rcount and splits; with counting 0 also fills both lists and widens both
-// boxes.  0, or -1 on failure (err set).
+// boxes (a piece that split_piece leaves whole then goes to one side, so the
+// counts may come out lower than counted).  0, or -1 on failure (err set).
 short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
                     node_piece* left, node_piece* right, short* left_box, short* right_box,
                     short counting);
+
+// The sector a piece faces (-1 for a sidedef outside the table).
+int16_t piece_sector(const node_piece& q);
+// For a list that no piece divides: -1 when its pieces face one sector.
+// Otherwise the piece that divides it all the same, shoving behind itself
+// (to its left) itself and the pieces on its line that face its sector: the
+// first piece with a piece of another sector off its line, or the first
+// piece when there is none.  Sets left_size and right_size.
+int32_t sector_partition(uint16_t count, const node_piece* list);
+// Divides such a list by piece `candidate` as sector_partition describes;
+// sets lcount and rcount, widens both boxes.
+void shove_behind(uint16_t candidate, uint16_t count, const node_piece* list, node_piece* left,
+                  node_piece* right, short* left_box, short* right_box);
 
 // Places the split vertex of the piece from vertex va to vb, which crosses
 // the partition from (x1, y1) to (x2, y2): returns the vertex on the right
@@ -133,6 +157,23 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
 int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         const part_line* p, uint16_t va, uint16_t vb);
 
+// Splits piece q where the partition from (x1, y1) to (x2, y2) crosses it.
+// calc_line_cross probes along the piece's whole side (its seg info entry),
+// so that a split vertex lies within a unit of its own line however often
+// its side was split before.  Both parts must come out shorter than the
+// piece and run its way: when the side's line meets the partition beyond the
+// piece's ends or not at all (the piece then crosses it only by its ends'
+// rounding), nothing is made and the result is NODES_NO_ROOM.  The pair of a
+// complex split is ordered so that the vertex kept after the build leaves
+// both parts a length where one of the two can.  Otherwise results as
+// calc_line_cross (-1: the vertex table is full).
+enum { NODES_NO_ROOM = -2 };
+int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    const part_line* p, const node_piece& q);
+// For a piece that split_piece leaves whole: whether the end farther from
+// the partition lies on its right (it then goes right, else left).
+bool far_end_right(const part_line* p, const node_piece& q);
+
 // Appends a vertex made by the builder: its index, or -1 (err set).
 int32_t add_node_vertex(int32_t x, int32_t y);
 // Appends a seg for the piece: 0, or -1 (err set).
@@ -140,7 +181,8 @@ short make_seg(uint16_t info, uint16_t start, uint16_t end);
 // Appends a subsector of the list's pieces with their segs: its child
 // reference, or NODES_FAILED.
 uint16_t add_subsector(uint16_t count, const node_piece* list);
-// Appends a node: its index, or NODES_FAILED.
+// Appends a node on the line of the partition's whole side: its index, or
+// NODES_FAILED.
 uint16_t add_node(const node_piece* partition, const short* right_box, const short* left_box,
                   uint16_t right_child, uint16_t left_child);
 

@@ -169,7 +169,7 @@ tally axis_tally(const axis_index& ix, int32_t c, uint32_t angle, bool lesser_is
       (int32_t)(std::lower_bound(ix.least.begin(), ix.least.end(), c) - ix.least.begin());
   auto on = std::equal_range(ix.flats.begin(), ix.flats.end(), flat_end{c, 0});
   int32_t on_count = (int32_t)(on.second - on.first), on_same = 0;
-  for (auto it = on.first; it != on.second; ++it) on_same += it->angle == angle;
+  for (auto it = on.first; it != on.second; ++it) on_same += same_facing(it->angle, angle);
   const int32_t lesser = greatest_to_c - on_count;
   const int32_t greater = count - least_below_c - on_count;
   const int32_t split = least_below_c - greatest_to_c + on_count;
@@ -224,7 +224,7 @@ bool classify_all(const part_line& p, uint32_t angle, uint32_t count, int32_t bo
         const flat_piece& q = fp[j];
         int sa = side_of(p, q.x1, q.y1), sb = side_of(p, q.x2, q.y2);
         if (sa == SIDE_ON && sb == SIDE_ON) {
-          if (q.angle == angle)
+          if (same_facing(q.angle, angle))
             r++;
           else
             l++;
@@ -252,7 +252,7 @@ bool classify_all(const part_line& p, uint32_t angle, uint32_t count, int32_t bo
 
 }  // namespace
 
-void choose_partition(uint16_t count, const node_piece* list) {
+void choose_partition(uint16_t count, const node_piece* list, const uint8_t* passed_over) {
   convex = 1;
   best_value = 0x7FFFFFFF;
   balance = count;
@@ -272,6 +272,7 @@ void choose_partition(uint16_t count, const node_piece* list) {
     build_axis(&along_y, false);
   }
   for (uint32_t i = 0; i < count; i++) {
+    if (passed_over != nullptr && passed_over[i]) continue;
     if (drawing) draw_candidate(list[i], NODES_COLOUR_CANDIDATE);
     part_line p;
     partition_of(list[i].info, &p);

@@ -12,6 +12,7 @@
 #include "bsp/blockmap.h"
 #include "geometry/linemath.h"
 #include "support/mapbuild.h"
+#include "support/wadbuild.h"
 #include "wad/wad.h"
 
 // ---- reference builder ----------------------------------------------------------
@@ -50,7 +51,12 @@ int ref_side(const ref_line& p, uint16_t v) {
 int ref_classify(const ref_line& p, uint16_t cand_angle, const node_piece& q, int* sa_out) {
   int sa = ref_side(p, q.start), sb = ref_side(p, q.end);
   *sa_out = sa;
-  if (sa == 0 && sb == 0) return seginfo[q.info].angle == cand_angle ? 1 : -1;
+  if (sa == 0 && sb == 0) {
+    // On the line: right when facing the candidate's way (less than a
+    // quarter turn from it).
+    const int turn = (seginfo[q.info].angle - cand_angle) & 0xFFFF;
+    return turn < 0x4000 || turn > 0xC000 ? 1 : -1;
+  }
   if (sa >= 0 && sb >= 0) return 1;
   if (sa <= 0 && sb <= 0) return -1;
   return 0;
@@ -66,63 +72,112 @@ void widen(short* box, uint16_t v) {
 }  // namespace
 
 uint16_t reference_nodize(uint16_t count, node_piece* list) {
-  bool is_convex = true;
-  int32_t best = 0x7FFFFFFF, best_imbalance = count;
-  int chosen = -1;
-  for (int i = 0; i < count; i++) {
-    const seg_info& c = seginfo[list[i].info];
-    ref_line p = ref_partition(c);
-    int32_t l = 0, r = 0, n = 0;
-    for (int j = 0; j < count; j++) {
-      int sa;
-      int where = ref_classify(p, c.angle, list[j], &sa);
-      if (where > 0) r++;
-      if (where < 0) l++;
-      if (where == 0) {
-        r++;
-        l++;
-        n++;
+  std::vector<bool> passed_over(count, false);  // candidates that proved not to divide
+  std::vector<node_piece> left, right;
+  bool is_convex;
+  int chosen;
+  for (;;) {
+    is_convex = true;
+    chosen = -1;
+    int32_t best = 0x7FFFFFFF, best_imbalance = count;
+    for (int i = 0; i < count; i++) {
+      if (passed_over[i]) continue;
+      const seg_info& c = seginfo[list[i].info];
+      ref_line p = ref_partition(c);
+      int32_t l = 0, r = 0, n = 0;
+      for (int j = 0; j < count; j++) {
+        int sa;
+        int where = ref_classify(p, c.angle, list[j], &sa);
+        if (where > 0) r++;
+        if (where < 0) l++;
+        if (where == 0) {
+          r++;
+          l++;
+          n++;
+        }
+      }
+      if (l == 0 || r == 0) continue;
+      is_convex = false;
+      int32_t imbalance = std::abs(l - r);
+      int32_t value = imbalance + 20 * n;
+      if (value < best || (value == best && imbalance < best_imbalance)) {
+        best = value;
+        best_imbalance = imbalance;
+        chosen = i;
       }
     }
-    if (l == 0 || r == 0) continue;
-    is_convex = false;
-    int32_t imbalance = std::abs(l - r);
-    int32_t value = imbalance + 20 * n;
-    if (value < best || (value == best && imbalance < best_imbalance)) {
-      best = value;
-      best_imbalance = imbalance;
-      chosen = i;
+    if (is_convex) break;
+    // Split with the builder's own routine; a piece it leaves whole goes to
+    // the side of its end farther from the line.
+    const seg_info& c = seginfo[list[chosen].info];
+    ref_line p = ref_partition(c);
+    part_line pl = {p.a, p.b, p.k, p.d};
+    left.clear();
+    right.clear();
+    for (int j = 0; j < count; j++) {
+      const node_piece q = list[j];
+      int sa;
+      int where = ref_classify(p, c.angle, q, &sa);
+      if (where > 0) right.push_back(q);
+      if (where < 0) left.push_back(q);
+      if (where == 0) {
+        uint16_t lv;
+        int32_t rv = split_piece(&lv, vertexes[c.start].x, vertexes[c.start].y, vertexes[c.end].x,
+                                 vertexes[c.end].y, &pl, q);
+        if (rv == NODES_NO_ROOM) {
+          (far_end_right(&pl, q) ? right : left).push_back(q);
+        } else if (rv < 0) {
+          return NODES_FAILED;
+        } else if (sa > 0) {
+          right.push_back({q.info, q.start, (uint16_t)rv});
+          left.push_back({q.info, lv, q.end});
+        } else {
+          right.push_back({q.info, (uint16_t)rv, q.end});
+          left.push_back({q.info, q.start, lv});
+        }
+      }
+    }
+    if (!left.empty() && !right.empty()) break;
+    // Only pieces left whole stood on one side: the candidate does not divide.
+    passed_over[chosen] = true;
+  }
+  if (is_convex) {
+    // A list no piece divides is a subsector when it faces one sector.  Else a
+    // piece divides it all the same, with itself and the pieces on its line
+    // that face its sector behind it (left): the first piece with a piece of
+    // another sector off its line, or else the first piece.
+    auto sector = [](const node_piece& q) {
+      const uint16_t line = seginfo[q.info].line;
+      const linedef_rec& l = linedefs[line & 0x7FFF];
+      const int16_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
+      return sd >= 0 && sd < s_size ? (int)sidedefs[sd].sector : -1;
+    };
+    auto on_line = [](const ref_line& p, const node_piece& q) {
+      return ref_side(p, q.start) == 0 && ref_side(p, q.end) == 0;
+    };
+    bool one_sector = true;
+    for (int j = 1; j < count; j++) one_sector = one_sector && sector(list[j]) == sector(list[0]);
+    if (one_sector) return add_subsector(count, list);
+    chosen = -1;
+    for (int i = 0; i < count && chosen < 0; i++) {
+      ref_line p = ref_partition(seginfo[list[i].info]);
+      for (int j = 0; j < count; j++)
+        if (sector(list[j]) != sector(list[i]) && !on_line(p, list[j])) chosen = i;
+    }
+    if (chosen < 0) chosen = 0;
+    ref_line p = ref_partition(seginfo[list[chosen].info]);
+    left.clear();
+    right.clear();
+    for (int j = 0; j < count; j++) {
+      if (j == chosen || (on_line(p, list[j]) && sector(list[j]) == sector(list[chosen])))
+        left.push_back(list[j]);
+      else
+        right.push_back(list[j]);
     }
   }
-  if (is_convex) return add_subsector(count, list);
-
   const node_piece partition = list[chosen];
-  const seg_info& c = seginfo[partition.info];
-  ref_line p = ref_partition(c);
-  part_line pl = {p.a, p.b, p.k, p.d};
-  std::vector<node_piece> left, right;
   short lbox[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
   short rbox[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};
-  for (int j = 0; j < count; j++) {
-    const node_piece q = list[j];
-    int sa;
-    int where = ref_classify(p, c.angle, q, &sa);
-    if (where > 0) right.push_back(q);
-    if (where < 0) left.push_back(q);
-    if (where == 0) {
-      uint16_t lv;
-      int32_t rv = calc_line_cross(&lv, vertexes[c.start].x, vertexes[c.start].y,
-                                   vertexes[c.end].x, vertexes[c.end].y, &pl, q.start, q.end);
-      if (rv < 0) return NODES_FAILED;
-      if (sa > 0) {
-        right.push_back({q.info, q.start, (uint16_t)rv});
-        left.push_back({q.info, lv, q.end});
-      } else {
-        right.push_back({q.info, (uint16_t)rv, q.end});
-        left.push_back({q.info, q.start, lv});
-      }
-    }
-  }
   for (const node_piece& q : right) widen(rbox, q.start), widen(rbox, q.end);
   for (const node_piece& q : left) widen(lbox, q.start), widen(lbox, q.end);
   uint16_t rc = reference_nodize((uint16_t)right.size(), right.data());
@@ -151,6 +206,8 @@ node_output node_tables() {
 
 // ---- validity ---------------------------------------------------------------------
 
+node_faults nodes_faults;
+
 namespace {
 
 std::string fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -163,18 +220,59 @@ std::string fail(const char* format, ...) {
   return text;
 }
 
-// Signed distance of a vertex from the line through a and b, in map units
+// Signed distance of a point from the line through a and b, in map units
 // (positive on the left).
-double distance_left(int ax, int ay, int bx, int by, int px, int py) {
+double distance_left(double ax, double ay, double bx, double by, double px, double py) {
   double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
   if (len == 0) return 0;
   return (dx * (py - ay) - dy * (px - ax)) / len;
 }
 
+// The sector a seg faces, or -1.
+int seg_sector(const seg_rec& g) {
+  const linedef_rec& l = linedefs[(uint16_t)g.linedef];
+  int16_t sd = g.side ? l.sd2 : l.sd1;
+  if (sd < 0 || (uint16_t)sd >= s_size) return -1;
+  return sidedefs[sd].sector;
+}
+
+// The whole side a seg belongs to: its start and end vertex.
+void side_ends(const seg_rec& g, const vertex_rec** a, const vertex_rec** b) {
+  const linedef_rec& l = linedefs[(uint16_t)g.linedef];
+  *a = &vertexes[(uint16_t)(g.side ? l.vertex2 : l.vertex1)];
+  *b = &vertexes[(uint16_t)(g.side ? l.vertex1 : l.vertex2)];
+}
+
+// Tolerances: a split vertex lies less than one unit from the partition and
+// from its own line; merging the pair of a complex split moves a seg's end
+// by about a unit more.
+constexpr double OFF_LINE_MAX = 1.5;    // seg vertex from its own line
+constexpr double BOX_SLACK = 2;         // seg vertex outside its child's box
+constexpr double WRONG_SIDE_SLACK = 2;  // seg vertex across a partition above it
+constexpr double CONVEX_SLACK = 2.5;    // seg vertex behind another seg of its subsector
+
+// Faults counted by kind; the first one described.
+struct fault_log {
+  node_faults counts{};
+  std::string first;
+  void add(int node_faults::*kind, const std::string& what) {
+    counts.*kind += 1;
+    if (first.empty()) first = what;
+  }
+};
+
+struct ancestor {
+  const node_rec* node;
+  int index;
+  bool right;
+};
+
 struct tree_walk {
   std::vector<int> ss_seen, node_seen;
+  std::vector<ancestor> path;
   int next_ss = 0;
   std::string problem;
+  fault_log* log;
   // Bounding box of everything below a child reference.
   void visit(uint16_t ref, int depth, double* box) {
     if (!problem.empty()) return;
@@ -190,6 +288,8 @@ struct tree_walk {
       }
       if (ss_seen[s]++) problem = fail("subsector %d reached twice", s);
       if (s != next_ss++) problem = fail("subsector %d reached out of order", s);
+      bool across = false;
+      std::string where;
       for (int i = 0; i < ssectors[s].count; i++) {
         const seg_rec& g = segs[(uint16_t)ssectors[s].first + i];
         for (int16_t v : {g.vertex1, g.vertex2}) {
@@ -198,8 +298,21 @@ struct tree_walk {
           box[1] = std::min(box[1], (double)p.y);
           box[2] = std::max(box[2], (double)p.x);
           box[3] = std::max(box[3], (double)p.y);
+          // Each subtree lies on its side of every partition above it.
+          for (const ancestor& a : path) {
+            const node_rec& n = *a.node;
+            double left = distance_left(n.x, n.y, n.x + n.dx, n.y + n.dy, p.x, p.y);
+            if (a.right ? left > WRONG_SIDE_SLACK : left < -WRONG_SIDE_SLACK) {
+              if (!across)
+                where = fail("subsector %d lies %.1f units across node %d", s, std::fabs(left),
+                             a.index);
+              across = true;
+              break;
+            }
+          }
         }
       }
+      if (across) log->add(&node_faults::wrong_side, where);
       return;
     }
     if (ref >= n_size) {
@@ -213,31 +326,34 @@ struct tree_walk {
       problem = fail("node %d has a right child %d not below it", (int)ref, (int)n.right_child);
     if (n.left_child != 0xFFFF && !(n.left_child & 0x8000) && n.left_child >= ref)
       problem = fail("node %d has a left child %d not below it", (int)ref, (int)n.left_child);
+    path.push_back({&n, ref, true});
     visit(n.right_child, depth + 1, rb);
+    path.back().right = false;
     visit(n.left_child, depth + 1, lb);
+    path.pop_back();
     if (!problem.empty()) return;
-    // The boxes hold their subtrees' segs (a merged split vertex may stand
-    // one unit across), and each subtree lies on its side of the partition.
+    // The boxes hold their subtrees' segs.
     const int16_t* r = n.right_box;
     const int16_t* l = n.left_box;
-    if (rb[0] < r[BOX_LEFT] - 2 || rb[2] > r[BOX_RIGHT] + 2 || rb[1] < r[BOX_BOTTOM] - 2 ||
-        rb[3] > r[BOX_TOP] + 2)
-      problem = fail("node %d: right box does not hold its segs", (int)ref);
-    if (lb[0] < l[BOX_LEFT] - 2 || lb[2] > l[BOX_RIGHT] + 2 || lb[1] < l[BOX_BOTTOM] - 2 ||
-        lb[3] > l[BOX_TOP] + 2)
-      problem = fail("node %d: left box does not hold its segs", (int)ref);
-    for (int k = 0; k < 4; k++) {
-      box[k] = k < 2 ? std::min({box[k], rb[k], lb[k]}) : std::max({box[k], rb[k], lb[k]});
+    const double k = BOX_SLACK;
+    if (rb[0] < r[BOX_LEFT] - k || rb[2] > r[BOX_RIGHT] + k || rb[1] < r[BOX_BOTTOM] - k ||
+        rb[3] > r[BOX_TOP] + k)
+      log->add(&node_faults::outside_box,
+               fail("node %d: right box does not hold its segs", (int)ref));
+    if (lb[0] < l[BOX_LEFT] - k || lb[2] > l[BOX_RIGHT] + k || lb[1] < l[BOX_BOTTOM] - k ||
+        lb[3] > l[BOX_TOP] + k)
+      log->add(&node_faults::outside_box,
+               fail("node %d: left box does not hold its segs", (int)ref));
+    for (int j = 0; j < 4; j++) {
+      box[j] = j < 2 ? std::min({box[j], rb[j], lb[j]}) : std::max({box[j], rb[j], lb[j]});
     }
   }
 };
 
 }  // namespace
 
-int nodes_anomalies = 0;
-
 std::string check_nodes() {
-  nodes_anomalies = 0;
+  nodes_faults = node_faults{};
   if (n_size == 0) return "no nodes";
   // Every seg is in exactly one subsector: the subsectors tile the segs.
   uint32_t at = 0;
@@ -252,13 +368,13 @@ std::string check_nodes() {
       return fail("seg %u refers to a missing vertex", i);
     if ((uint16_t)segs[i].linedef >= l_size) return fail("seg %u refers to a missing line", i);
   }
+  fault_log log;
 
   // Each seg lies on its side and runs its way; the segs of a side chain
-  // from its start vertex to its end vertex.
+  // from its start vertex to its end vertex, each going forward.
   std::map<uint32_t, std::vector<uint32_t>> by_side;
   for (uint32_t i = 0; i < seg_size; i++)
     by_side[(uint32_t)(uint16_t)segs[i].linedef * 2 + (uint32_t)segs[i].side].push_back(i);
-  uint32_t sides = 0;
   for (uint32_t j = 0; j < l_size; j++) {
     const linedef_rec& l = linedefs[j];
     for (int side = 0; side < 2; side++) {
@@ -266,7 +382,6 @@ std::string check_nodes() {
         if (by_side.count(j * 2 + side)) return fail("line %u side %d has no sidedef but segs", j, side);
         continue;
       }
-      sides++;
       uint16_t s = (uint16_t)(side == 0 ? l.vertex1 : l.vertex2);
       uint16_t e = (uint16_t)(side == 0 ? l.vertex2 : l.vertex1);
       auto it = by_side.find(j * 2 + side);
@@ -274,79 +389,90 @@ std::string check_nodes() {
       const int sx = vertexes[s].x, sy = vertexes[s].y, ex = vertexes[e].x, ey = vertexes[e].y;
       const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
       uint16_t angle = calc_angle((short)sx, (short)sy, (short)ex, (short)ey);
-      std::vector<std::pair<double, uint32_t>> order;
+      bool covered = true;
+      std::string why;
       for (uint32_t g : it->second) {
         const seg_rec& r = segs[g];
         if ((uint16_t)r.angle != angle) return fail("seg %u has the wrong angle", g);
         const vertex_rec& a = vertexes[(uint16_t)r.vertex1];
         const vertex_rec& b = vertexes[(uint16_t)r.vertex2];
-        for (const vertex_rec* v : {&a, &b})
-          if (std::fabs(distance_left(sx, sy, ex, ey, v->x, v->y)) > 4.0)
-            return fail("seg %u strays from line %u", g, j);
+        for (const vertex_rec* v : {&a, &b}) {
+          double off = std::fabs(distance_left(sx, sy, ex, ey, v->x, v->y));
+          nodes_faults.worst_off_line = std::max(nodes_faults.worst_off_line, off);
+          if (off > OFF_LINE_MAX)
+            log.add(&node_faults::off_line,
+                    fail("seg %u has a vertex %.2f units off line %u", g, off, j));
+        }
+        // Going forward: the end lies further along the side than the start.
         double ta = len2 == 0 ? 0 : ((a.x - sx) * dx + (a.y - sy) * dy) / len2;
         double tb = len2 == 0 ? 0 : ((b.x - sx) * dx + (b.y - sy) * dy) / len2;
-        // A piece a unit or two long between two rounded split vertexes may
-        // come out reversed or empty; longer ones must run the side's way.
-        const double seg_len = std::hypot(b.x - a.x, b.y - a.y);
-        if (len2 != 0 && tb <= ta && seg_len > 3) return fail("seg %u runs against line %u side %d", g, j, side);
+        if (len2 != 0 && tb <= ta && covered) {
+          covered = false;
+          why = fail("seg %u %s", g, tb == ta ? "has no length" : "runs backward");
+        }
         // A seg starting at a merged split vertex was measured from the
         // pair's other vertex, a unit away.
         int expected = (uint16_t)r.vertex1 == s ? 0 : (int)std::hypot(a.x - sx, a.y - sy);
         int slack = (uint16_t)r.vertex1 >= max_vertex ? 2 : 0;
         if (std::abs(r.offset - expected) > slack)
           return fail("seg %u has offset %d, not %d", g, r.offset, expected);
-        order.push_back({ta, g});
       }
       // Follow the chain from the side's start vertex through every seg.
+      const std::vector<uint32_t>& order = it->second;
       std::vector<bool> used(order.size(), false);
-      uint16_t at = s;
-      for (size_t step = 0; step < order.size(); step++) {
+      uint16_t v = s;
+      for (size_t step = 0; step < order.size() && covered; step++) {
         size_t k = 0;
-        while (k < order.size() && (used[k] || (uint16_t)segs[order[k].second].vertex1 != at)) k++;
-        if (k == order.size()) return fail("line %u side %d has a gap or overlap", j, side);
-        used[k] = true;
-        at = (uint16_t)segs[order[k].second].vertex2;
+        while (k < order.size() && (used[k] || (uint16_t)segs[order[k]].vertex1 != v)) k++;
+        if (k == order.size()) {
+          covered = false;
+          why = "its segs leave a gap or overlap";
+        } else {
+          used[k] = true;
+          v = (uint16_t)segs[order[k]].vertex2;
+        }
       }
-      if (at != e) return fail("line %u side %d does not end with its vertex", j, side);
+      if (covered && v != e) {
+        covered = false;
+        why = "its segs do not end at its end vertex";
+      }
+      if (!covered)
+        log.add(&node_faults::side_cover,
+                fail("line %u side %d: %s", j, side, why.c_str()));
     }
   }
-  (void)sides;
 
-  // Subsectors are convex: no seg has an end more than the tolerance (plus
-  // a merged split vertex's unit) left of another seg of its subsector.
   for (uint32_t s = 0; s < ss_size; s++) {
-    int first = (uint16_t)ssectors[s].first, count = ssectors[s].count;
-    for (int i = 0; i < count; i++) {
-      // The whole side's line: its vertexes are the map's own, never moved.
-      const seg_rec& c = segs[first + i];
-      const linedef_rec& l = linedefs[(uint16_t)c.linedef];
-      const vertex_rec& a = vertexes[(uint16_t)(c.side ? l.vertex2 : l.vertex1)];
-      const vertex_rec& b = vertexes[(uint16_t)(c.side ? l.vertex1 : l.vertex2)];
-      if (a.x == b.x && a.y == b.y) continue;
-      // A piece whose rounded split vertexes lie a unit or more off its own
-      // line counts as left of itself and never divides its list, so its
-      // subsector is not checked against it.
-      const vertex_rec& c1 = vertexes[(uint16_t)c.vertex1];
-      const vertex_rec& c2 = vertexes[(uint16_t)c.vertex2];
-      if (std::fabs(distance_left(a.x, a.y, b.x, b.y, c1.x, c1.y)) >= 0.9 ||
-          std::fabs(distance_left(a.x, a.y, b.x, b.y, c2.x, c2.y)) >= 0.9)
-        continue;
-      for (int k = 0; k < count; k++) {
+    const int first = (uint16_t)ssectors[s].first, count = ssectors[s].count;
+    // A subsector lies in one sector: all its segs face it.
+    const int sector = seg_sector(segs[first]);
+    for (int i = 1; i < count; i++)
+      if (seg_sector(segs[first + i]) != sector) {
+        log.add(&node_faults::two_sectors,
+                fail("subsector %u faces sectors %d and %d", s, sector,
+                     seg_sector(segs[first + i])));
+        break;
+      }
+    // A subsector is convex: no seg has an end behind another seg's side.
+    bool convex = true;
+    for (int i = 0; i < count && convex; i++) {
+      const vertex_rec *a, *b;
+      side_ends(segs[first + i], &a, &b);
+      if (a->x == b->x && a->y == b->y) continue;
+      for (int k = 0; k < count && convex; k++) {
         const seg_rec& o = segs[first + k];
         for (int16_t v : {o.vertex1, o.vertex2}) {
           const vertex_rec& p = vertexes[(uint16_t)v];
-          if (distance_left(a.x, a.y, b.x, b.y, p.x, p.y) > 2.5) {
-            nodes_anomalies++;
-            goto next_subsector;
-          }
+          if (distance_left(a->x, a->y, b->x, b->y, p.x, p.y) > CONVEX_SLACK) convex = false;
         }
       }
     }
-  next_subsector:;
+    if (!convex) log.add(&node_faults::not_convex, fail("subsector %u is not convex", s));
   }
 
   // The tree reaches every subsector once, in order, with the root last.
   tree_walk w;
+  w.log = &log;
   w.ss_seen.assign(ss_size, 0);
   w.node_seen.assign(n_size, 0);
   double box[4] = {1e9, 1e9, -1e9, -1e9};
@@ -356,7 +482,10 @@ std::string check_nodes() {
     if (!w.node_seen[i]) return fail("node %u is not reached from the root", i);
   for (uint32_t i = 0; i < ss_size; i++)
     if (!w.ss_seen[i]) return fail("subsector %u is not reached", i);
-  return "";
+  const double worst = nodes_faults.worst_off_line;
+  nodes_faults = log.counts;
+  nodes_faults.worst_off_line = worst;
+  return log.first;
 }
 
 namespace {
@@ -464,19 +593,17 @@ std::vector<int> freedoom_maps(const char* wad) {
 }
 
 bool load_freedoom(const char* wad, int map) {
-  static char doom1[512], doom2[512];
   const char* p = freedoom_path(wad);
   FILE* f = fopen(p, "rb");
   if (f == nullptr) return false;
   fclose(f);
   editing_pwad = 0;
+  // The paths are the editor's own allocations, as a later reset expects.
   if (strcmp(wad, "freedoom2.wad") == 0) {
-    snprintf(doom2, sizeof doom2, "%s", p);
-    iwad2 = doom2;
+    set_string(&iwad2, p, "Doom 2 IWAD path");
     mission = (short)-map;
   } else {
-    snprintf(doom1, sizeof doom1, "%s", p);
-    iwad = doom1;
+    set_string(&iwad, p, "Doom IWAD path");
     episode = (short)(map / 10);
     mission = (short)(map % 10);
   }
@@ -499,7 +626,7 @@ struct rng {
 
 }  // namespace
 
-void generated_map(uint32_t seed, int lines) {
+void generated_map(uint32_t seed, int lines, int sectors) {
   map_reset();
   rng r{seed * 2654435761u + 12345u};
   short sector = map_sector();
@@ -546,5 +673,10 @@ void generated_map(uint32_t seed, int lines) {
       map_line_xy((short)x, (short)y, (short)(x + r.range(1, 3)), (short)(y + r.range(1, 3)),
                   map_sidedef(sector), -1);
     }
+  }
+  if (sectors > 1) {
+    for (int k = 1; k < sectors; k++) map_sector();
+    for (uint32_t i = 0; i < s_size; i++)
+      sidedefs[i].sector = (int16_t)(sector + i % (uint32_t)sectors);
   }
 }

@@ -13,7 +13,8 @@
 
 // The plain selection loop: every piece classified against every candidate,
 // in list order, with nothing skipped; splitting with the builder's own
-// calc_line_cross.  For build_nodes_with.
+// split_piece; a list no piece divides divided all the same while it faces
+// more than one sector.  For build_nodes_with.
 uint16_t reference_nodize(uint16_t count, node_piece* list);
 
 // The node tables of the map as they stand, as lump bytes.
@@ -23,12 +24,22 @@ struct node_output {
 };
 node_output node_tables();
 
-// "" when the node tables are a valid BSP of the map's sides, else what is
-// wrong.  Subsectors that are not convex are counted in nodes_anomalies
-// rather than failed: a split vertex rounded a unit or more off its own line
-// makes that piece count as left of itself, so it never divides its list.
+// "" when the node tables are a valid BSP of the map's sides, else the first
+// fault found: in the tables' structure, or one of these (each counted in
+// nodes_faults): a subsector whose segs face more than one sector; a seg
+// vertex more than 1.5 map units from its own line; a child's box that does
+// not hold its segs (two units allowed for merged split vertexes); a side
+// not covered exactly by its segs (a chain from its start vertex to its end
+// vertex, each seg going forward); a subsector with a vertex more than two
+// units across a partition above it; a subsector that is not convex (a
+// vertex more than 2.5 units behind another seg's line).
 std::string check_nodes();
-extern int nodes_anomalies;
+struct node_faults {
+  int two_sectors, off_line, outside_box, side_cover, wrong_side, not_convex;
+  double worst_off_line;  // the greatest distance of a seg vertex from its own line
+};
+extern node_faults nodes_faults;
+
 // "" when the blockmap lists every line in every block it crosses and is
 // well formed, else what is wrong.
 std::string check_blockmap();
@@ -41,7 +52,9 @@ const char* freedoom_path(const char* wad);
 std::vector<int> freedoom_maps(const char* wad);
 
 // A generated map: rooms, pillars, diagonal and near-collinear walls, and
-// crossing lines (which force complex splits).
-void generated_map(uint32_t seed, int lines);
+// crossing lines (which force complex splits).  Its sidedefs face `sectors`
+// sectors in turn (the lines cross, so these are no real sectors: they make
+// lists that no piece divides face several).
+void generated_map(uint32_t seed, int lines, int sectors = 1);
 
 #endif

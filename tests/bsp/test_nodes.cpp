@@ -1,6 +1,7 @@
 // The node builder on small hand-built maps whose tables are known exactly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -184,6 +185,26 @@ TEST_F(Nodes, ComplexSplitKeepsTheFirstVertexOfThePair) {
   EXPECT_EQ(check_nodes(), "");
 }
 
+TEST_F(Nodes, ComplexSplitKeepsTheVertexThatLeavesBothPartsALength) {
+  wall(-20, -20, -19, -19);  // the partition, along x = y
+  wall(0, 1, 10, -9);        // starts a unit left of x = y: the pair is (0, 1) and (1, 0)
+  wall(-60, -30, -60, -20);
+  wall(-20, -60, -30, -60);
+  built b = build();
+  ASSERT_EQ(b.ok, 1) << b.failure;
+  ASSERT_EQ(complex_splits, 1);
+  // The pair's first vertex, (0, 1), is where the piece starts: keeping it
+  // would leave the left part without length, so (1, 0) is kept.
+  ASSERT_EQ(v_size, 9);
+  EXPECT_EQ(vertexes[8].x, 1);
+  EXPECT_EQ(vertexes[8].y, 0);
+  for (uint32_t i = 0; i < seg_size; i++)
+    EXPECT_FALSE(vertexes[(uint16_t)segs[i].vertex1].x == vertexes[(uint16_t)segs[i].vertex2].x &&
+                 vertexes[(uint16_t)segs[i].vertex1].y == vertexes[(uint16_t)segs[i].vertex2].y)
+        << "seg " << i << " has no length";
+  EXPECT_EQ(check_nodes(), "");
+}
+
 TEST_F(Nodes, CalcLineCrossProbes) {
   struct probe_case {
     short px1, py1, px2, py2, ax, ay, bx, by;
@@ -244,6 +265,100 @@ TEST_F(Nodes, ClassificationAgainstAPartition) {
     EXPECT_EQ(rcount, c.right) << c.x1 << "," << c.y1;
     EXPECT_EQ(lcount, c.left) << c.x1 << "," << c.y1;
     EXPECT_EQ(splits, c.split) << c.x1 << "," << c.y1;
+  }
+}
+
+TEST_F(Nodes, SplitVerticesLieWithinAUnitOfThePiecesLine) {
+  struct line_case {
+    short px1, py1, px2, py2, ax, ay, bx, by;
+  };
+  const line_case cases[] = {
+      {0, 0, 10, 3, 5, -10, 5, 10},
+      {0, 0, 1, 1, -10, 11, 10, -9},
+      {-50, 0, 50, 0, -7, -9, 8, 12},
+      // The crossing's y is negative: the first probe is still taken on the
+      // piece's line.
+      {2700, -1620, 2696, -1560, 2688, -1592, 2720, -1568},
+      {-300, -17, 400, 21, -100, -250, 100, 300},
+  };
+  for (const line_case& c : cases) {
+    map_reset();
+    short a = map_vertex(c.px1, c.py1), b = map_vertex(c.px2, c.py2);
+    short va = map_vertex(c.ax, c.ay), vb = map_vertex(c.bx, c.by);
+    map_line(a, b, map_sidedef(0));
+    pieces p;
+    part_line pl;
+    partition_of(0, &pl);
+    uint16_t second = 0;
+    int32_t right = calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va,
+                                    (uint16_t)vb);
+    ASSERT_GE(right, 0) << c.ax << "," << c.ay;
+    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
+    for (int32_t v : {right, (int32_t)second}) {
+      const double off = (dx * (vertexes[v].y - c.ay) - dy * (vertexes[v].x - c.ax)) / len;
+      EXPECT_LT(std::fabs(off), 1.0) << c.ax << "," << c.ay << ": (" << vertexes[v].x << ", "
+                                     << vertexes[v].y << ")";
+    }
+    EXPECT_GE(point_side(&pl, vertexes[right].x, vertexes[right].y), 0);
+    EXPECT_LE(point_side(&pl, vertexes[second].x, vertexes[second].y), 0);
+  }
+}
+
+TEST_F(Nodes, PiecesOnTheLineGoByTheWayTheyFace) {
+  struct facing_case {
+    short x1, y1, x2, y2;
+    int right, left;
+  };
+  // The partition runs from (0, 0) to (1000, 1).  A piece less than a unit
+  // from its line goes right when its side runs less than a quarter turn from
+  // the partition's way, left otherwise, whatever its exact angle.
+  const facing_case cases[] = {
+      {3000, 3, 4000, 4, 2, 0},      // on the line, the same way
+      {-1000, -1, -2000, -2, 1, 1},  // on the line, the other way
+      {2000, 2, 2500, 2, 2, 0},      // a slant off the same way
+      {2500, 2, 2000, 2, 1, 1},      // a slant off the other way
+  };
+  for (const facing_case& c : cases) {
+    map_reset();
+    wall(0, 0, 1000, 1);
+    wall(c.x1, c.y1, c.x2, c.y2);
+    pieces p;
+    ASSERT_EQ(resolve_space(0, 2, p.list.data(), nullptr, nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(rcount, c.right) << c.x1 << "," << c.y1;
+    EXPECT_EQ(lcount, c.left) << c.x1 << "," << c.y1;
+    EXPECT_EQ(splits, 0) << c.x1 << "," << c.y1;
+  }
+}
+
+TEST_F(Nodes, ListsFacingTwoSectorsAreDividedAllTheSame) {
+  // Two walls no piece divides, facing different sectors: the first piece
+  // with a piece of the other sector off its line (or else the first piece)
+  // divides them, with itself behind its line; each subsector then faces one
+  // sector.
+  struct sector_case {
+    const char* what;
+    short x1, y1, x2, y2;  // the second wall; the first runs from (0, 0) to (0, 64)
+  };
+  const sector_case cases[] = {
+      {"a strip four units wide between walls facing each other", 4, 64, 4, 0},
+      {"a wall whose upper part faces another sector", 0, 64, 0, 128},
+  };
+  for (const sector_case& c : cases) {
+    map_reset();
+    short near = map_sector(), far = map_sector();
+    map_line_xy(0, 0, 0, 64, map_sidedef(near));
+    map_line_xy(c.x1, c.y1, c.x2, c.y2, map_sidedef(far));
+    built b = build();
+    ASSERT_EQ(b.ok, 1) << c.what << ": " << b.failure;
+    ASSERT_EQ(n_size, 1) << c.what;
+    const node_rec& n = nodes[0];
+    EXPECT_EQ(std::vector<int>({n.x, n.y, n.dx, n.dy}), (std::vector<int>{0, 0, 0, 64})) << c.what;
+    EXPECT_EQ(n.right_child, 0x8000) << c.what;
+    EXPECT_EQ(n.left_child, 0x8001) << c.what;
+    ASSERT_EQ(ss_size, 2) << c.what;
+    EXPECT_EQ(segs[ssectors[0].first].linedef, 1) << c.what;  // in front of the first wall
+    EXPECT_EQ(segs[ssectors[1].first].linedef, 0) << c.what;  // behind its own line
+    EXPECT_EQ(check_nodes(), "") << c.what;
   }
 }
 

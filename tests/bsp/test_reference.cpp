@@ -1,12 +1,15 @@
 // The builder against the plain reference selection loop, byte for byte, and
 // the independent validity check, on generated maps and Freedoom's.
 //
-// Comparing with the reference is quadratic per level, so ctest runs it on
-// generated maps and a few small Freedoom maps; the full comparison on every
-// Freedoom map is the disabled test FreedoomAll, run with
-//   test_bsp --gtest_also_run_disabled_tests --gtest_filter='*FreedoomAll*'
+// Comparing with the reference is quadratic per level, so the sanitized
+// build compares generated maps and two small Freedoom maps only; the plain
+// build compares every Freedoom map (FreedoomAll).  The disabled test
+// FreedoomFaultCounts prints what the validity check counts on every map:
+//   test_bsp --gtest_also_run_disabled_tests --gtest_filter='*FaultCounts*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,11 +56,20 @@ void compare_current_map(const std::string& name) {
   }
 }
 
+// Generated maps facing one sector, and the same maps with their sidedefs
+// facing three in turn, so that many lists no piece divides face several.
 TEST(NodesReference, GeneratedMaps) {
-  for (uint32_t seed = 1; seed <= 60; seed++) {
-    generated_map(seed, 20 + (int)(seed * 7 % 180));
-    compare_current_map("generated map " + std::to_string(seed));
-    if (HasFailure()) break;
+#ifdef BRACKWEN_SANITIZED
+  const uint32_t seeds = 100;
+#else
+  const uint32_t seeds = 400;
+#endif
+  for (int sectors : {1, 3}) {
+    for (uint32_t seed = 1; seed <= seeds && !HasFailure(); seed++) {
+      generated_map(seed, 20 + (int)(seed * 7 % 180), sectors);
+      compare_current_map("generated map " + std::to_string(seed) + " with " +
+                          std::to_string(sectors) + " sectors");
+    }
   }
   map_reset();
 }
@@ -118,6 +130,38 @@ TEST(NodesReference, FreedoomAll) {
       compare_current_map(std::string(wad) + " " + std::to_string(map));
     }
   }
+  map_reset();
+}
+
+// Not a test: the faults the validity check counts on every Freedoom map,
+// a line per map and the totals, for comparing builders.
+TEST(NodesValidity, DISABLED_FreedoomFaultCounts) {
+  node_faults total{};
+  for (const char* wad : {"freedoom1.wad", "freedoom2.wad"}) {
+    for (int map : freedoom_maps(wad)) {
+      if (!load_freedoom(wad, map)) GTEST_SKIP() << "no " << wad;
+      char report[NODE_REPORT_MAX];
+      const char* failure = nullptr;
+      ASSERT_EQ(build_nodes(report, &failure), 1) << wad << " " << map << ": " << failure;
+      std::string first = check_nodes();
+      const node_faults& f = nodes_faults;
+      printf("%s %2d: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
+             "covered %d, across a partition %d, not convex %d  %s\n",
+             wad, map, f.two_sectors, f.off_line, f.worst_off_line, f.outside_box, f.side_cover,
+             f.wrong_side, f.not_convex, first.c_str());
+      total.two_sectors += f.two_sectors;
+      total.off_line += f.off_line;
+      total.outside_box += f.outside_box;
+      total.side_cover += f.side_cover;
+      total.wrong_side += f.wrong_side;
+      total.not_convex += f.not_convex;
+      total.worst_off_line = std::max(total.worst_off_line, f.worst_off_line);
+    }
+  }
+  printf("all maps: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
+         "covered %d, across a partition %d, not convex %d\n",
+         total.two_sectors, total.off_line, total.worst_off_line, total.outside_box,
+         total.side_cover, total.wrong_side, total.not_convex);
   map_reset();
 }
 
