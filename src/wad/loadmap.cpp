@@ -1,5 +1,6 @@
 // Map loading: the PWAD's directory, the start-up map, and reading a map's
 // ten lumps into the arrays of the map model.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -39,6 +40,8 @@ static void note_episode4_maps(void) {
   if (names.empty()) return;
   std::string text = "Episode 4 maps cannot be edited here:\n" + names +
                      "\nThey are kept as they are when this\nWAD file is saved.\n";
+  // The window flashes by while the map loads; the terminal keeps the word.
+  printf("%s", text.c_str());
   notice(text.c_str());
 }
 
