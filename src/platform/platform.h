@@ -60,8 +60,9 @@ int host_console_getkey(void);
 std::string host_printable(const std::string& text, size_t limit);
 
 // ---- memory ---------------------------------------------------------------
-// The host's available memory in bytes (MemAvailable), clamped to 32 bits.
-uint32_t host_free_memory(void);
+// The host's available memory in bytes (MemAvailable); 0 when the system
+// does not tell.
+uint64_t host_free_memory(void);
 // BRACKWEN_HEAP_LIMIT in bytes, or 0 when no limit is set.
 uint64_t host_heap_limit(void);
 
