@@ -142,9 +142,12 @@ static short reload_iwad_key(short) {
   return ACTION_REDRAW;
 }
 
-// "l": a PWAD from the file browser, then a map in it.
+// "l": a PWAD from the file browser, then a map in it.  Cancelling either
+// keeps the PWAD that was being edited.
 static short load_key(short) {
-  if (filelist_window(1) == 0) change_maps(1);
+  pwad_choice before;
+  keep_pwad_choice(&before);
+  if (filelist_window(1) == 0 && change_maps(1) != 0) restore_pwad_choice(before);
   return ACTION_REDRAW;
 }
 

@@ -29,6 +29,9 @@ bool host_exists(const std::string& name);
 bool host_is_directory(const std::string& name);
 FILE* host_fopen(const std::string& name, const char* mode);
 int host_remove(const std::string& name);
+// True when both names lead to one existing file (through links, and
+// whatever the spelling): the same device and inode.
+bool host_same_file(const std::string& a, const std::string& b);
 int host_rename(const std::string& from, const std::string& to);
 // Pushes a written stream's data to the disk (fflush, then fsync); 0 on
 // success, -1 when either fails (a full disk shows up here at the latest).
