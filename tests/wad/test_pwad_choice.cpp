@@ -17,8 +17,6 @@
 
 namespace {
 
-enum { KEY_ALT_S = 1031, KEY_ALT_B = 1048, KEY_F12 = 1134 };
-
 // A scratch directory with the game's IWAD (doom.wad: E1M1, E1M2), the PWAD
 // being edited (mine.wad: E1M1) and another PWAD (other.wad: E1M1, E1M2,
 // so that choosing it shows the map grid).
@@ -60,7 +58,7 @@ TEST(PwadChoice, CancellingTheMapGridKeepsThePwadBeingEdited) {
   std::string other = c.bytes("other.wad");
   demo_script s = changed_map();
   s.key('l').idle(2).keys("other\r").idle(3);  // the browser, then the grid
-  s.key(27).idle(3);                           // the grid cancelled
+  s.key(KEY_ESCAPE).idle(3);                   // the grid cancelled
   s.key(KEY_ALT_S).idle(3);                    // save to the PWAD being edited
   run_result r = c.play(s, {"mine"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -77,7 +75,7 @@ TEST(PwadChoice, CancellingTheBrowserAfterChangingDirectoryKeepsThePwad) {
   namesake.write(c.d.file("sub/mine.wad"));
   std::string before = c.bytes("sub/mine.wad");
   demo_script s = changed_map();
-  s.key('l').idle(2).keys("sub\r").idle(2).key(27).idle(2);  // into sub, then Escape
+  s.key('l').idle(2).keys("sub\r").idle(2).key(KEY_ESCAPE).idle(2);  // into sub, then Escape
   s.key(KEY_ALT_S).idle(3);
   run_result r = c.play(s, {"mine"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -141,7 +139,7 @@ TEST(PwadChoice, AnotherIwadIsAskedAbout) {
     w.write(c.d.file("signed.wad"));
     std::string before = c.bytes("signed.wad");
     demo_script s;
-    s.idle(2).key(KEY_ALT_S).idle(3).key(agree ? 13 : 27).idle(2);
+    s.idle(2).key(KEY_ALT_S).idle(3).key(agree ? KEY_ENTER : KEY_ESCAPE).idle(2);
     run_result r = c.play(s, {"signed"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string after = c.bytes("signed.wad");
