@@ -403,11 +403,11 @@ TEST_F(BuiltLoopTest, MenuItemsOfCommandsNotBuiltAreGreyAndDoNothing) {
   EXPECT_EQ(count(shot, TITLE_LIT, x1, 16, x2, menu_y2 - 1), 0);
   EXPECT_GT(count(shot, 253, x1, 16, x2, 28), 20);  // "Copy"
   EXPECT_EQ(count(shot, 0, x1, 16, x2, 28), 0);
-  // Its hot letter and a click on it do nothing: the menu is still open
+  // Their hot letters and a click do nothing: the menu is still open
   // when Escape comes (a chosen item would have closed it, and Escape
   // would then have quit).
   reset();
-  keys({KEY_ALT_E, 'o', 'p', 'a', KEY_ESCAPE, '.'});
+  keys({KEY_ALT_E, 'c', 'p', 'a', KEY_ESCAPE, '.'});  // Copy, Paste, Mark all
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
   reset();
@@ -440,11 +440,12 @@ TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
   };
   EXPECT_TRUE(faded(27));
   EXPECT_FALSE(faded(162));  // Alt-L, built
-  // A click on it neither switches nor says "Mode unavailable".
+  // A click on it neither switches nor says "Mode unavailable" (so the
+  // Escape typed at the end of the input quits).
   click(35, 25);
   host_script_idle();
   screen_at_end::watch();
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_loop(), 0);
   EXPECT_EQ(edit_mode, MODE_THINGS);
   EXPECT_EQ(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86), 0);  // no window
   input_ended_hook = throw_input_ended;
@@ -468,7 +469,7 @@ TEST_F(BuiltLoopTest, ConnectingACommandBringsItsItemsAndIconsToLife) {
   EXPECT_TRUE(command_built('d'));
   // Copy is the first item of Edit: highlighted on opening, and its letter
   // chooses it.
-  host_script_key('o');
+  host_script_key('c');
   EXPECT_EQ(menu_key_check(KEY_ALT_E), 'o');
   draw_map();
   int bar = 0;
