@@ -449,7 +449,7 @@ std::string statistics_text(uint64_t free_bytes) {
   t += count_and_size("Sidedefs: ", s_size, (uint64_t)s_max * 12);
   t += count_and_size("Vertexes: ", v_size, (uint64_t)v_max * 4);
   char buf[96];
-  snprintf(buf, sizeof buf, " On lines: %5u\n", (unsigned)max_vertex);
+  snprintf(buf, sizeof buf, "On lines: %5u\n", (unsigned)max_vertex);
   t += buf;
   t += count_and_size("    Segs: ", seg_size, (uint64_t)seg_max * 12);
   t += count_and_size("Ssectors: ", ss_size, (uint64_t)ss_max * 4);

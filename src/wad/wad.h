@@ -208,7 +208,8 @@ short emergency_save(void);
 // agrees; a game's IWAD refused or a file declined is not kept as the PWAD.
 short save_wad_map(short ask);
 // The emergency save as the last exit step of a fatal error: when the map
-// has unsaved changes, "exit.wad" in the current directory is deleted,
+// has unsaved changes, "exit.wad" in the current directory is deleted
+// (unless it is a game's IWAD in use, which the save then refuses),
 // `attempt_save` set, "Attempting to save map to "exit.wad"..." written to
 // standard error, `pwad` set to "exit.wad" and the map saved by `save`;
 // "successful." or "Failed." completes the line.  rescue_map saves with

@@ -203,11 +203,13 @@ TEST(Statistics, FiguresReadRightAndEveryNumberIsLabelled) {
   EXPECT_THAT(map, testing::HasSubstr("Blocks: 3 x 4 = 12"));
   // Every line of the map column that holds a figure names it before the
   // figure; clipboard figures stand beside a map line and carry a unit.
+  // The labels line up: each ends with its colon in the ninth column.
   for (const std::string& line : split_lines(map)) {
     size_t digit = line.find_first_of("0123456789");
     if (digit == std::string::npos) continue;
     EXPECT_NE(line.substr(0, digit).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
         << line;
+    EXPECT_EQ(line.find(':'), 8u) << line;
   }
   for (const std::string& line : split_lines(clip)) {
     if (line.find_first_of("0123456789") == std::string::npos) continue;

@@ -9,6 +9,7 @@
 
 #include "app/main.h"
 #include "mapdata/memory.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "support/demobuild.h"
 #include "support/support.h"
@@ -192,10 +193,10 @@ TEST_F(GameIwad, TheEmergencySaveLeavesTheIwadAlone) {
   ASSERT_EQ(rename(d.file("doom.wad").c_str(), d.file("exit.wad").c_str()), 0);
   set_string(&::iwad, d.file("exit.wad"), "Doom IWAD path");
   std::string before = read_file(d.file("exit.wad"));
-  set_string(&pwad, "exit.wad", "PWAD pathname");
-  attempt_save = 1;
   made_changes = 1;
-  EXPECT_NE(emergency_save(), 0);
+  testing::internal::CaptureStderr();
+  rescue_map();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Attempting to save map to \"exit.wad\"...Failed.\n");
   EXPECT_EQ(read_file(d.file("exit.wad")), before);
 }
 
