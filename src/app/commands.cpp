@@ -24,12 +24,19 @@
 
 // ---- the table -------------------------------------------------------------------------
 
-// Flags of an entry: the command first leaves a temporary tool mode.
-enum { RESTORE_FIRST = 1 };
+// Flags of an entry: the command first leaves a temporary tool mode; the
+// main loop itself does the command (the view keys of map_keys, Quit), the
+// table only lists it.
+enum { RESTORE_FIRST = 1, LOOP_DOES_IT = 2 };
+// Whether a command is built is the entry itself: a command does something
+// once its action is connected (and, when it switches to an edit mode, once
+// that mode's handler is).  Menu items and tool bar icons of commands not
+// built are grey and cannot be chosen.
 struct command_entry {
   short code;
   short flags;
   command_action action;  // null: the command's area is not connected yet
+  short mode;             // the edit mode the command switches to, or -1
 };
 
 enum { COMMANDS_MAX = 128 };
@@ -42,13 +49,14 @@ static command_entry* find_entry(short code) {
   return nullptr;
 }
 
-static void add(short code, short flags, command_action action) {
+static void add(short code, short flags, command_action action, short mode = -1) {
   command_entry* e = find_entry(code);
   if (e == nullptr && table_size < COMMANDS_MAX) e = &table[table_size++];
   if (e == nullptr) return;
   e->code = code;
   e->flags = flags;
   e->action = action;
+  e->mode = mode;
 }
 
 void set_command(short code, command_action action) {
@@ -62,6 +70,14 @@ void set_command(short code, command_action action) {
 command_action get_command(short code) {
   command_entry* e = find_entry(code);
   return e != nullptr ? e->action : nullptr;
+}
+
+bool command_built(short code) {
+  const command_entry* e = find_entry(code);
+  if (e == nullptr) return false;
+  if (e->flags & LOOP_DOES_IT) return true;
+  if (e->action == nullptr) return false;
+  return e->mode < 0 || get_mode_handler(e->mode) != nullptr;
 }
 
 short dispatch_command(short code) {
@@ -142,9 +158,12 @@ static short reload_iwad_key(short) {
   return ACTION_REDRAW;
 }
 
-// "l": a PWAD from the file browser, then a map in it.
+// "l": a PWAD from the file browser, then a map in it.  Cancelling either
+// keeps the PWAD that was being edited.
 static short load_key(short) {
-  if (filelist_window(1) == 0) change_maps(1);
+  pwad_choice before;
+  keep_pwad_choice(&before);
+  if (filelist_window(1) == 0 && change_maps(1) != 0) restore_pwad_choice(before);
   return ACTION_REDRAW;
 }
 
@@ -305,7 +324,16 @@ static short help_key(short) {
 
 void init_commands(void) {
   table_size = 0;
-  for (short c : {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6}) add(c, 0, switch_mode);
+  add(KEY_F1, 0, switch_mode, MODE_THINGS);
+  add(KEY_F2, 0, switch_mode, MODE_VERTEXES);
+  add(KEY_F3, 0, switch_mode, MODE_LINES);
+  add(KEY_F4, 0, switch_mode, MODE_SECTORS);
+  add(KEY_F5, 0, switch_mode, MODE_RECTANGLES);
+  add(KEY_F6, 0, switch_mode, MODE_SIDEDEFS);
+  // Done by the loop before the table is asked: Quit and the view keys the
+  // menus and the tool bar give.
+  for (short c : {KEY_ESCAPE, (short)'x', CMD_TOOL_ZOOM_IN, CMD_TOOL_ZOOM_OUT})
+    add(c, LOOP_DOES_IT, nullptr);
   add(KEY_F10, 0, seg_test_key);
   add(KEY_F11, 0, node_test_key);
   add(KEY_F12, RESTORE_FIRST, make_save_quit_key);
@@ -334,8 +362,8 @@ void init_commands(void) {
     add(c, 0, nullptr);  // checkers
   add('e', 0, nullptr);  // check_all
   add('z', 0, memory_statistics);
-  add('b', RESTORE_FIRST, staircase_key);
-  add('d', RESTORE_FIRST, door_key);
+  add('b', RESTORE_FIRST, staircase_key, MODE_RECTANGLES);
+  add('d', RESTORE_FIRST, door_key, MODE_SECTORS);
   add('g', 0, toggle);
   add(KEY_ALT_G, 0, toggle);
   for (short c : {CMD_SMALL_CROSS, CMD_OLD_HILIGHTING, CMD_GRID_FOLLOWS_ROUNDOFF,

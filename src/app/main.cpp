@@ -285,6 +285,9 @@ int editor_main(int argc, char** argv) {
   draw_bars_hook = draw_bars;
   alter_tools();
   calc_menu_sizes();
+  // The first screen already shows which commands are built.
+  init_commands();
+  command_built_hook = command_built;
   draw_map();
   if (!bypass_sw) sw_notice();
 

@@ -48,9 +48,15 @@ typedef short (*command_action)(short code);
 // not built yet have no action and do nothing.
 void set_command(short code, command_action action);
 command_action get_command(short code);
+// True when the command does something today: its action is connected (and
+// the edit mode it switches to has its handler), or the loop does it.  The
+// program makes it the menus' command_built_hook, so the menus and the tool
+// bar show the others grey.
+bool command_built(short code);
 // Runs the command table for one code; returns ACTION_*.
 short dispatch_command(short code);
-// The initial table (called by main_loop once).
+// The initial table (called at start-up before the first screen is drawn,
+// and by main_loop).
 void init_commands(void);
 
 short map_keys(short code);

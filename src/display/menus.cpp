@@ -22,6 +22,12 @@ short blue[4] = {-1, -1, -1, -1};
 short bluewin_pos = 0;
 short blue_reserve = 0;
 short (*marked_count_hook)(short mode, short sidedefs) = nullptr;
+bool (*command_built_hook)(short code) = nullptr;
+
+// The open title and the highlighted item: a pale colour on which black
+// text and the red hot letter (96) both stand out (data/palette.txt).
+enum { COLOUR_HIGHLIGHT = 47, COLOUR_BAR = 254, COLOUR_GREYED = 253, COLOUR_SHORTCUT = 252,
+       COLOUR_TOOL_BAR = 236 };
 
 short menu_pos = 0, menu_size = 0, menu_xmin = 0, menu_xmax = 0;
 short menu_x = 0, menu_x2 = 0, menu_y2 = 0;
@@ -163,6 +169,11 @@ enum { KNOB_ICON = 12 };
 
 static short item_code(const menu_item& it) { return (short)(it.command & 0xFFFF); }
 static short state_of(const menu_item& it) { return (short)((it.command >> 16) & 0xFF); }
+static bool built(short code) { return command_built_hook == nullptr || command_built_hook(code); }
+// An item that can be highlighted and chosen: not greyed, its command built.
+static bool item_enabled(const menu_item& it) {
+  return state_of(it) != ITEM_GREYED && built(item_code(it));
+}
 
 // ---- sizes --------------------------------------------------------------------------
 
@@ -244,7 +255,7 @@ static int title_length(int m) {
   return n;
 }
 
-// A title on the bar, normal (254) or highlighted (47).
+// A title on the bar, normal (COLOUR_BAR) or highlighted (COLOUR_HIGHLIGHT).
 static void draw_title(int m, int fill) {
   gr_setfillstyle(SOLID_FILL, fill);
   gr_bar(z_menu[m].x, 0, z_menu[m].x + 8 * title_length(m) + 11, 13);
@@ -349,8 +360,18 @@ void draw_menubar(void) {
   gr_line(0, 15, maxx, 15);
   gr_setcolor(221);
   gr_line(0, 41, maxx, 41);
-  for (const tool_icon* t = toolbar_icons; t->command != -1; t++)
-    if ((t->x & 0x8000) == 0) gr_putimage(t->x, 17, shape_image(t->shape));
+  for (const tool_icon* t = toolbar_icons; t->command != -1; t++) {
+    if (t->x & 0x8000) continue;
+    const uint8_t* img = shape_image(t->shape);
+    gr_putimage(t->x, 17, img);
+    // A command not built yet: every other pixel in the bar's colour, so
+    // the icon looks faded.
+    if (!built((short)(t->command & 0xFFFF))) {
+      int w = (img[0] | (img[1] << 8)) + 1, h = (img[2] | (img[3] << 8)) + 1;
+      for (int y = 0; y < h; y++)
+        for (int x = (y & 1); x < w; x += 2) gr_putpixel(t->x + x, 17 + y, COLOUR_TOOL_BAR);
+    }
+  }
   draw_tool_labels();
 
   short mx = mode_family_x(edit_mode);
@@ -515,18 +536,18 @@ static const char* label_of(const char* s) { return *s == '-' ? s + 1 : s; }
 static void draw_item(int i, bool highlighted) {
   const menu_item& it = z_menu[menu_pos].items[i];
   int y = item_y[i];
-  gr_setfillstyle(SOLID_FILL, highlighted ? 47 : 254);
+  gr_setfillstyle(SOLID_FILL, highlighted ? COLOUR_HIGHLIGHT : COLOUR_BAR);
   gr_bar(menu_x + 1, y - 3, menu_x2 - 1, y + 10);
-  bool greyed = state_of(it) == ITEM_GREYED;
-  redkey[i] = draw_menu_text(menu_x + 12, y, label_of(it.text), greyed ? 253 : 0, greyed);
+  bool greyed = !item_enabled(it);
+  redkey[i] = draw_menu_text(menu_x + 12, y, label_of(it.text), greyed ? COLOUR_GREYED : 0, greyed);
   if (state_of(it) == ITEM_TICKED) {
     char check[2] = {(char)251, 0};
-    gr_setcolor(0);
+    gr_setcolor(greyed ? COLOUR_GREYED : 0);
     gr_outtextxy(menu_x + 6, y, check);
   }
   const char* sc = shortcut_of(it.text);
   if (sc != nullptr) {
-    gr_setcolor(252);
+    gr_setcolor(greyed ? COLOUR_GREYED : COLOUR_SHORTCUT);
     gr_outtextxy(menu_x2 - 12 - 8 * (int)strlen(sc), y, sc);
   }
   gr_setfillstyle(SOLID_FILL, 0);
@@ -543,7 +564,7 @@ static void display_menu_items(void) {
   screen_viewport();
   gr_setwritemode(COPY_PUT);
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-  draw_title(menu_pos, 47);
+  draw_title(menu_pos, COLOUR_HIGHLIGHT);
   const menu_title& m = z_menu[menu_pos];
   menu_x = (short)(m.x - 1 < 0 ? 0 : m.x - 1);
   if (menu_x + m.width > maxx) menu_x = (short)(maxx - m.width);
@@ -580,14 +601,14 @@ static void close_menu(void) {
     gr_putimage(menu_x, 15, image_storage);
     free_mem(&image_storage, "image_storage");
   }
-  draw_title(menu_pos, 254);
+  draw_title(menu_pos, COLOUR_BAR);
   set_helpbar(nullptr);
 }
 
 static int first_enabled(int from, int step) {
   for (int n = 0; n < total_items; n++) {
     int i = ((from + step * n) % total_items + total_items) % total_items;
-    if (state_of(z_menu[menu_pos].items[i]) != ITEM_GREYED) return i;
+    if (item_enabled(z_menu[menu_pos].items[i])) return i;
   }
   return -1;
 }
@@ -624,7 +645,7 @@ short select_menu(void) {
       if (mousex > menu_x && mousex < menu_x2)
         for (int i = 0; i < total_items; i++)
           if (item_y[i] - 2 <= mousey && mousey < item_y[i] + 11 &&
-              state_of(z_menu[menu_pos].items[i]) != ITEM_GREYED)
+              item_enabled(z_menu[menu_pos].items[i]))
             under = i;
       if (under != sel) {
         hilite_menu_item(sel, false);
@@ -684,8 +705,11 @@ short select_menu(void) {
       }
       continue;
     }
+    // A hot letter chooses its item, greyed or not, unless the command is
+    // not built yet.
     for (int i = 0; i < total_items; i++)
-      if (k > 0 && k <= KEY_PLAIN_MAX && redkey[i] == (char)k) {
+      if (k > 0 && k <= KEY_PLAIN_MAX && redkey[i] == (char)k &&
+          built(item_code(z_menu[menu_pos].items[i]))) {
         sel = i;
         chosen = true;
         break;
@@ -702,20 +726,24 @@ short select_menu(void) {
   return result;
 }
 
+// The status line while a title is picked from the keyboard.
+static const char pick_help[] = "Left/Right: choose a menu   Enter or Down: open it   Esc: leave";
+
 short pick_menu(void) {
   mouse_off();
   screen_viewport();
-  draw_title(menu_pos, 47);
+  draw_title(menu_pos, COLOUR_HIGHLIGHT);
+  set_helpbar(pick_help);
   short result = 0;
   for (;;) {
     mouse_check();
     short k = keypress;
     if (k == KEY_LEFT || k == KEY_RIGHT) {
       mouse_off();
-      draw_title(menu_pos, 254);
+      draw_title(menu_pos, COLOUR_BAR);
       menu_pos = (short)((menu_pos + (k == KEY_RIGHT ? 1 : menu_size - 1)) % menu_size);
-      draw_title(menu_pos, 47);
-    } else if (k == KEY_ENTER) {
+      draw_title(menu_pos, COLOUR_HIGHLIGHT);
+    } else if (k == KEY_ENTER || k == KEY_DOWN) {
       result = 1;
       break;
     } else if (k == KEY_F10 || k == KEY_ESCAPE || k == CMD_DEMO_CANCEL) {
@@ -723,7 +751,8 @@ short pick_menu(void) {
     }
   }
   mouse_off();
-  draw_title(menu_pos, 254);
+  draw_title(menu_pos, COLOUR_BAR);
+  set_helpbar(nullptr);
   return result;
 }
 
@@ -760,9 +789,12 @@ short menu_area_check(void) {
       if (t->x <= mousex && mousex <= t->x + w - 1 && 16 < mousey && mousey <= h - 1 + 17) {
         set_helpbar(t->help);
         if (button_status != 0) {
+          // The press goes to the icon; one whose command is not built
+          // does nothing.
           ignore_button |= true_button;
           button_status = 0;
-          return (short)(t->command & 0xFFFF);
+          short code = (short)(t->command & 0xFFFF);
+          return built(code) ? code : (short)0;
         }
         return 0;
       }

@@ -54,6 +54,12 @@ extern tool_icon toolbar_icons[];
 extern short menu_pos, menu_size, menu_xmin, menu_xmax;
 extern short menu_x, menu_x2, menu_y2;
 
+// Whether a command is built yet (does something when chosen); the main
+// loop's command table answers (app/commands.cpp).  Items and tool bar
+// icons of commands not built are drawn grey and cannot be chosen.  Null:
+// every command counts as built.
+extern bool (*command_built_hook)(short code);
+
 // The marked count of an edit mode family, asked for by the family's first
 // mode (MODE_THINGS, MODE_VERTEXES, MODE_LINES, MODE_SECTORS, MODE_SIDEDEFS);
 // 0 until marking is connected.

@@ -814,30 +814,8 @@ short clear_map1(void) {
 
 void statistics(void) {
   check_mem();
-  uint32_t columns = 0, rows = 0;
-  if (b_size != 0 && blockmap != nullptr && b_size >= 8) {
-    columns = (uint16_t)blockmap[2];
-    rows = (uint16_t)blockmap[3];
-  }
-  char map_text[1024];
-  snprintf(map_text, sizeof map_text,
-           "Memory & Statistics:\t\n                Map            Clipboard    \n\n  Things: %5u (%lu)\n"
-           "Linedefs: %5u (%lu)\nSidedefs: %5u (%lu)\nVertexes: %5u (%lu)\n          %5u\n"
-           "    Segs: %5u (%lu)\nSsectors: %5u (%lu)\n   Nodes: %5u (%lu)\n Sectors: %5u (%lu)\n"
-           "  Reject: %5u\nBlockmap: %5u\n          %u x %u = %lu\n\n  Memory: %lu (%lu/%lu)\n",
-           t_size, (unsigned long)t_max * 10, l_size, (unsigned long)l_max * 14, s_size,
-           (unsigned long)s_max * 12, v_size, (unsigned long)v_max * 4, max_vertex, seg_size,
-           (unsigned long)seg_max * 12, ss_size, (unsigned long)ss_max * 4, n_size,
-           (unsigned long)n_max * 28, sec_size, (unsigned long)sec_max * 26, (unsigned)r_size,
-           (unsigned)b_size, (unsigned)columns, (unsigned)rows, (unsigned long)columns * rows,
-           (unsigned long)freesize, (unsigned long)largest, (unsigned long)core);
-  window_text1(map_text, 1, 0, 0);
-  char clip_text[256];
-  snprintf(clip_text, sizeof clip_text, "%5u (%lu)\n%5u (%lu)\n%5u (%lu)\n%5u (%lu)\n\n\n\n\n%5u (%lu)\n",
-           cb_t_size, (unsigned long)cb_t_size * 10, cb_l_size, (unsigned long)cb_l_size * 14,
-           cb_s_size, (unsigned long)cb_s_size * 12, cb_v_size, (unsigned long)cb_v_size * 4,
-           cb_sec_size, (unsigned long)cb_sec_size * 26);
-  text_to_window(29, 4, clip_text, 16);
+  window_text1(statistics_text(freesize).c_str(), 1, 0, 0);
+  text_to_window(29, 4, statistics_clipboard_text().c_str(), 19);
   draw_buttons();
   window_wait();
 }

@@ -2,6 +2,7 @@
 #include "mapdata/memory.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,7 +293,7 @@ short find_new_id(void) {
 // Each block carries a small header with its size, so the live total can be
 // kept for the heap limit.
 
-uint32_t core, largest, freesize;
+uint64_t core, largest, freesize;
 short mem_trace = 0;
 short (*free_patch_hook)(void) = nullptr;
 
@@ -389,19 +390,87 @@ void mem_log(const char* format, ...) {
 }
 
 void check_mem(void) {
-  uint32_t n = host_free_memory();
+  uint64_t n = host_free_memory();
   core = largest = freesize = n;
-  mem_log("mem=%lu %lu %lu\n", (unsigned long)freesize, (unsigned long)largest,
-          (unsigned long)core);
+  mem_log("mem=%llu %llu %llu\n", (unsigned long long)freesize, (unsigned long long)largest,
+          (unsigned long long)core);
 }
 
 void fatal_mem_error(const char* name, uint32_t size) {
-  uint32_t n = host_free_memory();
+  uint64_t n = host_free_memory();
   core = n;
-  mem_log("out of mem for %s(%lu)\nmem=%lu %lu %lu", name, (unsigned long)size, (unsigned long)n,
-          (unsigned long)n, (unsigned long)n);
+  unsigned long long left = n;
+  mem_log("out of mem for %s(%lu)\nmem=%llu %llu %llu", name, (unsigned long)size, left, left,
+          left);
   fatal_error(
-      "Out of memory!\nCould not allocate %lu bytes for: %s\n%lu free bytes of memory left\n"
-      "Largest free block is %lu bytes in size\nCoreleft = %lu bytes",
-      (unsigned long)size, name, (unsigned long)n, (unsigned long)n, (unsigned long)core);
+      "Out of memory!\nCould not allocate %lu bytes for: %s\n%llu free bytes of memory left\n"
+      "Largest free block is %llu bytes in size\nCoreleft = %llu bytes",
+      (unsigned long)size, name, left, left, (unsigned long long)core);
+}
+
+// ---- the statistics window's figures ---------------------------------------------
+
+std::string size_text(uint64_t bytes) {
+  char buf[32];
+  if (bytes < 1024) {
+    snprintf(buf, sizeof buf, "%llu bytes", (unsigned long long)bytes);
+    return buf;
+  }
+  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  double v = (double)bytes / 1024.0;
+  int u = 0;
+  while (v >= 1024.0 && u < 3) {
+    v /= 1024.0;
+    u++;
+  }
+  snprintf(buf, sizeof buf, "%.1f %s", v, units[u]);
+  return buf;
+}
+
+// One object line: its count in use and the size allocated for it.
+static std::string count_and_size(const char* label, uint32_t count, uint64_t bytes) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "%s%5u (%s)\n", label, (unsigned)count, size_text(bytes).c_str());
+  return buf;
+}
+
+std::string statistics_text(uint64_t free_bytes) {
+  uint32_t columns = 0, rows = 0;
+  if (b_size != 0 && blockmap != nullptr && b_size >= 8) {
+    columns = (uint16_t)blockmap[2];
+    rows = (uint16_t)blockmap[3];
+  }
+  // Counts in use and, in brackets, the memory the arrays take; the second
+  // vertex line counts the map's own vertexes (the rest are the node
+  // builder's).  The heading is as wide as the clipboard column needs.
+  std::string t = "Memory & Statistics:\t\n                Map            Clipboard        \n\n";
+  t += count_and_size("  Things: ", t_size, (uint64_t)t_max * 10);
+  t += count_and_size("Linedefs: ", l_size, (uint64_t)l_max * 14);
+  t += count_and_size("Sidedefs: ", s_size, (uint64_t)s_max * 12);
+  t += count_and_size("Vertexes: ", v_size, (uint64_t)v_max * 4);
+  char buf[96];
+  snprintf(buf, sizeof buf, "On lines: %5u\n", (unsigned)max_vertex);
+  t += buf;
+  t += count_and_size("    Segs: ", seg_size, (uint64_t)seg_max * 12);
+  t += count_and_size("Ssectors: ", ss_size, (uint64_t)ss_max * 4);
+  t += count_and_size("   Nodes: ", n_size, (uint64_t)n_max * 28);
+  t += count_and_size(" Sectors: ", sec_size, (uint64_t)sec_max * 26);
+  t += "  Reject: " + size_text(r_size) + "\n";
+  t += "Blockmap: " + size_text(b_size) + "\n";
+  snprintf(buf, sizeof buf, "  Blocks: %u x %u = %llu\n\n", (unsigned)columns, (unsigned)rows,
+           (unsigned long long)columns * rows);
+  t += buf;
+  t += "  Memory: " + size_text(free_bytes) + " available\n";
+  return t;
+}
+
+std::string statistics_clipboard_text(void) {
+  std::string t;
+  t += count_and_size("", cb_t_size, (uint64_t)cb_t_size * 10);
+  t += count_and_size("", cb_l_size, (uint64_t)cb_l_size * 14);
+  t += count_and_size("", cb_s_size, (uint64_t)cb_s_size * 12);
+  t += count_and_size("", cb_v_size, (uint64_t)cb_v_size * 4);
+  t += "\n\n\n\n";
+  t += count_and_size("", cb_sec_size, (uint64_t)cb_sec_size * 26);
+  return t;
 }

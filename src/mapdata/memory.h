@@ -5,6 +5,7 @@
 #define BRACKWEN_MEMORY_H
 
 #include <cstdint>
+#include <string>
 
 // ---- records --------------------------------------------------------------
 // Each record mirrors the map lump of the same name field for field.  The
@@ -208,7 +209,9 @@ short find_new_id(void);
 // returns failure: it frees cached texture patches while it can and then stops
 // the program through the fatal error path.
 
-extern uint32_t core, largest, freesize;
+// The last sample of free memory in bytes (all three the host's available
+// memory: 64 bits, as today's machines hold more than 4 GiB).
+extern uint64_t core, largest, freesize;
 extern short mem_trace;  // log every allocation to memory.log
 
 // Set by the texture display: frees the oldest cached patch and returns 1, or
@@ -243,6 +246,13 @@ void set_mem_string(char** pointer, const char* text, const char* name);
 
 void mem_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void check_mem(void);
+// The two columns of the "Memory & Statistics" window (display/windows.h):
+// the map's figures with `free_bytes` as the memory available, and the
+// clipboard's figures beside them.  Every number carries a label or a unit.
+std::string statistics_text(uint64_t free_bytes);
+std::string statistics_clipboard_text(void);
+// A byte count for people: "512 bytes", "12.5 KiB", "3.4 MiB", "15.6 GiB".
+std::string size_text(uint64_t bytes);
 [[noreturn]] void fatal_mem_error(const char* name, uint32_t size);
 
 // The live total of tracked bytes (for the heap limit and the tests).

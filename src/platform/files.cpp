@@ -88,6 +88,13 @@ FILE* host_fopen(const std::string& name, const char* mode) {
 
 int host_remove(const std::string& name) { return remove(host_find_path(name).c_str()); }
 
+bool host_same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(host_find_path(a).c_str(), &sa) != 0 || stat(host_find_path(b).c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int host_rename(const std::string& from, const std::string& to) {
   return rename(host_find_path(from).c_str(), host_find_path(to).c_str());
 }

@@ -29,6 +29,9 @@ bool host_exists(const std::string& name);
 bool host_is_directory(const std::string& name);
 FILE* host_fopen(const std::string& name, const char* mode);
 int host_remove(const std::string& name);
+// True when both names lead to one existing file (through links, and
+// whatever the spelling): the same device and inode.
+bool host_same_file(const std::string& a, const std::string& b);
 int host_rename(const std::string& from, const std::string& to);
 // Pushes a written stream's data to the disk (fflush, then fsync); 0 on
 // success, -1 when either fails (a full disk shows up here at the latest).
@@ -60,8 +63,9 @@ int host_console_getkey(void);
 std::string host_printable(const std::string& text, size_t limit);
 
 // ---- memory ---------------------------------------------------------------
-// The host's available memory in bytes (MemAvailable), clamped to 32 bits.
-uint32_t host_free_memory(void);
+// The host's available memory in bytes (MemAvailable); 0 when the system
+// does not tell.
+uint64_t host_free_memory(void);
 // BRACKWEN_HEAP_LIMIT in bytes, or 0 when no limit is set.
 uint64_t host_heap_limit(void);
 

@@ -96,7 +96,7 @@ std::string host_printable(const std::string& text, size_t limit) {
 
 // ---- memory ---------------------------------------------------------------
 
-uint32_t host_free_memory(void) {
+uint64_t host_free_memory(void) {
   FILE* f = fopen("/proc/meminfo", "r");
   if (f == nullptr) return 0;
   char line[256];
@@ -105,8 +105,7 @@ uint32_t host_free_memory(void) {
     if (sscanf(line, "MemAvailable: %llu kB", &kb) == 1) break;
   }
   fclose(f);
-  unsigned long long bytes = kb * 1024ULL;
-  return bytes > 0xFFFFFFFFULL ? 0xFFFFFFFFu : (uint32_t)bytes;
+  return (uint64_t)kb * 1024u;
 }
 
 uint64_t host_heap_limit(void) {

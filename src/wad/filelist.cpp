@@ -22,7 +22,9 @@ filelist_rec* filelist = nullptr;
 short filelist_size = 0, filelist_max = 0;
 short sort_stop = 0;
 
-enum { COLOUR_DIR = 128, COLOUR_WAD = 255, COLOUR_HIGHLIGHT = 80 };
+// Directories in light grey (the "/" after their names tells them apart
+// too), WAD files in white: both clear on the black window.
+enum { COLOUR_DIR = 254, COLOUR_WAD = 255, COLOUR_HIGHLIGHT = 80 };
 
 // ---- the list ------------------------------------------------------------------------
 
@@ -53,11 +55,9 @@ void add_filelist(const char* name, short kind) {
   filelist_rec& e = filelist[at];
   memset(&e, 0, sizeof e);
   snprintf(e.file, sizeof e.file, "%s", name);
-  // Shown: the part before the first "." ("..", and the root "/", whole).
-  size_t len = strcmp(name, "..") == 0 ? 2 : strcspn(name, ".");
-  if (len == 0) len = strlen(name);
-  if (len > 8) len = 8;
-  memcpy(e.name, name, len);
+  // Shown whole; a directory with a "/" after it (the root is "/" alone).
+  bool slash = kind == FILE_ENTRY_DIR && strcmp(e.file, "/") != 0;
+  snprintf(e.name, sizeof e.name, "%s%s", e.file, slash ? "/" : "");
   e.kind = (char)kind;
   filelist_size++;
 }
@@ -89,24 +89,73 @@ void build_filelist(void) {
 
 static short fl_columns, fl_lines;  // window size in characters and lines
 
-static short list_rows(void) { return (short)(fl_lines - 7); }
-static short list_columns(void) { return (short)(fl_columns / 10); }
+// The last text line holds the cancel bar; above it the input line and the
+// prompt, and a blank line between them and the list.
+static short list_rows(void) { return (short)(fl_lines - 8); }
+static short prompt_line(void) { return (short)(fl_lines - 3); }
+static short input_line(void) { return (short)(fl_lines - 2); }
+
+std::string filelist_cut_name(const std::string& name, int chars) {
+  if ((int)name.size() <= chars) return name;
+  if (chars <= 1) return name.substr(0, chars > 0 ? (size_t)chars : 0);
+  if (chars == 2) return name.substr(0, 1) + "~";
+  int tail = (chars + 1) / 2 + 1;
+  if (tail > chars - 2) tail = chars - 2;
+  int head = chars - 1 - tail;
+  return name.substr(0, (size_t)head) + "~" + name.substr(name.size() - (size_t)tail);
+}
+
+// The list's columns, filled top to bottom from the first entry: each is
+// as wide as its longest name and two blanks, at least 10 characters, and
+// columns are added while at least 10 characters are left; the last one
+// takes what is left, and names longer than that are cut.
+enum { COLUMNS_MAX = 64, COLUMN_MIN_CHARS = 10 };
+static short col_x[COLUMNS_MAX];      // x of each column's names
+static short col_chars[COLUMNS_MAX];  // characters a name may take there
+static short col_count = 0;
+
+static void layout_list(void) {
+  col_count = 0;
+  short rows = list_rows();
+  if (rows <= 0) return;
+  int x = win.left + 12, right = win.right - 4;
+  for (int first = 0; first < filelist_size && col_count < COLUMNS_MAX; first += rows) {
+    int longest = 0;
+    for (int i = first; i < filelist_size && i < first + rows; i++) {
+      int n = (int)strlen(filelist[i].name);
+      if (n > longest) longest = n;
+    }
+    int chars = longest + 2 < COLUMN_MIN_CHARS ? (int)COLUMN_MIN_CHARS : longest + 2;
+    int room = (right - x + 1) / 8;
+    if (room < COLUMN_MIN_CHARS && col_count > 0) break;
+    if (chars > room) chars = room;
+    col_x[col_count] = (short)x;
+    col_chars[col_count] = (short)(chars - 2);
+    col_count++;
+    x += 8 * chars;
+  }
+}
 
 static bool entry_place(short i, short* x, short* y) {
   short rows = list_rows();
   if (rows <= 0 || i < 0 || i >= filelist_size) return false;
   short col = (short)(i / rows), row = (short)(i % rows);
-  if (col >= list_columns()) return false;
-  *x = (short)(win.left + 12 + 80 * col);
+  if (col >= col_count) return false;
+  *x = col_x[col];
   *y = (short)(win.top + 44 + 10 * row);
   return true;
 }
 
+// The width in pixels an entry of column `col` answers to the pointer.
+static short entry_span(short col) { return (short)(8 * col_chars[col] + 16); }
+
 short filelist_entry_at(short x, short y) {
+  short rows = list_rows();
   for (short i = 0; i < filelist_size; i++) {
     short ex, ey;
     if (!entry_place(i, &ex, &ey)) break;
-    if (x >= ex - 2 && x < ex + 78 && y >= ey - 1 && y < ey + 9) return i;
+    if (x >= ex - 2 && x < ex - 2 + entry_span((short)(i / rows)) && y >= ey - 1 && y < ey + 9)
+      return i;
   }
   return -1;
 }
@@ -118,7 +167,8 @@ static void draw_entry(short i, short colour) {
   mouse_off();
   screen_viewport();
   gr_setcolor(colour);
-  gr_outtextxy(x, y, filelist[i].name);
+  std::string name = filelist_cut_name(filelist[i].name, col_chars[i / list_rows()]);
+  gr_outtextxy(x, y, name.c_str());
   if (shown) mouse_on();
 }
 
@@ -127,6 +177,7 @@ static short entry_colour(short i) {
 }
 
 static void draw_list(void) {
+  layout_list();
   if (!graph_on) return;
   mouse_off();
   screen_viewport();
@@ -140,7 +191,7 @@ static void draw_input(const std::string& line) {
   if (!graph_on) return;
   mouse_off();
   screen_viewport();
-  short y = (short)(win.top + 4 + 10 * (fl_lines - 1));
+  short y = (short)(win.top + 4 + 10 * input_line());
   gr_setfillstyle(SOLID_FILL, 0);
   gr_bar(win.left + 1, y - 1, win.right - 1, y + 8);
   gr_setcolor(255);
@@ -164,7 +215,7 @@ static void draw_browser(short load) {
   else
     snprintf(prompt, sizeof prompt, "Press <enter> to use \"%s\", or type in new path/filename.\n",
              wad_name_base(pwad));
-  text_to_window(0, (short)(fl_lines - 2), prompt, fl_columns);
+  text_to_window(0, prompt_line(), prompt, fl_columns);
   set_cancel_bar();
   draw_list();
 }
@@ -172,6 +223,64 @@ static void draw_browser(short load) {
 static std::string upper_case(std::string s) {
   for (char& c : s) c = (char)toupper((unsigned char)c);
   return s;
+}
+
+// ---- the PWAD chosen -------------------------------------------------------------------
+
+// `name` as seen from directory `dir`: a relative name gets `dir` before it.
+static std::string seen_from(const std::string& dir, const std::string& name) {
+  if (name.empty() || name[0] == '/' || dir.empty()) return name;
+  return (dir.back() == '/' ? dir : dir + "/") + name;
+}
+
+static void anchor(char** pathname, const std::string& dir, const char* block) {
+  if (*pathname == nullptr || **pathname == 0 || **pathname == '/') return;
+  set_mem_string(pathname, seen_from(dir, *pathname).c_str(), block);
+}
+
+// The browser changes the current directory: the PWAD and the IWADs named
+// relative to the old one are named from the root first, so they still
+// name the same files (whether or not the browser is then cancelled).
+static short browser_chdir(const std::string& dir) {
+  std::string here = host_getcwd();
+  anchor(&pwad, here, "PWAD pathname");
+  anchor(&iwad, here, "Doom IWAD path");
+  anchor(&iwad2, here, "Doom 2 IWAD path");
+  return (short)host_chdir(dir);
+}
+
+void keep_pwad_choice(pwad_choice* c) {
+  c->cwd = host_getcwd();
+  c->named = pwad != nullptr;
+  c->name = pwad != nullptr ? pwad : "";
+  c->editing = editing_pwad;
+  c->dir.assign(pwad_dir, pwad_dir + (pwad_dir != nullptr ? pwad_dir_size : 0));
+  c->textures = pwad_textures;
+  c->pnames = pwad_pnames;
+}
+
+void restore_pwad_choice(const pwad_choice& c) {
+  // The current directory stays as the browser left it; the name is seen
+  // from the directory it was kept in.
+  if (c.named)
+    set_mem_string(&pwad, seen_from(c.cwd, c.name).c_str(), "PWAD pathname");
+  else if (pwad != nullptr)
+    free_mem(&pwad, "PWAD pathname");
+  editing_pwad = c.editing;
+  if (pwad_dir != nullptr) free_mem(&pwad_dir, "PWAD directory structure");
+  pwad_dir_size = 0;
+  if (!c.dir.empty()) {
+    get_mem(&pwad_dir, (uint32_t)(c.dir.size() * WAD_ENTRY_BYTES), "PWAD directory structure");
+    memcpy(pwad_dir, c.dir.data(), c.dir.size() * sizeof(wad_entry));
+    pwad_dir_size = (uint32_t)c.dir.size();
+  }
+  // As when a PWAD is read: the catalogs follow whichever PWAD has its own.
+  bool textures = pwad_textures != 0 || c.textures != 0;
+  bool pnames = pwad_pnames != 0 || c.pnames != 0;
+  pwad_textures = c.textures;
+  pwad_pnames = c.pnames;
+  if (textures) load_textures();
+  if (pnames) load_pnames();
 }
 
 static void choose_pwad(const std::string& name) {
@@ -186,7 +295,7 @@ enum { STAY, REBUILD, CHOSEN };
 static int pick_entry(short i) {
   const filelist_rec& e = filelist[i];
   if (e.kind == FILE_ENTRY_DIR) {
-    host_chdir(e.file);
+    browser_chdir(e.file);
     return REBUILD;
   }
   choose_pwad(e.file);
@@ -213,7 +322,7 @@ static int take_typed(const std::string& typed, short load, std::string* message
     choose_pwad(upper_case(wad));
     return CHOSEN;
   }
-  if (host_is_directory(name) && host_chdir(name) == 0) return REBUILD;
+  if (host_is_directory(name) && browser_chdir(name) == 0) return REBUILD;
   if (load) {
     *message = "Error - syntax or path not found";
     return STAY;
@@ -366,17 +475,19 @@ bool may_drop_changes(void) {
   return window_check() == WINDOW_OK;
 }
 
-static void load_slot(int slot) {
+// 0 when the map was loaded, 1 when the user kept the unsaved one.
+static short load_slot(int slot) {
   if (!may_drop_changes()) {
     draw_map();
-    return;
+    return 1;
   }
   set_map_position(slot);
   load_wad_map(0);
   draw_map();
+  return 0;
 }
 
-void change_maps(short after_browser) {
+short change_maps(short after_browser) {
   uint8_t states[MAP_SLOTS];
   map_slot_states(states);
   int selected = current_slot();
@@ -390,10 +501,7 @@ void change_maps(short after_browser) {
         present++;
       }
     if (first >= 0) selected = first;
-    if (present == 1) {
-      load_slot(selected);
-      return;
-    }
+    if (present == 1) return load_slot(selected);
   }
 
   window_text1(grid_text, 1, 0, 0);
@@ -422,12 +530,12 @@ void change_maps(short after_browser) {
   }
   if (answer == WINDOW_CANCEL || states[selected] == 255) {
     draw_map();
-    return;
+    return 1;
   }
   if (answer == WINDOW_OK) {
     set_map_position(selected);
     draw_map();
-    return;
+    return 0;
   }
-  load_slot(selected);
+  return load_slot(selected);
 }

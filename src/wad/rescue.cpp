@@ -9,7 +9,9 @@
 
 void rescue_map_with(short (*save)(void)) {
   if (!made_changes) return;
-  host_remove("exit.wad");
+  // A game's IWAD in use that happens to be called exit.wad is neither
+  // deleted nor written (write_wad_map refuses it): the rescue fails.
+  if (game_iwad_of("exit.wad") == nullptr) host_remove("exit.wad");
   attempt_save = 1;
   fputs("Attempting to save map to \"exit.wad\"...", stderr);
   set_mem_string(&pwad, "exit.wad", "PWAD pathname");

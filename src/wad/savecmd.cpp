@@ -1,6 +1,7 @@
 // The save commands as the user sees them: the file browser when a PWAD must
 // be chosen, the notices and the progress bar while write_wad_map works, a
 // failure's report in a window, and the map drawn again; F12.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "display/mapview.h"
 #include "display/windows.h"
 #include "mapdata/misc.h"
+#include "platform/platform.h"
 #include "platform/raster.h"
 #include "wad/wad.h"
 
@@ -54,16 +56,52 @@ static void redraw(void) {
 
 // ---- the commands ---------------------------------------------------------------------
 
+// True when the file's first four bytes are "IWAD".
+static bool signed_iwad(const char* name) {
+  FILE* f = host_fopen(name, "rb");
+  if (f == nullptr) return false;
+  char sig[4] = {0, 0, 0, 0};
+  bool iwad_sig = fread(sig, 1, 4, f) == 4 && memcmp(sig, "IWAD", 4) == 0;
+  fclose(f);
+  return iwad_sig;
+}
+
+// A file signed "IWAD" that is not the game's becomes a PWAD when the map is
+// saved into it: only when the user agrees.  Nobody can be asked without a
+// screen (the saving code's own tests): the file becomes a PWAD, as the
+// save always did.
+static bool may_convert_iwad(void) {
+  if (!may_draw() || game_iwad_of(pwad) != nullptr || !signed_iwad(pwad)) return true;
+  char question[400];
+  snprintf(question, sizeof question, "\"%s\" is an IWAD.\nSave into it as a PWAD?\n\n",
+           wad_name_base(pwad));
+  window_text(question, 1);
+  set_window_bars();
+  return window_check() == WINDOW_OK;
+}
+
 short save_wad_map(short ask) {
+  // The PWAD as it was, for a choice that must not stand.
+  pwad_choice before;
+  keep_pwad_choice(&before);
   if (ask || !editing_pwad) {
     if (filelist_window(0) != 0) {
       redraw();
       return -1;
     }
   }
+  if (!may_convert_iwad()) {
+    restore_pwad_choice(before);
+    redraw();
+    return -1;
+  }
+  // A game's IWAD is refused by write_wad_map, with the report that says
+  // why; it is not kept as the PWAD.
+  bool game_iwad = game_iwad_of(pwad) != nullptr;
   std::string report;
   short result = write_wad_map(&save_screen, &report);
   if (result != 0) error("%s", report.c_str());
+  if (game_iwad) restore_pwad_choice(before);
   redraw();
   return result;
 }

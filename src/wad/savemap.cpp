@@ -345,7 +345,20 @@ static short overwrite_in_place(const wad_entry* lumps) {
 
 // ---- saving -----------------------------------------------------------------------------------
 
+const char* game_iwad_of(const char* name) {
+  if (name == nullptr || *name == 0) return nullptr;
+  if (iwad != nullptr && *iwad && host_same_file(name, iwad)) return "Doom";
+  if (iwad2 != nullptr && *iwad2 && host_same_file(name, iwad2)) return "Doom II";
+  return nullptr;
+}
+
 static short write_to_pwad(void) {
+  // The game's own files are never written, whoever asks (the emergency
+  // save included).
+  if (const char* game = game_iwad_of(pwad))
+    return fail("\"%s\" is the %s IWAD in use.\nThe game's own files are never written:\n"
+                "save the map into a PWAD of its own\n(Save as..., key S).\nThe map was not saved.",
+                wad_name_base(pwad), game);
   if (!host_exists(pwad)) return make_new_wad();
   // The signature is checked (a file that is no WAD is fatal, as on
   // loading); the directory used is the one read when the PWAD was chosen.

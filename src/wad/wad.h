@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // One directory entry, as it stands in the file (16 bytes, little-endian).
 struct wad_entry {
@@ -184,7 +185,12 @@ struct save_display {
 // describes the file.  -1 when nothing was saved: the flags stay set, the
 // old PWAD is as it was, and `*report` (when given) says so for the user
 // (when a rename fails both files are kept and the report names them).
+// The Doom and Doom II IWADs in use are never written: a `pwad` that is one
+// of them is refused with a report that says why.
 short write_wad_map(const save_display* display, std::string* report);
+// "Doom" or "Doom II" when `name` is that game's IWAD in use (`iwad`,
+// `iwad2`: the same file, however named or linked), else null.
+const char* game_iwad_of(const char* name);
 // The temporary file of a save: "wad.tmp" in the directory of `target`.
 std::string save_temp_name(const std::string& target);
 // The backup name of a rebuilt PWAD: its last three characters "bak".
@@ -197,10 +203,13 @@ short emergency_save(void);
 // browser chooses the PWAD first; then write_wad_map with its notices and
 // progress bar on the screen, a failure's report in a window, and the map
 // drawn again.  0 when the map is safely in the file, -1 when nothing was
-// saved (cancelled, or a failure that was reported).
+// saved (cancelled, or a failure that was reported).  A file whose signature
+// is "IWAD" (not the game's) is written, as a PWAD, only when the user
+// agrees; a game's IWAD refused or a file declined is not kept as the PWAD.
 short save_wad_map(short ask);
 // The emergency save as the last exit step of a fatal error: when the map
-// has unsaved changes, "exit.wad" in the current directory is deleted,
+// has unsaved changes, "exit.wad" in the current directory is deleted
+// (unless it is a game's IWAD in use, which the save then refuses),
 // `attempt_save` set, "Attempting to save map to "exit.wad"..." written to
 // standard error, `pwad` set to "exit.wad" and the map saved by `save`;
 // "successful." or "Failed." completes the line.  rescue_map saves with
@@ -213,11 +222,14 @@ void rescue_map(void);
 short make_save_quit(void);
 
 // ---- the file browser and the map selection grid ------------------------------
-// One entry of the file list: the name as shown (up to 8 characters, the
-// part before the first "."), the name on disk, and the kind.
+// One entry of the file list: the name as shown, the name on disk, and the
+// kind.  The shown name is the whole name on disk, with a "/" after a
+// directory's ("/" for the root, "../" for the way up), so that no two
+// entries look alike; the browser cuts it only where its column is too
+// narrow (see filelist_cut_name).
 enum { FILE_ENTRY_WAD = 0, FILE_ENTRY_DIR = 1 };
 struct filelist_rec {
-  char name[9];
+  char name[258];
   char kind;
   char file[256];  // the name on disk ("/" for the root entry)
 };
@@ -234,12 +246,38 @@ void add_filelist(const char* name, short kind);
 void free_filelist(void);
 // The list entry under screen point (x, y) of the open browser, or -1.
 short filelist_entry_at(short x, short y);
+// `name` made to fit in `chars` characters: whole when it fits, otherwise
+// its beginning and its end (where names that differ usually differ: a
+// number before ".wad") with a "~" marking the cut.
+std::string filelist_cut_name(const std::string& name, int chars);
 // 0 when a PWAD was chosen (pwad names it, editing_pwad is 1), 1 when the
-// user cancelled.  `load` 1 for loading, 0 for saving.
+// user cancelled.  The current directory is where the user went; the PWAD
+// and IWAD pathnames still name the files they named (a relative one is
+// made to start at the root when the directory changes).  `load` 1 for
+// loading, 0 for saving.
 short filelist_window(short load);
 // The map selection grid; with `after_browser` 1 a PWAD holding exactly one
-// map loads it without showing the grid.
-void change_maps(short after_browser);
+// map loads it without showing the grid.  0 when the map position changed
+// (and the map was loaded when asked), 1 when the user cancelled or kept
+// the unsaved map.
+short change_maps(short after_browser);
+
+// The PWAD being edited, as a dialog found it: the current directory (the
+// name is seen from there), the name, whether one is edited, its directory
+// and texture flags.  A choice the user then cancels (or a save that must
+// not go ahead) puts it back.
+struct pwad_choice {
+  std::string cwd;
+  bool named = false;
+  std::string name;
+  short editing = 0;
+  std::vector<wad_entry> dir;
+  short textures = 0, pnames = 0;
+};
+void keep_pwad_choice(pwad_choice* choice);
+// Puts the kept choice back; the wall textures and PNAMES are read again
+// when the PWAD left or the PWAD restored has its own.
+void restore_pwad_choice(const pwad_choice& choice);
 // Unsaved changes are only dropped when the user says so: true when the map
 // has none, or the user confirmed loading over them.
 bool may_drop_changes(void);

@@ -1,5 +1,7 @@
 // The main loop driven by scripted input: quitting, the view keys and
 // settings, mode switches, the command summary, menus and the tool bar.
+#include <algorithm>
+
 #include "app/loop_setup.h"
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 // menu, and the loop runs on to the next end of the input.
 struct screen_at_end {
   static std::vector<uint8_t> pixels;
+  static std::string help;  // the status line's text then ("" for the standard status)
   static void watch() {
     pixels.clear();
     input_ended_hook = look_then_escape;
@@ -16,11 +19,13 @@ struct screen_at_end {
   static void look_then_escape() {
     if (!pixels.empty()) throw_input_ended();
     pixels.assign(gr_pixels, gr_pixels + (size_t)gr_width * gr_height);
+    help = helpbar != nullptr ? helpbar : "";
     host_script_key(KEY_ESCAPE);
   }
   static int at(int x, int y) { return pixels.empty() ? -1 : pixels[(size_t)y * gr_width + x]; }
 };
 std::vector<uint8_t> screen_at_end::pixels;
+std::string screen_at_end::help;
 
 // Colours of a menu title: normal on the bar, or highlighted.
 enum { TITLE_NORMAL = 254, TITLE_LIT = 47 };
@@ -319,6 +324,159 @@ TEST_F(LoopTest, StatusLineShowsTheMapAndIsNotRedrawnForTheSameText) {
   EXPECT_EQ(px(600, 479), 7);
   set_helpbar(nullptr);
   EXPECT_EQ(px(600, 479), 252);
+}
+
+// ---- the keyboard's way into the menus ------------------------------------------------
+
+TEST_F(LoopTest, AfterF10TheCurrentTitleShowsWithItsTextAndTheKeysToUse) {
+  menu_pos = MENU_FILE;
+  keys({KEY_F10});
+  screen_at_end::watch();
+  EXPECT_EQ(run_loop(), -2);
+  // "File" on the highlight: black letters and the red underlined "F".
+  int left = z_menu[MENU_FILE].x, right = left + 8 * 4 + 11;
+  int lit = 0, black = 0, hot = 0;
+  for (int y = 0; y <= 13; y++)
+    for (int x = left; x <= right; x++) {
+      int c = screen_at_end::at(x, y);
+      lit += c == TITLE_LIT;
+      black += c == 0;
+      hot += c == 96;
+    }
+  EXPECT_GT(lit, 300);
+  EXPECT_GT(black, 10);
+  EXPECT_GT(hot, 10);
+  // The status line said which keys work (and is back to normal now).
+  EXPECT_NE(screen_at_end::help.find("Enter or Down"), std::string::npos) << screen_at_end::help;
+  EXPECT_EQ(helpbar, nullptr);
+}
+
+TEST_F(LoopTest, DownOpensTheCurrentMenuAsEnterDoes) {
+  // F10, Down: File opens with "New map" highlighted; Enter chooses it.
+  menu_pos = MENU_FILE;
+  keys({KEY_F10, KEY_DOWN, KEY_ENTER});
+  run_loop();
+  EXPECT_EQ(l_size, 0);
+  // Right first: Down opens Edit.
+  reset();
+  menu_pos = MENU_FILE;
+  keys({KEY_F10, KEY_RIGHT, KEY_DOWN});
+  screen_at_end::watch();
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(menu_pos, MENU_EDIT);
+  EXPECT_EQ(screen_at_end::at(z_menu[MENU_EDIT].x + 2, 30), 254);  // its drop-down
+  input_ended_hook = throw_input_ended;
+}
+
+// ---- commands not built yet ------------------------------------------------------------
+
+// The program's own view of what is built (the loop tests otherwise count
+// every command as built).
+struct BuiltLoopTest : LoopTest {
+  void SetUp() override {
+    LoopTest::SetUp();
+    command_built_hook = command_built;
+    init_commands();
+    draw_map();
+  }
+  void TearDown() override {
+    command_built_hook = nullptr;
+    LoopTest::TearDown();
+  }
+  // Pixels of colour c in the rectangle.
+  static int count(const std::vector<uint8_t>& shot, int c, int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y <= b; y++)
+      for (int x = l; x <= r; x++) n += shot[(size_t)y * 640 + x] == c;
+    return n;
+  }
+};
+
+TEST_F(BuiltLoopTest, MenuItemsOfCommandsNotBuiltAreGreyAndDoNothing) {
+  // Edit: Copy, Paste, Mark all ... are not built.  None is highlighted,
+  // and their labels are grey, not black.
+  keys({KEY_ALT_E});
+  screen_at_end::watch();
+  EXPECT_EQ(run_loop(), -2);
+  std::vector<uint8_t> shot = screen_at_end::pixels;
+  int x1 = menu_x + 1, x2 = menu_x2 - 1;
+  EXPECT_EQ(count(shot, TITLE_LIT, x1, 16, x2, menu_y2 - 1), 0);
+  EXPECT_GT(count(shot, 253, x1, 16, x2, 28), 20);  // "Copy"
+  EXPECT_EQ(count(shot, 0, x1, 16, x2, 28), 0);
+  // Their hot letters and a click do nothing: the menu is still open
+  // when Escape comes (a chosen item would have closed it, and Escape
+  // would then have quit).
+  reset();
+  keys({KEY_ALT_E, 'c', 'p', 'a', KEY_ESCAPE, '.'});  // Copy, Paste, Mark all
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(roundoff, 3);
+  reset();
+  int edit_x = z_menu[MENU_EDIT].x;
+  click(edit_x + 10, 5);
+  click(edit_x + 30, 18 + 3);  // Copy
+  keys({KEY_ESCAPE, '.'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(roundoff, 3);
+  input_ended_hook = throw_input_ended;
+  // Error Checkers: "Check everything" is grey too; File's "New map" is not.
+  reset();
+  keys({KEY_ALT_F});
+  screen_at_end::watch();
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(screen_at_end::at(menu_x + 2, 17), TITLE_LIT);
+  input_ended_hook = throw_input_ended;
+}
+
+TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
+  // F2's icon (x 27): every other pixel is the tool bar's colour.
+  auto faded = [](int icon_x) {
+    int bar = 0, all = 0;
+    for (int dy = 0; dy < 20; dy++)
+      for (int dx = (dy & 1); dx < 20; dx += 2) {
+        all++;
+        bar += px(icon_x + dx, 17 + dy) == 236;
+      }
+    return bar == all;
+  };
+  EXPECT_TRUE(faded(27));
+  EXPECT_FALSE(faded(162));  // Alt-L, built
+  // A click on it neither switches nor says "Mode unavailable" (so the
+  // Escape typed at the end of the input quits).
+  click(35, 25);
+  host_script_idle();
+  screen_at_end::watch();
+  EXPECT_EQ(run_loop(), 0);
+  EXPECT_EQ(edit_mode, MODE_THINGS);
+  EXPECT_EQ(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86), 0);  // no window
+  input_ended_hook = throw_input_ended;
+}
+
+// Built or not is one entry: connecting the action (or the mode's handler)
+// brings the items and icons to life.
+TEST_F(BuiltLoopTest, ConnectingACommandBringsItsItemsAndIconsToLife) {
+  EXPECT_FALSE(command_built('o'));
+  EXPECT_FALSE(command_built(KEY_F2));
+  EXPECT_FALSE(command_built('d'));  // the door tool needs the sector mode
+  EXPECT_TRUE(command_built('z'));
+  EXPECT_TRUE(command_built('x'));
+  EXPECT_TRUE(command_built(KEY_ESCAPE));
+  EXPECT_TRUE(command_built(CMD_TOOL_ZOOM_IN));
+  set_command('o', [](short) { return (short)ACTION_DONE; });
+  set_mode_handler(MODE_VERTEXES, view_edit);
+  set_mode_handler(MODE_SECTORS, view_edit);
+  EXPECT_TRUE(command_built('o'));
+  EXPECT_TRUE(command_built(KEY_F2));
+  EXPECT_TRUE(command_built('d'));
+  // Copy is the first item of Edit: highlighted on opening, and its letter
+  // chooses it.
+  host_script_key('c');
+  EXPECT_EQ(menu_key_check(KEY_ALT_E), 'o');
+  draw_map();
+  int bar = 0;
+  for (int dy = 0; dy < 20; dy++)
+    for (int dx = (dy & 1); dx < 20; dx += 2) bar += px(27 + dx, 17 + dy) == 236;
+  EXPECT_LT(bar, 200);
+  set_command('o', nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // their icons the right way, and map the game palette closely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +240,34 @@ TEST_F(EditorData, FixedColoursLookTheirPart) {
   EXPECT_LT(c(168, 0) + c(168, 1) + c(168, 2), 60);
   // The cross-hair shows on the black map.
   EXPECT_GT(c(243, 0) + c(243, 1) + c(243, 2), 60);
+}
+
+// The contrast of two palette colours as readers see it (relative
+// luminance of sRGB, 1 for equal colours up to 21 for black on white).
+static double contrast(const std::vector<uint8_t>& pal, int a, int b) {
+  auto luminance = [&](int i) {
+    double l = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; k++) {
+      double c = pal[(size_t)(3 * i + k)] / 63.0;
+      l += weight[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(EditorData, MenuHighlightShowsBlackTextAndTheRedHotLetter) {
+  std::vector<uint8_t> pal = read_bytes(build_dir() + "palette.bkw");
+  ASSERT_EQ(pal.size(), 768u);
+  enum { HIGHLIGHT = 47, HOT_LETTER = 96, BAR = 254 };
+  EXPECT_GE(contrast(pal, HIGHLIGHT, 0), 7.0);           // black text
+  EXPECT_GE(contrast(pal, HIGHLIGHT, HOT_LETTER), 3.0);  // the red letter and its line
+  // and at least as clear as on the bar itself, from which it stands apart.
+  EXPECT_GE(contrast(pal, HIGHLIGHT, HOT_LETTER), contrast(pal, BAR, HOT_LETTER));
+  EXPECT_NE(std::vector<uint8_t>(pal.begin() + 3 * HIGHLIGHT, pal.begin() + 3 * HIGHLIGHT + 3),
+            std::vector<uint8_t>(pal.begin() + 3 * BAR, pal.begin() + 3 * BAR + 3));
 }
 
 TEST_F(EditorData, GamePaletteMapsCloselyThroughTheColourTable) {

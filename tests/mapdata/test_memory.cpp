@@ -162,4 +162,59 @@ TEST_F(MemoryTest, HeapLimitOfTheRealProgram) {
   EXPECT_NE(read_file(scratch.file("error.log")).find("Out of memory!"), std::string::npos);
 }
 
+// ---- the statistics window -----------------------------------------------------------
+
+TEST(SizeText, BytesThenBinaryUnits) {
+  const struct {
+    uint64_t bytes;
+    const char* shown;
+  } cases[] = {
+      {0, "0 bytes"},          {1023, "1023 bytes"},     {1024, "1.0 KiB"},
+      {1536, "1.5 KiB"},       {1048576, "1.0 MiB"},     {4294967295ull, "4.0 GiB"},
+      {6442450944ull, "6.0 GiB"}, {68719476736ull, "64.0 GiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.shown) << c.bytes;
+}
+
+// A machine with more than 4 GiB available shows its memory as it is, and
+// no figure stands in the window without a label or a unit.
+TEST(Statistics, FiguresReadRightAndEveryNumberIsLabelled) {
+  uint16_t saved_v = v_size, saved_vmax = v_max, saved_max = max_vertex;
+  v_size = 6;
+  v_max = 20;
+  max_vertex = 4;
+  b_size = 16;
+  get_mem(&blockmap, b_size, "Blockmap");
+  for (int i = 0; i < 8; i++) blockmap[i] = 0;
+  blockmap[2] = 3;
+  blockmap[3] = 4;
+  std::string map = statistics_text(6442450944ull);  // 6 GiB
+  std::string clip = statistics_clipboard_text();
+  free_mem(&blockmap, "Blockmap");
+  b_size = 0;
+  v_size = saved_v;
+  v_max = saved_vmax;
+  max_vertex = saved_max;
+
+  EXPECT_THAT(map, testing::HasSubstr("Memory: 6.0 GiB available"));
+  EXPECT_THAT(map, testing::Not(testing::HasSubstr("4294967295")));
+  EXPECT_THAT(map, testing::HasSubstr("Vertexes:     6 (80 bytes)"));
+  EXPECT_THAT(map, testing::HasSubstr("On lines:     4"));
+  EXPECT_THAT(map, testing::HasSubstr("Blocks: 3 x 4 = 12"));
+  // Every line of the map column that holds a figure names it before the
+  // figure; clipboard figures stand beside a map line and carry a unit.
+  // The labels line up: each ends with its colon in the ninth column.
+  for (const std::string& line : split_lines(map)) {
+    size_t digit = line.find_first_of("0123456789");
+    if (digit == std::string::npos) continue;
+    EXPECT_NE(line.substr(0, digit).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find(':'), 8u) << line;
+  }
+  for (const std::string& line : split_lines(clip)) {
+    if (line.find_first_of("0123456789") == std::string::npos) continue;
+    EXPECT_THAT(line, testing::HasSubstr("bytes)"));
+  }
+}
+
 }  // namespace

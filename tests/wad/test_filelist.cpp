@@ -1,10 +1,12 @@
 // The file browser and the map selection grid, driven by scripted input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "display/input_setup.h"
 #include "platform/codes.h"
+#include "support/demobuild.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
@@ -30,10 +32,14 @@ struct Browser : InputTest {
     reset_editor_state();
     InputTest::TearDown();
   }
+  // The names as listed: directories end in "/".
   static std::vector<std::string> listed() {
     std::vector<std::string> v;
-    for (short i = 0; i < filelist_size; i++)
-      v.push_back(std::string(filelist[i].name) + (filelist[i].kind == FILE_ENTRY_DIR ? "/" : ""));
+    for (short i = 0; i < filelist_size; i++) {
+      std::string n = filelist[i].name;
+      EXPECT_EQ(filelist[i].kind == FILE_ENTRY_DIR, n.back() == '/') << n;
+      v.push_back(n);
+    }
     return v;
   }
   // Where entry i of the browser window is drawn.
@@ -50,11 +56,142 @@ TEST_F(Browser, ListingOrderDirectoriesThenWadFiles) {
   for (const char* f : {"b.wad", "A.WAD", "c.txt", "Zz.wad", "longername.wad"})
     write_file(d.file(f), "x");
   build_filelist();
-  const std::vector<std::string> expected = {"//", "../", "Alpha/", "maps/", "zeta/",
-                                             "A", "b", "iwad", "longerna", "Zz"};
+  const std::vector<std::string> expected = {"/",     "../",   "Alpha/",   "maps.d/",        "zeta/",
+                                             "A.WAD", "b.wad", "iwad.wad", "longername.wad", "Zz.wad"};
   EXPECT_EQ(listed(), expected);
   EXPECT_STREQ(filelist[8].file, "longername.wad");
   free_filelist();
+}
+
+// The browser as drawn: a screenshot of the open window ("~"), then Escape.
+struct BrowserScreen : Browser {
+  screenshot shot;
+  void show(const std::string& typed = "") {
+    type(typed + "~\x1b");
+    EXPECT_EQ(filelist_window(1), 1);
+    shot = read_screenshot(d.file("screen.tga"));
+    ASSERT_TRUE(shot.valid());
+    remove(d.file("screen.tga").c_str());
+  }
+  // The pixels of entry i's row of text over `chars` characters (8 * chars
+  // a row, past the screen's edge 0), as 0 (the black background) or 1.
+  std::string entry_mask(short i, int chars) const {
+    short x, y;
+    entry_point(i, &x, &y);
+    x = (short)(x - 4);
+    y = (short)(y - 3);
+    std::string m;
+    for (int py = y; py < y + 8; py++)
+      for (int px = x; px < x + 8 * chars; px++) m += px < shot.width && shot.at(px, py) != 0 ? '1' : '0';
+    return m;
+  }
+  // The same for `text` drawn by the font at the same place.
+  std::string text_mask(short i, const std::string& text, int chars) {
+    short x, y;
+    entry_point(i, &x, &y);
+    x = (short)(x - 4);
+    y = (short)(y - 3);
+    clear_screen();
+    screen_viewport();
+    gr_setcolor(255);
+    gr_outtextxy(x, y, text.c_str());
+    std::string m;
+    for (int py = y; py < y + 8; py++)
+      for (int px = x; px < x + 8 * chars; px++) m += px < gr_width && px_at(px, py) != 0 ? '1' : '0';
+    return m;
+  }
+  static int px_at(int x, int y) { return fixture_pixel(x, y); }
+};
+
+TEST_F(BrowserScreen, NamesAreShownWholeWithTheirExtension) {
+  write_file(d.file("freedoom1.wad"), "x");
+  write_file(d.file("freedoom2.wad"), "x");
+  show();
+  // "/", "..", "freedoom1.wad", "freedoom2.wad", "iwad.wad"
+  std::string one = entry_mask(2, 16), two = entry_mask(3, 16);
+  EXPECT_NE(one, two);
+  EXPECT_EQ(one, text_mask(2, "freedoom1.wad", 16));
+  EXPECT_EQ(two, text_mask(3, "freedoom2.wad", 16));
+}
+
+TEST_F(BrowserScreen, OnlyWhatDoesNotFitIsCutAndTheCutIsMarked) {
+  // Longer than the whole list is wide (70 characters at 640x480).
+  std::string stem(90, 'n');
+  write_file(d.file(stem + "_v1.wad"), "x");
+  write_file(d.file(stem + "_v2.wad"), "x");
+  show();
+  // "/", "..", "iwad.wad", then the two long names; 68 characters reach
+  // the inside of the window's right edge.
+  enum { CELLS = 68 };
+  std::string one = entry_mask(3, CELLS), two = entry_mask(4, CELLS);
+  EXPECT_NE(one, two);
+  // As many characters as the list is wide ("n" inks every cell), the name
+  // cut in the middle to that length.
+  int cells = 0;
+  for (int c = 0; c < CELLS; c++) {
+    bool ink = false;
+    for (int row = 0; row < 8; row++)
+      for (int col = 0; col < 8; col++) ink = ink || one[(size_t)(row * 8 * CELLS + 8 * c + col)] == '1';
+    cells += ink;
+  }
+  EXPECT_GT(cells, 60);
+  std::string shown = filelist_cut_name(stem + "_v1.wad", cells);
+  EXPECT_NE(shown.find('~'), std::string::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 6), "v1.wad");
+  EXPECT_EQ(one, text_mask(3, shown, CELLS));
+
+  const struct {
+    const char* name;
+    int chars;
+    const char* shown;
+  } cases[] = {
+      {"freedoom1.wad", 13, "freedoom1.wad"},
+      {"freedoom1.wad", 40, "freedoom1.wad"},
+      {"freedoom1.wad", 10, "fre~m1.wad"},
+      {"freedoom2.wad", 10, "fre~m2.wad"},
+      {"mymap_version_a.wad", 12, "myma~n_a.wad"},
+      {"abc", 2, "a~"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(filelist_cut_name(c.name, c.chars), c.shown) << c.name;
+}
+
+// Colours of data/palette.txt, the palette the editor shows.
+static int brightness(int colour) {
+  std::string text = read_file(std::string(BRACKWEN_SOURCE_DIR) + "/data/palette.txt");
+  for (const std::string& line : split_lines(text)) {
+    int i, r, g, b;
+    if (line.empty() || line[0] == '#') continue;
+    if (sscanf(line.c_str(), "%d %d %d %d", &i, &r, &g, &b) == 4 && i == colour)
+      return (30 * r + 59 * g + 11 * b) / 100;
+  }
+  return -1;
+}
+
+TEST_F(BrowserScreen, TheWayUpAndTheRootAreClearlyVisible) {
+  show();
+  for (short i : {0, 1}) {  // "/" and ".."
+    short x, y;
+    entry_point(i, &x, &y);
+    int colour = -1;
+    for (int py = y - 3; py < y + 5 && colour < 0; py++)
+      for (int px = x - 4; px < x + 12; px++)
+        if (shot.at(px, py) != 0) colour = shot.at(px, py);
+    ASSERT_GE(colour, 0) << i;
+    EXPECT_GE(brightness(colour), 40) << "entry " << i << " colour " << colour;
+  }
+}
+
+TEST_F(BrowserScreen, TheCancelBarIsWholeWhateverIsTyped) {
+  for (const std::string& typed : {std::string(), std::string(60, 'g')}) {
+    show(typed);
+    const uint8_t* img = shape_image(293);
+    int w = (img[0] | img[1] << 8) + 1, h = (img[2] | img[3] << 8) + 1;
+    int differing = 0;
+    for (int row = 0; row < h; row++)
+      for (int col = 0; col < w; col++)
+        differing += shot.at(win.cancel_x + col, win.bottom - 4 + row) != img[4 + row * w + col];
+    EXPECT_EQ(differing, 0) << typed.size() << " characters typed";
+  }
 }
 
 TEST_F(Browser, TheRootHasNoRootEntryAndNoWayUp) {
