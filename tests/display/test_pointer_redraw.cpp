@@ -3,6 +3,7 @@
 // should have.
 #include <gtest/gtest.h>
 
+#include "platform/codes.h"
 #include "support/demobuild.h"
 #include "support/wadbuild.h"
 
@@ -34,7 +35,7 @@ TEST(PointerRedraw, AFullRedrawLeavesNoGhostOfThePointer) {
   } redraws[] = {
       {"zoom in", {'+'}},
       {"zoom out", {'-'}},
-      {"scroll left", {1075}},
+      {"scroll left", {KEY_LEFT}},
       {"new map", {'n'}},
       {"a message window", {'z', 'x'}},
   };
