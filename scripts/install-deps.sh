@@ -5,10 +5,11 @@ set -eu
 
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   freedoom
+  xvfb xdotool openbox x11-utils
 )
 
 missing=()

@@ -293,6 +293,9 @@ static void plain_bars(void) {
 
 void draw_map(void) {
   if (!graph_on) return;
+  // Everything under the pointer is drawn anew: the bars below must not put
+  // its old background back over the new picture when they hide it.
+  mouse_forget();
   if (first_draw == 0) {
     free_list(&adjvx, "adjusted x-coord list");
     free_list(&adjvy, "adjusted y-coord list");
@@ -323,6 +326,5 @@ void draw_map(void) {
     plain_bars();
 
   first_draw = 0;
-  mouse = 0;
   scrollable = 1;
 }

@@ -254,6 +254,11 @@ void mouse_off(void) {
   restore_draw_state(&st);
 }
 
+void mouse_forget(void) {
+  cross_drawn = 0;
+  mouse = 0;
+}
+
 void mouse_redraw(void) {
   if (!graph_on) return;
   if (!mouse) {

@@ -38,6 +38,11 @@ short mouse_check(void);
 void mouse_on(void);
 void mouse_off(void);
 void mouse_redraw(void);
+// The screen under the pointer is being drawn anew (a full redraw): the
+// pointer and cross-hair as drawn are forgotten with their saved
+// backgrounds, never put back over the new picture; the next mouse_check
+// draws them again.
+void mouse_forget(void);
 void mouse_redraw2(void);
 void update_mouse_mask(void);
 void clear_mouse(void);

@@ -63,6 +63,8 @@ void host_mouse_moved(int x, int y) {
   }
 }
 
+void input_keep_pointer(void) { host_mouse_moved(read_x, read_y); }
+
 int host_mouse_buttons(void) {
   if (!button_changes.empty()) {
     buttons_now = button_changes.front();

@@ -81,9 +81,11 @@ int host_pending_signal(void);
 // The framebuffer and its drawing operations are the raster layer
 // (platform/raster.h).  Opening the screen makes a framebuffer of the mode's
 // size and, on the desktop, a window titled "Brackwen" that shows it scaled
-// by a whole factor, resizable, with the host pointer hidden over it; Alt+Enter
-// toggles full screen.  Returns 0, or a raster-layer error code with the
-// reason in host_screen_error().
+// by a whole factor and centred, resizable but never below the mode at scale
+// 1, with the host pointer hidden over it; the window appears with its first
+// frame.  Alt+Enter toggles full screen (with or without a window manager),
+// the program's pointer keeping its place in the picture.  Returns 0, or a
+// raster-layer error code with the reason in host_screen_error().
 int host_open_screen(int width, int height);
 const char* host_screen_error(void);
 // Closes the window ("text mode" again) and frees the framebuffer.

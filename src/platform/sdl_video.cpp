@@ -1,10 +1,16 @@
 // The desktop window: SDL2 shows the framebuffer scaled by a whole factor at
-// the mode's aspect.
+// the mode's aspect, centred in the window.
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/codes.h"
 #include "platform/platform.h"
@@ -14,6 +20,16 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 static std::string video_error;
 static uint32_t opened_at = 0;
+static int mode_w = 0, mode_h = 0;  // the framebuffer: the window's smallest size
+static bool shown = false;          // the window is on the desktop (after the first frame)
+// Full screen made by hand (the display has no window manager to ask), and
+// where the window was before.
+static bool full_by_hand = false;
+static SDL_Rect windowed = {0, 0, 0, 0};
+// On X11: the display connection and the window, for what SDL does not tell
+// (the pointer's place, the window manager) and for waiting on events.
+static Display* x_display = nullptr;
+static Window x_window = 0;
 
 const char* sdl_video_error(void) { return video_error.c_str(); }
 
@@ -29,21 +45,35 @@ static int window_factor(int width, int height) {
 }
 
 bool sdl_video_open(int width, int height) {
+  // SDL's software renderer, drawing straight into the window: an OpenGL
+  // one takes most of a second to start where the GL is software (no GPU),
+  // and SDL would make the window a second time for it, which showed for a
+  // moment as an extra window.  SDL_RENDER_DRIVER in the environment still
+  // chooses another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a session bus (a bare X server), SDL's input method support
+  // has D-Bus try to start one through dbus-launch: a process at every
+  // start, and a bus left running where that succeeds.  The editor's typed
+  // text needs no input method.
+  if (getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     video_error = SDL_GetError();
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  mode_w = width;
+  mode_h = height;
   int f = window_factor(width, height);
+  // Hidden until its first frame is drawn, so that it appears whole.
   window = SDL_CreateWindow("Brackwen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * f,
-                            height * f, SDL_WINDOW_RESIZABLE);
+                            height * f, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     video_error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer != nullptr)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 width, height);
@@ -54,9 +84,19 @@ bool sdl_video_open(int width, int height) {
   }
   SDL_RenderSetLogicalSize(renderer, width, height);
   SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-  SDL_SetWindowMinimumSize(window, width / 2, height / 2);
+  SDL_SetWindowMinimumSize(window, width, height);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  x_display = nullptr;
+  x_window = 0;
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x_display = info.info.x11.display;
+    x_window = info.info.x11.window;
+  }
+  shown = false;
+  full_by_hand = false;
   opened_at = SDL_GetTicks();
   return true;
 }
@@ -68,6 +108,8 @@ void sdl_video_close(void) {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  x_display = nullptr;
+  x_window = 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -83,21 +125,126 @@ uint32_t* sdl_video_lock(int* pitch) {
   return static_cast<uint32_t*>(pixels);
 }
 
-void sdl_video_show(void) {
-  if (texture == nullptr) return;
-  if (locked) SDL_UnlockTexture(texture);
-  locked = false;
+static void render(void) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
+void sdl_video_show(void) {
+  if (texture == nullptr) return;
+  if (locked) SDL_UnlockTexture(texture);
+  locked = false;
+  if (!shown) {
+    // The first frame: the window goes up (SDL waits until it is mapped)
+    // and shows it at once.
+    SDL_ShowWindow(window);
+    shown = true;
+  }
+  render();
+}
+
 uint32_t sdl_video_ticks(void) { return SDL_GetTicks() - opened_at; }
 
+// ---- the window's size and full screen ----------------------------------------
+
+// The host pointer's place in framebuffer pixels becomes the input layer's,
+// after the picture moved or was scaled under a pointer that stood still.
+// (SDL's global pointer position is not brought up to date by warps.)
+static void follow_host_pointer(void) {
+  if (!shown) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (x_display != nullptr) {
+    Window root, child;
+    int rx, ry;
+    unsigned int mask;
+    if (!XQueryPointer(x_display, x_window, &root, &child, &rx, &ry, &x, &y, &mask)) return;
+  } else {
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    x -= wx;
+    y -= wy;
+  }
+  SDL_GetWindowSize(window, &w, &h);
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  float lx = 0, ly = 0;
+  SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
+  input_note_pointer((int)std::floor(lx), (int)std::floor(ly));
+}
+
+static bool full_screen(void) {
+  return full_by_hand || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// True unless the display is X11 without a window manager that makes
+// windows full screen (_NET_WM_STATE_FULLSCREEN): SDL asks the window
+// manager, and with none there it takes the window for full screen while
+// the window keeps its size.
+static bool window_manager_full_screen(void) {
+  if (x_display == nullptr) return true;
+  Display* d = x_display;
+  Window root = DefaultRootWindow(d);
+  auto window_property = [&](Window w, const char* name, Atom type, long length,
+                             std::vector<unsigned long>* out) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Atom a = XInternAtom(d, name, True);
+    if (a == None || XGetWindowProperty(d, w, a, 0, length, False, type, &actual, &format, &count,
+                                        &after, &data) != Success)
+      return false;
+    bool ok = actual == type && format == 32 && data != nullptr;
+    if (ok) out->assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    if (data != nullptr) XFree(data);
+    return ok && count > 0;
+  };
+  // A running window manager names its own window on the root and on itself.
+  std::vector<unsigned long> check, self, supported;
+  if (!window_property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &check)) return false;
+  if (!window_property((Window)check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &self) ||
+      self[0] != check[0])
+    return false;
+  if (!window_property(root, "_NET_SUPPORTED", XA_ATOM, 4096, &supported)) return false;
+  Atom fs = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", True);
+  return fs != None && std::find(supported.begin(), supported.end(), (unsigned long)fs) != supported.end();
+}
+
 static void toggle_full_screen(void) {
-  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full_by_hand) {
+    full_by_hand = false;
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+  } else if (full_screen()) {
+    SDL_SetWindowFullscreen(window, 0);
+  } else if (window_manager_full_screen()) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // No window manager: the window itself covers the display.
+    SDL_Rect d;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &d) != 0) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    full_by_hand = true;
+    SDL_SetWindowPosition(window, d.x, d.y);
+    SDL_SetWindowSize(window, d.w, d.h);
+    SDL_RaiseWindow(window);
+  }
+  // The program's pointer stays on its pixel of the picture, and the host
+  // pointer goes there (SDL alone would keep its place in the window).
+  input_keep_pointer();
+  follow_host_pointer();
+}
+
+// A window made smaller than the mode at scale 1 (where no window manager
+// keeps to the window's minimum size) grows back to it.
+static void keep_minimum_size(void) {
+  if (full_screen()) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w < mode_w || h < mode_h) SDL_SetWindowSize(window, w < mode_w ? mode_w : w, h < mode_h ? mode_h : h);
 }
 
 // ---- keyboard -------------------------------------------------------------------
@@ -208,8 +355,13 @@ static void handle(const SDL_Event& e, bool* exposed) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         // SDL_QUIT follows for the last window; deliver one Escape only.
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        keep_minimum_size();
+        follow_host_pointer();
+        *exposed = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+        follow_host_pointer();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  e.window.event == SDL_WINDOWEVENT_RESTORED) {
         *exposed = true;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -256,8 +408,21 @@ static void handle(const SDL_Event& e, bool* exposed) {
 
 void sdl_video_events(int wait_ms, bool* exposed) {
   SDL_Event e;
-  if (wait_ms > 0) {
-    if (!SDL_WaitEventTimeout(&e, wait_ms)) return;
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    handle(e, exposed);
+    any = true;
+  }
+  if (any || wait_ms <= 0) return;
+  if (x_display != nullptr) {
+    // On X11 the wait is on the server connection itself: SDL's own wait
+    // wakes itself with an event sent to the window through a second
+    // connection, and one that reaches the server just after the window
+    // was destroyed (the editor quitting) ended the program with Xlib's
+    // BadWindow error.
+    pollfd p = {ConnectionNumber(x_display), POLLIN, 0};
+    poll(&p, 1, wait_ms);
+  } else if (SDL_WaitEventTimeout(&e, wait_ms)) {
     handle(e, exposed);
   }
   while (SDL_PollEvent(&e)) handle(e, exposed);
