@@ -31,10 +31,10 @@ bool is_function(short b) { return b == 1 || b == 2 || b == 4 || b == 8; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/brackwen-fuzz-ini-XXXXXX";
-  if (mkdtemp(name) == nullptr) abort();
-  dir = name;
-  if (chdir(name) != 0) abort();
+  const char* tmp = getenv("TMPDIR");
+  dir = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/brackwen-fuzz-ini-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) abort();
+  if (chdir(dir.c_str()) != 0) abort();
   path = dir + "/";
   fatal_error_hook = unwind;
   // The notes about passed-over lines are not the fuzzer's business.
