@@ -11,6 +11,8 @@
 #include "bsp/nodes.h"
 #include "mapdata/references.h"
 #include "platform/codes.h"
+#include "support/wadbuild.h"
+#include "textures/textures.h"
 #include "wad/wad.h"
 
 namespace {
@@ -93,7 +95,25 @@ void walk_the_geometry(random_source& r) {
   }
 }
 
-using BadReferences = LoopTest;
+// The main loop's screen and input, with the small IWAD's texture catalog
+// for the save.
+struct BadReferences : LoopTest {
+  void SetUp() override {
+    LoopTest::SetUp();
+    reset_editor_state();
+    test_iwad iwad;
+    iwad.build().write(d.file("iwad.wad"));
+    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
+    load_patches_index();
+    load_fc_textures();
+    load_textures();
+    load_pnames();
+  }
+  void TearDown() override {
+    reset_editor_state();
+    LoopTest::TearDown();
+  }
+};
 
 TEST_F(BadReferences, RefusedOrPassedOverNeverFollowed) {
 #ifdef BRACKWEN_SANITIZED
