@@ -1,11 +1,12 @@
 # Brackwen: build, run and test.  Each target installs what is missing first.
 BUILD      ?= build
 SANBUILD   ?= build-san
+FUZZBUILD  ?= build-fuzz
 JOBS       ?= $(shell nproc)
 # ccache, when the machine has it, shares compiled objects between build trees.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: all deps build run test test-plain test-sanitized bench clean
+.PHONY: all deps build run test test-plain test-sanitized bench fuzz fuzz-replay clean
 
 all: build
 
@@ -29,8 +30,21 @@ test-sanitized: deps
 	@cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets (clang); scripts/fuzz.sh runs one.
+fuzz: deps
+	@cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBRACKWEN_FUZZ=ON -DBRACKWEN_TESTS=OFF $(LAUNCHER) >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_wad fuzz_demo fuzz_ini editor_data
+
+# Every fuzz target once over its seeds and past findings.
+fuzz-replay: fuzz
+	@for t in wad demo ini; do \
+	  scripts/fuzz.sh $$t -runs=0 >$(FUZZBUILD)/replay-$$t.log 2>&1 || { cat $(FUZZBUILD)/replay-$$t.log; exit 1; }; \
+	  echo "fuzz_$$t: $$(tail -n 1 $(FUZZBUILD)/replay-$$t.log)"; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD)

@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("DOOMWADDIR");
   unsetenv("DOOMWADPATH");
   fatal_error_hook = unwind;
-  char name[] = "/tmp/brackwen-fuzz-XXXXXX";
-  int fd = mkstemp(name);
+  const char* tmp = getenv("TMPDIR");
+  input = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/brackwen-fuzz-XXXXXX";
+  int fd = mkstemp(input.data());
   if (fd < 0) abort();
   close(fd);
-  input = name;
   atexit([] { unlink(input.c_str()); });
   return 0;
 }

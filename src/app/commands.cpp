@@ -142,8 +142,14 @@ static short door_key(short) {
 
 // ---- map and file commands ------------------------------------------------------------------
 
+// A termination signal that arrives while the map is built and saved waits
+// until the save under way is done, and then ends the program.
 static short make_save_quit_key(short) {
-  if (make_save_quit() == 99) return ACTION_EXIT_SAVED;
+  host_hold_signals(true);
+  short result = make_save_quit();
+  host_hold_signals(false);
+  host_check_signals();
+  if (result == 99) return ACTION_EXIT_SAVED;
   return ACTION_REDRAW;
 }
 

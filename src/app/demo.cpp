@@ -225,6 +225,11 @@ void demo_poll_buttons(short* state) {
     if (peek_demo_byte(0) == 0x80 && peek_demo_byte(1) <= 7) {
       get_demo_byte();
       *state = get_demo_byte();
+    } else if (peek_demo_byte(0) == 0x80 && peek_demo_byte(1) == 0x80) {
+      // At the end of the stream the buttons are let go: a button still held
+      // over a scroll strip would otherwise scroll for ever, and the end
+      // (read as Escape) never be seen.
+      *state = 0;
     }
   }
 }

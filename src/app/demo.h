@@ -42,8 +42,9 @@ void demo_poll_begin(void);
 // Step 4: one movement record per hundredth that passed (recorded, or
 // replayed into the new pointer position *x, *y), and the blinking label.
 void demo_poll_motion(short* x, short* y);
-// Step 7: while playing, a button record next in the stream replaces *state;
-// while recording, a change from true_button2 is appended.
+// Step 7: while playing, a button record next in the stream replaces *state
+// (and at the end of the stream every button is let go); while recording, a
+// change from true_button2 is appended.
 void demo_poll_buttons(short* state);
 // Step 10: the key read from the keyboard (0 none) becomes the key of the
 // demo: recorded, or translated and replaced during playback.

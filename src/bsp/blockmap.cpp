@@ -6,6 +6,7 @@
 
 #include "bsp/builddisplay.h"
 #include "mapdata/memory.h"
+#include "mapdata/references.h"
 #include "platform/errors.h"
 
 uint16_t** blocklist = nullptr;
@@ -49,6 +50,12 @@ static int32_t column_at(int32_t xlow, int32_t ylow, int32_t xhigh, int32_t yhig
 static char refusal[160];
 
 short build_blockmap(short y, const char** failure) {
+  // Lines whose vertexes do not exist are refused before anything is read
+  // through them; the previous blockmap is kept.
+  if (map_reference_fault(REF_LINE_VERTEXES, refusal, sizeof refusal)) {
+    *failure = refusal;
+    return 0;
+  }
   const short x1 = build_shown.bar_frame(y);
   const short x2 = build_shown.bar_frame((short)(y + 9));
   check_mem();

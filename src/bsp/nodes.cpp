@@ -15,6 +15,7 @@
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
+#include "mapdata/references.h"
 #include "platform/errors.h"
 
 const int32_t optimize1 = 1;
@@ -620,6 +621,14 @@ static const char* failure_text(void) {
 
 short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), char* report,
                        const char** failure) {
+  // A map whose lines or sidedefs refer to records that do not exist is
+  // refused before anything is read through those references or changed.
+  static char refusal[128];
+  if (map_reference_fault(REF_ALL, refusal, sizeof refusal)) {
+    *failure = refusal;
+    if (report != nullptr) report[0] = 0;
+    return 0;
+  }
   const time_t started = time(nullptr);
   free_node_tables();
   simple_splits = 0;

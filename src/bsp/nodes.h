@@ -105,7 +105,9 @@ extern int32_t left_size, right_size;
 
 // Builds the nodes and shows nothing but the build drawing: 1 with the report
 // in `report` (NODE_REPORT_MAX bytes), or 0 with the failure message in
-// *failure.  On failure no node data remains and v_size is max_vertex.
+// *failure.  On failure no node data remains and v_size is max_vertex, except
+// for a map whose references lead nowhere (mapdata/references.h), which is
+// refused before anything changes.
 short build_nodes(char* report, const char** failure);
 // The same with another routine choosing and dividing the levels (the tests
 // pass their own plain one); it is handed the base list of every side.

@@ -752,6 +752,9 @@ short get8(char* destination, const char* default_value, short x, short y) {
 short error_window(const char* message) {
   // Before graphics mode (and after it) a report can only go to the console.
   if (!graph_on) fatal_error("%s", message);
+  // Nobody sees the window of a headless run: its text goes to the
+  // terminal as well, so that a scripted run can be followed.
+  if (host_headless()) fprintf(stderr, "Error: %s\n", message);
   std::string s = std::string("Error!\t\n") + message + "\n";
   window_text(s.c_str(), 1);
   await_release();

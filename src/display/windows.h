@@ -94,6 +94,7 @@ short mygetkey(void);
 
 // `error` as a window: "Error!" over the message, closed by a click or key.
 // With graphics closed the message goes to the fatal error path instead.
+// A headless run also writes "Error: " and the message to standard error.
 short error_window(const char* message);
 // A short notice while something loads ("Loading map from WAD file, please
 // wait..") in a window; nothing while graphics are closed.

@@ -73,9 +73,17 @@ uint64_t host_heap_limit(void);
 // SIGINT, SIGTERM and SIGHUP are noted when they arrive and acted on at the
 // next poll (console key reads, input polls, clock reads), where they end the
 // program through the fatal error path so a changed map is still rescued.
+// SIGXFSZ is ignored: a write past the file size limit fails like a write
+// to a full disk.
 void host_install_signals(void);
+// Acts on a signal that arrived, unless signals are held.
 void host_check_signals(void);
 int host_pending_signal(void);
+// While held (holds nest), a signal that arrived waits, so that work that
+// must not be cut short (building and saving the map) runs to its end, the
+// windows it opens included; host_check_signals after the last release acts
+// on it.  A second signal still ends the program at once.
+void host_hold_signals(bool hold);
 
 // ---- the screen -------------------------------------------------------------
 // The framebuffer and its drawing operations are the raster layer

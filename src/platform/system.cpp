@@ -120,6 +120,7 @@ uint64_t host_heap_limit(void) {
 // ---- signals --------------------------------------------------------------
 
 static volatile sig_atomic_t pending_signal = 0;
+static int signals_held = 0;
 
 static void on_signal(int sig) {
   if (pending_signal != 0) {
@@ -141,12 +142,17 @@ void host_install_signals(void) {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
+  // A file that may not grow (a full disk, a file size limit) makes its
+  // write fail, which the program reports, rather than ending it.
+  signal(SIGXFSZ, SIG_IGN);
 }
+
+void host_hold_signals(bool hold) { signals_held += hold ? 1 : -1; }
 
 int host_pending_signal(void) { return pending_signal; }
 
 void host_check_signals(void) {
   int sig = pending_signal;
-  if (sig == 0) return;
+  if (sig == 0 || signals_held > 0) return;
   fatal_error("Terminated by signal %d", sig);
 }

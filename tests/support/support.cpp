@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +37,28 @@ std::string scratch_dir::install_brackwen() const {
   return dir + "/" + exe.filename().string();
 }
 
+// With BRACKWEN_KEEP_DEMOS set to a directory, every demo a test plays is
+// copied there (demo-HASH.rec, named by its contents' hash), and the
+// doom.wad it plays on as room.wad: the demo fuzzer's seeds and map.
+static void keep_demo(const std::vector<std::string>& args, const std::string& cwd) {
+  const char* keep = getenv("BRACKWEN_KEEP_DEMOS");
+  if (keep == nullptr || *keep == 0) return;
+  for (size_t i = 0; i + 1 < args.size(); i++) {
+    if (args[i] != "-play" && args[i] != "-demo") continue;
+    std::string name = args[i + 1][0] == '/' ? args[i + 1] : cwd + "/" + args[i + 1];
+    std::string bytes = read_file(name);
+    char hash[32];
+    snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(bytes));
+    write_file(std::string(keep) + "/demo-" + hash + ".rec", bytes);
+  }
+  // The IWAD the end-to-end demos play on, as the fuzzer's map.
+  if (file_exists(cwd + "/doom.wad")) write_file(std::string(keep) + "/room.wad", read_file(cwd + "/doom.wad"));
+}
+
 run_result run_brackwen(const std::vector<std::string>& args, const std::string& cwd,
                         const std::vector<std::string>& env, const std::string& input,
                         const std::string& exe) {
+  keep_demo(args, cwd);
   scratch_dir io;
   std::string in_name = io.file("stdin"), out_name = io.file("stdout"), err_name = io.file("stderr");
   write_file(in_name, input);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(FuzzReplay, SeedsAndRegressions) {
   std::vector<std::string> inputs;
-  for (const char* dir : {"/fuzz/corpus", "/fuzz/regressions"}) {
+  for (const char* dir : {"/fuzz/corpus/wad", "/fuzz/regressions/wad"}) {
     std::string d = std::string(BRACKWEN_SOURCE_DIR) + dir;
     if (!fs::is_directory(d)) continue;
     for (const auto& e : fs::directory_iterator(d))

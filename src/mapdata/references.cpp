@@ -1,0 +1,35 @@
+// The map's references checked before a routine follows them.
+#include "mapdata/references.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "mapdata/memory.h"
+
+static short fault(char* message, size_t size, const char* from, unsigned index, const char* to,
+                   int reference) {
+  snprintf(message, size, "%s %u refers to %s %d, which does not exist: run Check everything",
+           from, index, to, reference);
+  return 1;
+}
+
+short map_reference_fault(short kinds, char* message, size_t size) {
+  for (uint32_t i = 0; i < l_size; i++) {
+    const linedef_rec& l = linedefs[i];
+    if (kinds & REF_LINE_VERTEXES) {
+      for (int16_t v : {l.vertex1, l.vertex2})
+        if ((uint16_t)v >= v_size) return fault(message, size, "Line", i, "vertex", (uint16_t)v);
+    }
+    if (kinds & REF_LINE_SIDEDEFS) {
+      for (int16_t sd : {l.sd1, l.sd2})
+        if (sd != -1 && (uint16_t)sd >= s_size)
+          return fault(message, size, "Line", i, "sidedef", (uint16_t)sd);
+    }
+  }
+  if (kinds & REF_SIDE_SECTORS) {
+    for (uint32_t i = 0; i < s_size; i++)
+      if ((uint16_t)sidedefs[i].sector >= sec_size)
+        return fault(message, size, "Sidedef", i, "sector", (uint16_t)sidedefs[i].sector);
+  }
+  return 0;
+}
