@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 # ccache, when the machine has it, shares compiled objects between build trees.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: all deps build run test test-plain test-sanitized bench fuzz fuzz-replay clean
+.PHONY: all deps build run test test-plain test-sanitized bench fuzz fuzz-replay clean format format-check
 
 all: build
 
@@ -20,7 +20,8 @@ build: deps
 run: build
 	./$(BUILD)/brackwen $(ARGS)
 
-test: test-plain test-sanitized
+# Formatting is checked first: it takes a second and CI sees it.
+test: format-check test-plain test-sanitized
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -45,6 +46,15 @@ fuzz-replay: fuzz
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The sources as .clang-format lays them out.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES) || { echo 'Run "make format" to lay the sources out.'; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD)
