@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
     total_bm += best_bm[map];
     if (best[map] > worst) worst = best[map], worst_map = map;
   }
-  printf("bench_nodes: all 32 maps nodes %.3f s, blockmaps %.3f s (slowest MAP%02d %.3f s; "
-         "each map's best of %d)\n",
-         total, total_bm, worst_map, worst, rounds);
+  printf(
+      "bench_nodes: all 32 maps nodes %.3f s, blockmaps %.3f s (slowest MAP%02d %.3f s; "
+      "each map's best of %d)\n",
+      total, total_bm, worst_map, worst, rounds);
   // The drawing the build asks of the display: how many lines and boxes a
   // MAP12 build hands to it, and the build's time with a display that only
   // counts them (the display's own cost comes on top).

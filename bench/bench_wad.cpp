@@ -47,8 +47,10 @@ int main() {
     map.push_back(m);
     both.push_back(c + m);
   }
-  printf("bench_wad: MAP12 of freedoom2.wad (%u linedefs, %u sidedefs, %u sectors, REJECT %u bytes), %d runs\n",
-         l_size, s_size, sec_size, r_size, runs);
+  printf(
+      "bench_wad: MAP12 of freedoom2.wad (%u linedefs, %u sidedefs, %u sectors, REJECT %u bytes), "
+      "%d runs\n",
+      l_size, s_size, sec_size, r_size, runs);
   report("texture catalogs (patches, flats, TEXTURE1, PNAMES)", catalogs);
   report("map lumps", map);
   report("map with its texture catalogs", both);

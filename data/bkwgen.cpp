@@ -58,7 +58,8 @@ std::vector<std::string> read_lines(const std::string& name) {
   return lines;
 }
 
-void write_file(const std::vector<std::string>& dirs, const std::string& name, const std::string& bytes) {
+void write_file(const std::vector<std::string>& dirs, const std::string& name,
+                const std::string& bytes) {
   for (const auto& dir : dirs) {
     std::string full = dir + "/" + name;
     FILE* f = fopen(full.c_str(), "wb");
@@ -117,7 +118,8 @@ std::vector<rgb> read_palette(const std::string& name, int top) {
     int i = (int)number(w[0], 0, 255);
     if (seen[(size_t)i]) fail("colour %d given twice", i);
     seen[(size_t)i] = true;
-    pal[(size_t)i] = {(int)number(w[1], 0, top), (int)number(w[2], 0, top), (int)number(w[3], 0, top)};
+    pal[(size_t)i] = {(int)number(w[1], 0, top), (int)number(w[2], 0, top),
+                      (int)number(w[3], 0, top)};
   }
   for (int i = 0; i < 256; i++)
     if (!seen[(size_t)i]) fail("colour %d is missing", i);
@@ -211,7 +213,8 @@ image render(const image_source& src, int size, double angle, const std::map<int
           bool next = false;
           for (int k = 0; k < 4; k++) {
             int nx = x + (k == 0) - (k == 1), ny = y + (k == 2) - (k == 3);
-            if (nx >= 0 && ny >= 0 && nx < img.width && ny < img.height && before[(size_t)(ny * img.width + nx)] != 0)
+            if (nx >= 0 && ny >= 0 && nx < img.width && ny < img.height &&
+                before[(size_t)(ny * img.width + nx)] != 0)
               next = true;
           }
           if (next) img.px[(size_t)(y * img.width + x)] = (uint8_t)s.colour;
@@ -241,7 +244,8 @@ image render(const image_source& src, int size, double angle, const std::map<int
       for (int k = 0; k < (int)s.v[0]; k++) {
         std::vector<uint8_t> before = img.px;
         for (int y = 0; y < n; y++)
-          for (int x = 0; x < n; x++) img.px[(size_t)(x * n + (n - 1 - y))] = before[(size_t)(y * n + x)];
+          for (int x = 0; x < n; x++)
+            img.px[(size_t)(x * n + (n - 1 - y))] = before[(size_t)(y * n + x)];
       }
       continue;
     }
@@ -252,7 +256,8 @@ image render(const image_source& src, int size, double angle, const std::map<int
         for (int gy = 0; gy < 8 * scale; gy++)
           for (int gx = 0; gx < 8 * scale; gx++) {
             int x = x0 + (int)k * 8 * scale + gx, y = y0 + gy;
-            if ((g[gy / scale] & (0x80 >> (gx / scale))) && x >= 0 && y >= 0 && x < img.width && y < img.height)
+            if ((g[gy / scale] & (0x80 >> (gx / scale))) && x >= 0 && y >= 0 && x < img.width &&
+                y < img.height)
               img.px[(size_t)(y * img.width + x)] = (uint8_t)s.colour;
           }
       }
@@ -274,7 +279,8 @@ image render(const image_source& src, int size, double angle, const std::map<int
       for (int x = 0; x < img.width; x++) {
         double fx = x, fy = y;
         if (src.icon) {
-          double u = (x + 0.5 - size / 2.0) * 16.0 / size, v = -(y + 0.5 - size / 2.0) * 16.0 / size;
+          double u = (x + 0.5 - size / 2.0) * 16.0 / size,
+                 v = -(y + 0.5 - size / 2.0) * 16.0 / size;
           fx = u * ca + v * sa;
           fy = -u * sa + v * ca;
         }
@@ -298,10 +304,10 @@ shape_set build_shapes(const std::string& name) {
     if (it != colours.end()) return it->second;
     return (int)number(w, 0, 255);
   };
-  static const std::map<std::string, size_t> counts = {{"disc", 3},   {"ring", 4}, {"ellipse", 4}, {"rect", 4},
-                                                       {"frame", 4},  {"line", 5}, {"poly", 6},    {"outline", 0},
-                                                       {"text", 2},   {"art", 2},  {"copy", 1},
-                                                       {"swap", 2},   {"turn", 1}, {"maskof", 1}};
+  static const std::map<std::string, size_t> counts = {
+      {"disc", 3}, {"ring", 4}, {"ellipse", 4}, {"rect", 4},  {"frame", 4},
+      {"line", 5}, {"poly", 6}, {"outline", 0}, {"text", 2},  {"art", 2},
+      {"copy", 1}, {"swap", 2}, {"turn", 1},    {"maskof", 1}};
   for (size_t i = 0; i < lines.size(); i++) {
     source_line = (int)i + 1;
     const std::string& line = lines[i];
@@ -329,7 +335,8 @@ shape_set build_shapes(const std::string& name) {
       s.line = source_line;
       sources.push_back(s);
     } else if (w[0] == "key") {
-      if (sources.empty() || w.size() != 3 || w[1].size() != 1) fail("expected: key CHARACTER COLOUR");
+      if (sources.empty() || w.size() != 3 || w[1].size() != 1)
+        fail("expected: key CHARACTER COLOUR");
       sources.back().keys[w[1][0]] = colour(w[2]);
     } else if (counts.count(w[0])) {
       if (sources.empty()) fail("a drawing step before any image");
@@ -349,8 +356,10 @@ shape_set build_shapes(const std::string& name) {
         for (size_t k = 2; k < nums.size(); k++) s.v.push_back(real(nums[k]));
         if (s.v.size() < 2) fail("text needs a position");
       } else {
-        for (size_t k = first; k < w.size(); k++) s.v.push_back(w[0] == "swap" ? colour(w[k]) : real(w[k]));
-        if (s.v.size() < n || (w[0] != "poly" && s.v.size() != n) || (w[0] == "poly" && s.v.size() % 2))
+        for (size_t k = first; k < w.size(); k++)
+          s.v.push_back(w[0] == "swap" ? colour(w[k]) : real(w[k]));
+        if (s.v.size() < n || (w[0] != "poly" && s.v.size() != n) ||
+            (w[0] == "poly" && s.v.size() % 2))
           fail("%s takes %zu numbers", w[0].c_str(), n);
       }
       if (w[0] == "art") {
@@ -429,7 +438,8 @@ std::string shapes_file(const shape_set& set) {
     data.append(it->second.px.begin(), it->second.px.end());
   }
   if (data.size() > 0xFFFF) {
-    fprintf(stderr, "shapes: %zu bytes of images, more than the 65535 the file can address\n", data.size());
+    fprintf(stderr, "shapes: %zu bytes of images, more than the 65535 the file can address\n",
+            data.size());
     exit(1);
   }
   std::string file;
@@ -475,7 +485,8 @@ std::string item_list(const std::string& name, const std::map<std::string, int>&
     auto icon = icons.find(f[1]);
     if (icon == icons.end()) fail("no icon \"%s\" in the shapes", f[1].c_str());
     std::string entry = std::to_string(type) + "," + std::to_string(icon->second) + "," +
-                        std::to_string(number(f[2], 1, 1000)) + "," + std::to_string(number(f[3], 0, 1000)) + "," +
+                        std::to_string(number(f[2], 1, 1000)) + "," +
+                        std::to_string(number(f[3], 0, 1000)) + "," +
                         std::to_string(number(f[4], -100, 100)) + "," + thing;
     if (entry.size() > 79) fail("entry longer than 79 characters");
     out += entry + "\n";
@@ -501,8 +512,10 @@ std::string line_types(const std::string& name) {
     } else {
       char* end = nullptr;
       long type = strtol(line.c_str(), &end, 10);
-      if (end == line.c_str() || *end != ',' || type < 0 || type > 32767) fail("expected: number,code");
-      if (strlen(end + 1) == 0 || strlen(end + 1) > 4) fail("the code takes one to four characters");
+      if (end == line.c_str() || *end != ',' || type < 0 || type > 32767)
+        fail("expected: number,code");
+      if (strlen(end + 1) == 0 || strlen(end + 1) > 4)
+        fail("the code takes one to four characters");
       entries++;
     }
     out += line + "\n";
@@ -533,7 +546,8 @@ int main(int argc, char** argv) {
     int best = 0;
     long best_d = -1;
     for (int i = 0; i < 256; i++) {
-      long dr = g.r - 4 * editor[(size_t)i].r, dg = g.g - 4 * editor[(size_t)i].g, db = g.b - 4 * editor[(size_t)i].b;
+      long dr = g.r - 4 * editor[(size_t)i].r, dg = g.g - 4 * editor[(size_t)i].g,
+           db = g.b - 4 * editor[(size_t)i].b;
       long d = dr * dr + dg * dg + db * db;
       if (best_d < 0 || d < best_d) {
         best_d = d;

@@ -22,7 +22,9 @@ std::vector<uint8_t> read_all(const std::string& name) {
   return bytes;
 }
 
-int get16(const std::vector<uint8_t>& b, size_t at) { return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0; }
+int get16(const std::vector<uint8_t>& b, size_t at) {
+  return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0;
+}
 
 struct sheet {
   int width, height;
@@ -95,16 +97,32 @@ int main(int argc, char** argv) {
       for (int xx = 0; xx < cw; xx++) s.put(c.x + xx, c.y + yy, 0);
     int ix = c.x + (cw - c.w) / 2, iy = c.y + 2;
     for (int yy = 0; yy < c.h; yy++)
-      for (int xx = 0; xx < c.w; xx++) s.put(ix + xx, iy + yy, file[c.at + (size_t)(yy * c.w + xx)]);
+      for (int xx = 0; xx < c.w; xx++)
+        s.put(ix + xx, iy + yy, file[c.at + (size_t)(yy * c.w + xx)]);
     std::string label = std::to_string(c.n);
     s.text(c.x + (cw - 8 * (int)label.size()) / 2, c.y + c.h + 5, label, 255);
   }
 
   // Uncompressed colour-mapped TGA: palette as blue, green, red; rows from
   // the top.
-  std::vector<uint8_t> out = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0,
-                              (uint8_t)(s.width & 0xFF), (uint8_t)(s.width >> 8),
-                              (uint8_t)(s.height & 0xFF), (uint8_t)(s.height >> 8), 8, 0x20};
+  std::vector<uint8_t> out = {0,
+                              1,
+                              1,
+                              0,
+                              0,
+                              0,
+                              1,
+                              24,
+                              0,
+                              0,
+                              0,
+                              0,
+                              (uint8_t)(s.width & 0xFF),
+                              (uint8_t)(s.width >> 8),
+                              (uint8_t)(s.height & 0xFF),
+                              (uint8_t)(s.height >> 8),
+                              8,
+                              0x20};
   for (int i = 0; i < 256; i++) {
     out.push_back((uint8_t)(palette[3 * (size_t)i + 2] * 4));
     out.push_back((uint8_t)(palette[3 * (size_t)i + 1] * 4));

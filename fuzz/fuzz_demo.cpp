@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv[6] = nullptr;
   try {
     editor_main(6, argv);
-  } catch (const stop&) {
-  }
+  } catch (const stop&) {}
   reset();
   return 0;
 }

@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(grid >= 0 && grid <= 255, "grid");
     check(mission != 0 && mission >= -32 && mission <= 9, "mission");
     check(episode >= 1 && episode <= 3, "episode");
-  } catch (const stop&) {
-  }
+  } catch (const stop&) {}
   reset_settings(driver);
   return 0;
 }

@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       find_doom_wad();
       load_pwad_startup();
       load_textures();
-    } catch (const stop&) {
-    }
+    } catch (const stop&) {}
   }
   reset();
   return 0;

@@ -21,7 +21,6 @@
 #include "platform/raster.h"
 #include "wad/wad.h"
 
-
 // ---- the table -------------------------------------------------------------------------
 
 // Flags of an entry: the command first leaves a temporary tool mode; the
@@ -98,11 +97,31 @@ static short switch_mode(short code) {
       things_on = scale <= 2 ? 1 : 2;
       points = 0;
       break;
-    case KEY_F2: edit_mode = MODE_VERTEXES; points = point_size; things_on = 0; break;
-    case KEY_F3: edit_mode = MODE_LINES; points = point_size; things_on = 0; break;
-    case KEY_F4: edit_mode = MODE_SECTORS; points = 0; things_on = 0; break;
-    case KEY_F5: edit_mode = MODE_RECTANGLES; points = 0; things_on = 0; break;
-    case KEY_F6: edit_mode = MODE_SIDEDEFS; points = 0; things_on = 0; break;
+    case KEY_F2:
+      edit_mode = MODE_VERTEXES;
+      points = point_size;
+      things_on = 0;
+      break;
+    case KEY_F3:
+      edit_mode = MODE_LINES;
+      points = point_size;
+      things_on = 0;
+      break;
+    case KEY_F4:
+      edit_mode = MODE_SECTORS;
+      points = 0;
+      things_on = 0;
+      break;
+    case KEY_F5:
+      edit_mode = MODE_RECTANGLES;
+      points = 0;
+      things_on = 0;
+      break;
+    case KEY_F6:
+      edit_mode = MODE_SIDEDEFS;
+      points = 0;
+      things_on = 0;
+      break;
     default: return ACTION_DONE;
   }
   alter_tools();
@@ -207,14 +226,25 @@ static short blockmap_key(short) {
 
 // ---- preferences ------------------------------------------------------------------------------
 
-static void tick(short code, short on) { change_status(MENU_PREFERENCES, code, on ? ITEM_TICKED : ITEM_NORMAL); }
+static void tick(short code, short on) {
+  change_status(MENU_PREFERENCES, code, on ? ITEM_TICKED : ITEM_NORMAL);
+}
 
 static short toggle(short code) {
   switch (code) {
-    case 'g': gridon = (short)!gridon; tick(code, gridon); break;
+    case 'g':
+      gridon = (short)!gridon;
+      tick(code, gridon);
+      break;
     case KEY_ALT_G: grid = grid == 252 ? 253 : grid == 253 ? 128 : 252; break;
-    case CMD_SMALL_CROSS: old_cross = (short)!old_cross; tick(code, old_cross); break;
-    case CMD_OLD_HILIGHTING: flash_mode = (short)!flash_mode; tick(code, flash_mode); break;
+    case CMD_SMALL_CROSS:
+      old_cross = (short)!old_cross;
+      tick(code, old_cross);
+      break;
+    case CMD_OLD_HILIGHTING:
+      flash_mode = (short)!flash_mode;
+      tick(code, flash_mode);
+      break;
     case CMD_GRID_FOLLOWS_ROUNDOFF:
       grid_follow = (short)!grid_follow;
       tick(code, grid_follow);
@@ -232,15 +262,25 @@ static short toggle(short code) {
         tick(code, 1);
       }
       break;
-    case CMD_BOXMARK_ALL: all_mark = (short)!all_mark; tick(code, all_mark); break;
-    case CMD_DIVIDE_HEIGHTS: zscale = zscale == 8 ? 1 : 8; tick(code, zscale == 8); break;
-    case CMD_AUTO_MERGE: auto_merge = (short)!auto_merge; tick(code, auto_merge); break;
+    case CMD_BOXMARK_ALL:
+      all_mark = (short)!all_mark;
+      tick(code, all_mark);
+      break;
+    case CMD_DIVIDE_HEIGHTS:
+      zscale = zscale == 8 ? 1 : 8;
+      tick(code, zscale == 8);
+      break;
+    case CMD_AUTO_MERGE:
+      auto_merge = (short)!auto_merge;
+      tick(code, auto_merge);
+      break;
     default: return ACTION_DONE;
   }
   return ACTION_REDRAW;
 }
 
-// ---- view settings -------------------------------------------------------------------------------
+// ---- view settings
+// -------------------------------------------------------------------------------
 
 static short point_digit(short code) {
   short n = (short)(code - '0');
@@ -372,9 +412,9 @@ void init_commands(void) {
   add('d', RESTORE_FIRST, door_key, MODE_SECTORS);
   add('g', 0, toggle);
   add(KEY_ALT_G, 0, toggle);
-  for (short c : {CMD_SMALL_CROSS, CMD_OLD_HILIGHTING, CMD_GRID_FOLLOWS_ROUNDOFF,
-                  CMD_ZOOM_ON_POINTER, CMD_AUTO_POINT_SIZE, CMD_BOXMARK_ALL, CMD_DIVIDE_HEIGHTS,
-                  CMD_AUTO_MERGE})
+  for (short c :
+       {CMD_SMALL_CROSS, CMD_OLD_HILIGHTING, CMD_GRID_FOLLOWS_ROUNDOFF, CMD_ZOOM_ON_POINTER,
+        CMD_AUTO_POINT_SIZE, CMD_BOXMARK_ALL, CMD_DIVIDE_HEIGHTS, CMD_AUTO_MERGE})
     add(c, 0, toggle);
   add(KEY_ALT_N, 0, nodes_key);
   add(KEY_ALT_B, 0, blockmap_key);
@@ -391,7 +431,8 @@ void init_commands(void) {
 // ---- the command summary ---------------------------------------------------------------
 
 static const char* const help_pages[2] = {
-    "^Global commands summary\t\nF1: Select thing edit mode     Escape: Quit back to dos\nF2: Select "
+    "^Global commands summary\t\nF1: Select thing edit mode     Escape: Quit back to dos\nF2: "
+    "Select "
     "vertex edit mode    Arrows: Scroll map around\nF3: Select line edit mode      Alt-F1: Normal "
     "map coloring\nF4: Select sector edit mode    Alt-F2: Height map coloring\nF5: (future "
     "expansion)          Alt-V: Version info/About window\nF6: (future expansion)          Alt-R: "

@@ -22,7 +22,7 @@ enum setting_kind {
 };
 
 struct setting {
-  const char* key;                       // as the file spells it once cleaned: lower case, no blanks
+  const char* key;  // as the file spells it once cleaned: lower case, no blanks
   setting_kind kind;
   short* target = nullptr;               // WORD and NUMBER: where the value goes...
   void (*store)(short value) = nullptr;  // ...or what stores a value that sets more than one global

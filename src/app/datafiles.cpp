@@ -66,7 +66,8 @@ void load_item_list(void) {
     }
     if (line.empty() || line[0] == '*') continue;
     int type, shape, radius, height, dvalue, used = -1;
-    if (sscanf(line.c_str(), "%d,%d,%d,%d,%d,%n", &type, &shape, &radius, &height, &dvalue, &used) < 5 ||
+    if (sscanf(line.c_str(), "%d,%d,%d,%d,%d,%n", &type, &shape, &radius, &height, &dvalue, &used) <
+            5 ||
         used < 0) {
       fclose(f);
       fatal_error("Bad line in \"itemlist.bkw\": \"%s\"", line.c_str());
@@ -123,8 +124,8 @@ void load_linetypes(void) {
   free_linetypes();
   FILE* f = open_prog_file("linetype.bkw", "r");
   std::string line;
-  short block = 0;         // first text line of the current description block
-  bool in_block = false;   // a description line came since the last entry
+  short block = 0;        // first text line of the current description block
+  bool in_block = false;  // a description line came since the last entry
   while (read_text_line(f, line)) {
     if (linetype_max >= LINETYPES_MAX) {
       fclose(f);
@@ -146,7 +147,8 @@ void load_linetypes(void) {
       } else {
         store_text_line(f, line.c_str() + 1, "linetype_text");
       }
-      if ((short)line.size() - 1 > linetype_name_size) linetype_name_size = (short)(line.size() - 1);
+      if ((short)line.size() - 1 > linetype_name_size)
+        linetype_name_size = (short)(line.size() - 1);
     } else {
       char* end = nullptr;
       long number = strtol(line.c_str(), &end, 10);

@@ -20,7 +20,7 @@ extern short thing_name_size;                // longest name
 
 // ---- line types -----------------------------------------------------------
 enum { LINETYPES_MAX = 256, LINETYPE_HEADER = -9999 };
-extern short linetypes[LINETYPES_MAX];  // number, or LINETYPE_HEADER for a category
+extern short linetypes[LINETYPES_MAX];        // number, or LINETYPE_HEADER for a category
 extern char linetype_code[LINETYPES_MAX][4];  // not terminated
 extern uint8_t linetype_text_index[LINETYPES_MAX];
 extern char* linetype_text[LINETYPES_MAX];

@@ -6,15 +6,15 @@
 
 enum { DEMO_BLOCK = 512, DEMO_BUFFER = 544, DEMO_HEADER = 80 };
 
-extern short demo_mode;          // 0 none, 1 recording, 2 playing back
-extern FILE* demo;               // the open demo file
-extern char* demo_file;          // its name
+extern short demo_mode;  // 0 none, 1 recording, 2 playing back
+extern FILE* demo;       // the open demo file
+extern char* demo_file;  // its name
 extern unsigned char demo_buffer[DEMO_BUFFER];
 extern short demo_position;
-extern short oldx, oldy;         // pointer position at the last recorded tick
-extern short demo_counter;       // ticks, for the blinking mode label
-extern short mouse_timer;        // time value of the last tick seen
-extern short mouse_init;         // 1 once the demo's clock has started
+extern short oldx, oldy;    // pointer position at the last recorded tick
+extern short demo_counter;  // ticks, for the blinking mode label
+extern short mouse_timer;   // time value of the last tick seen
+extern short mouse_init;    // 1 once the demo's clock has started
 
 void write_demo_word(short offset, short value);
 short get_demo_word(short offset);

@@ -126,8 +126,12 @@ void save_demo_msg(void) {
     std::string before = t;
     size_t before_cursor = cursor;
     switch (key) {
-      case KEY_LEFT: if (cursor > 0) cursor--; break;
-      case KEY_RIGHT: if (cursor < t.size()) cursor++; break;
+      case KEY_LEFT:
+        if (cursor > 0) cursor--;
+        break;
+      case KEY_RIGHT:
+        if (cursor < t.size()) cursor++;
+        break;
       case KEY_HOME: cursor = rows[(size_t)row].start; break;
       case KEY_END: cursor = rows[(size_t)row].end; break;
       case KEY_PGUP: cursor = 0; break;
@@ -148,9 +152,7 @@ void save_demo_msg(void) {
       case KEY_DELETE:
         if (cursor < t.size()) t.erase(cursor, 1);
         break;
-      case KEY_ENTER:
-        t.insert(cursor++, 1, '\n');
-        break;
+      case KEY_ENTER: t.insert(cursor++, 1, '\n'); break;
       case KEY_ALT_LEFT:
       case KEY_ALT_RIGHT: {
         int w = width + (key == KEY_ALT_RIGHT ? 1 : -1);

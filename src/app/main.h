@@ -17,23 +17,23 @@
 #include "wad/wad.h"
 
 // ---- start-up state -------------------------------------------------------
-extern short version;         // program version x 100
-extern short testmode;        // diagnostic level
-extern short startup_test;    // 1 exit after start-up, -1 pause after start-up
-extern short no_tx_draw;      // 0 cache patches, 1 free after drawing, 2 never draw
-extern short bypass_sw;       // non-zero: no introduction window
+extern short version;       // program version x 100
+extern short testmode;      // diagnostic level
+extern short startup_test;  // 1 exit after start-up, -1 pause after start-up
+extern short no_tx_draw;    // 0 cache patches, 1 free after drawing, 2 never draw
+extern short bypass_sw;     // non-zero: no introduction window
 extern short first_draw;
 extern short orig_drive;
 extern std::string orig_path;
 
 // ---- settings from brackwen.ini ---------------------------------------------
-extern short edit_mode;       // MODE_* (platform/codes.h)
-extern short scale;           // zoom step 0..7
-extern short things_on;       // thing display size
-extern short gridon;          // grid shown
-extern short grid;            // grid colour
-extern short cross_on;        // cross-hair drawn
-extern short flash_mode;      // 0 old, 1 new style of flashing
+extern short edit_mode;                                 // MODE_* (platform/codes.h)
+extern short scale;                                     // zoom step 0..7
+extern short things_on;                                 // thing display size
+extern short gridon;                                    // grid shown
+extern short grid;                                      // grid colour
+extern short cross_on;                                  // cross-hair drawn
+extern short flash_mode;                                // 0 old, 1 new style of flashing
 extern short left_button, middle_button, right_button;  // 1 add, 2 delete, 4 edit, 8 mark
 extern char* pwad_path;
 extern char* tmpdir;
@@ -41,7 +41,7 @@ extern char* etwad;
 extern char* etwad2;
 extern char* etwad3;
 
-extern short graph_on;        // 1 once graphics mode is entered (display/graphics)
+extern short graph_on;  // 1 once graphics mode is entered (display/graphics)
 
 // ---- start-up -------------------------------------------------------------
 int editor_main(int argc, char** argv);

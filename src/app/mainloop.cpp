@@ -55,7 +55,8 @@ static mode_handler handlers[MODES_LOW + 3] = {};
 
 static int handler_slot(short mode) {
   if (mode >= 0 && mode < MODES_LOW) return mode;
-  if (mode >= MODES_TEST_FIRST && mode <= MODES_TEST_LAST) return MODES_LOW + mode - MODES_TEST_FIRST;
+  if (mode >= MODES_TEST_FIRST && mode <= MODES_TEST_LAST)
+    return MODES_LOW + mode - MODES_TEST_FIRST;
   return -1;
 }
 
@@ -139,7 +140,8 @@ static void zoom_to(short new_scale, bool on_cursor) {
 short map_keys(short code) {
   int step = 50 * scalers[scale];
   switch (code) {
-    case '+': case '=':
+    case '+':
+    case '=':
       if (scale > 0) zoom_to((short)(scale - 1), true);
       break;
     case '-': zoom_to((short)(scale + 1), true); break;
@@ -149,10 +151,22 @@ short map_keys(short code) {
     case KEY_DOWN: yoffset = clamp16(yoffset - step); break;
     case KEY_LEFT: xoffset = clamp16(xoffset - step); break;
     case KEY_RIGHT: xoffset = clamp16(xoffset + step); break;
-    case KEY_HOME: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset + step); break;
-    case KEY_PGUP: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset + step); break;
-    case KEY_END: xoffset = clamp16(xoffset - step); yoffset = clamp16(yoffset - step); break;
-    case KEY_PGDN: xoffset = clamp16(xoffset + step); yoffset = clamp16(yoffset - step); break;
+    case KEY_HOME:
+      xoffset = clamp16(xoffset - step);
+      yoffset = clamp16(yoffset + step);
+      break;
+    case KEY_PGUP:
+      xoffset = clamp16(xoffset + step);
+      yoffset = clamp16(yoffset + step);
+      break;
+    case KEY_END:
+      xoffset = clamp16(xoffset - step);
+      yoffset = clamp16(yoffset - step);
+      break;
+    case KEY_PGDN:
+      xoffset = clamp16(xoffset + step);
+      yoffset = clamp16(yoffset - step);
+      break;
     case 'x':
       mouse_off();
       cross_on = (short)!cross_on;

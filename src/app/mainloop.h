@@ -12,9 +12,9 @@
 // definitions; scale, things_on, gridon, grid, cross_on, flash_mode live in
 // app/main.h, points, point_size, roundoff, grid_size, knob_scale,
 // line_size, side_knobs, color_scheme in display/mapview.h) ------------------
-extern short point_lock;      // -1: the point size follows the zoom
-extern short grid_follow;     // grid size follows roundoff
-extern short zscale;          // sector heights shown divided by this (8 or 1)
+extern short point_lock;   // -1: the point size follows the zoom
+extern short grid_follow;  // grid size follows roundoff
+extern short zscale;       // sector heights shown divided by this (8 or 1)
 extern short auto_merge;
 extern short all_mark;
 extern short xor_mark;
@@ -23,7 +23,7 @@ extern short zoom_on_cursor;
 extern short test_node;
 
 // ---- temporary modes ----------------------------------------------------------
-extern short mode_override;   // 0 normal, 1 a tool mode entered by a key, 2 polygons
+extern short mode_override;  // 0 normal, 1 a tool mode entered by a key, 2 polygons
 extern short points_tempsave, things_tempsave, mode_tempsave;
 void save_edit_mode(void);
 void restore_edit_mode(void);

@@ -165,8 +165,7 @@ uint16_t add_node(const node_piece* partition, const short* right_box, const sho
   return n_size++;
 }
 
-void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start,
-                   uint16_t end) {
+void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start, uint16_t end) {
   list[index].info = index;
   list[index].start = start;
   list[index].end = end;
@@ -177,15 +176,15 @@ void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t sta
   s.angle = calc_angle(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y);
 }
 
-void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start,
-                    uint16_t end, short* box) {
+void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start, uint16_t end,
+                    short* box) {
   list[index].info = info;
   list[index].start = start;
   list[index].end = end;
   adjust_limit(vertexes[start].x, vertexes[start].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
                &box[NBOX_XMAX], &box[NBOX_YMAX]);
-  adjust_limit(vertexes[end].x, vertexes[end].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
-               &box[NBOX_XMAX], &box[NBOX_YMAX]);
+  adjust_limit(vertexes[end].x, vertexes[end].y, &box[NBOX_XMIN], &box[NBOX_YMIN], &box[NBOX_XMAX],
+               &box[NBOX_YMAX]);
 }
 
 // ---- splitting ----------------------------------------------------------------
@@ -238,7 +237,7 @@ int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, in
     X = trunc_to_int((double)(Y - ya) * (double)sx / (double)sy + (double)xa);
   }
   {
-    int64_t qx = X, qy = Y;  // the probe before the previous one
+    int64_t qx = X, qy = Y;    // the probe before the previous one
     int64_t ppx = X, ppy = Y;  // the previous probe
     int previous = SIDE_ON;
     int64_t s = 1;
@@ -356,9 +355,8 @@ bool far_end_right(const part_line* p, const node_piece& q) {
   return far < 0;
 }
 
-short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
-                    node_piece* left, node_piece* right, short* left_box, short* right_box,
-                    short counting) {
+short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, node_piece* left,
+                    node_piece* right, short* left_box, short* right_box, short counting) {
   const uint16_t cinfo = list[candidate].info;
   const seg_info& cs = seginfo[cinfo];
   part_line p;
@@ -522,8 +520,7 @@ uint16_t nodize(uint16_t count, node_piece* list) {
     if (nodeline < 0) fatal_error("No nodeline selected");
     get_mem(&left, (uint32_t)left_size * sizeof(node_piece), "left node list");
     get_mem(&right, (uint32_t)right_size * sizeof(node_piece), "right node list");
-    if (resolve_space((uint16_t)nodeline, count, list, left, right, left_box, right_box, 0) !=
-        0) {
+    if (resolve_space((uint16_t)nodeline, count, list, left, right, left_box, right_box, 0) != 0) {
       free_mem(&left, "left node list");
       free_mem(&right, "right node list");
       return NODES_FAILED;
@@ -604,16 +601,11 @@ static void free_node_tables(void) {
 
 static const char* failure_text(void) {
   switch (err) {
-    case NODES_ERR_NODES:
-      return "Too many Nodes!";
-    case NODES_ERR_SEGS:
-      return "Too many Segments!";
-    case NODES_ERR_SSECTORS:
-      return "Too many Sub Sectors!";
-    case NODES_ERR_VERTEXES:
-      return "Too many Vertexes!";
-    case NODES_ERR_CANCEL:
-      return "Node generation canceled";
+    case NODES_ERR_NODES: return "Too many Nodes!";
+    case NODES_ERR_SEGS: return "Too many Segments!";
+    case NODES_ERR_SSECTORS: return "Too many Sub Sectors!";
+    case NODES_ERR_VERTEXES: return "Too many Vertexes!";
+    case NODES_ERR_CANCEL: return "Node generation canceled";
   }
   if (n_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
   return "Out of memory!";
@@ -646,8 +638,7 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   get_mem(&slivers, SLIVER_STEP * 2, "Sliver tracking list");
   sliver_max = SLIVER_STEP;
   uint32_t n = 0;
-  for (uint32_t j = 0; j < l_size; j++)
-    n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
+  for (uint32_t j = 0; j < l_size; j++) n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
 
   err = NODES_ERR_MEMORY;
   build_shown.clear();

@@ -89,8 +89,8 @@ extern const int32_t optimize1;
 extern const int32_t optimize2;
 
 extern seg_info* seginfo;
-extern uint16_t* slivers;     // first vertex of every complex split's pair
-extern uint32_t sliver_max;   // room in slivers; grows by SLIVER_STEP
+extern uint16_t* slivers;    // first vertex of every complex split's pair
+extern uint32_t sliver_max;  // room in slivers; grows by SLIVER_STEP
 extern int32_t complex_splits;
 extern int32_t simple_splits;
 extern short err;
@@ -135,9 +135,8 @@ int point_side(const part_line* p, int32_t x, int32_t y);
 // rcount and splits; with counting 0 also fills both lists and widens both
 // boxes (a piece that split_piece leaves whole then goes to one side, so the
 // counts may come out lower than counted).  0, or -1 on failure (err set).
-short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list,
-                    node_piece* left, node_piece* right, short* left_box, short* right_box,
-                    short counting);
+short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, node_piece* left,
+                    node_piece* right, short* left_box, short* right_box, short counting);
 
 // The sector a piece faces (-1 for a sidedef outside the table).
 int16_t piece_sector(const node_piece& q);
@@ -188,10 +187,9 @@ uint16_t add_subsector(uint16_t count, const node_piece* list);
 uint16_t add_node(const node_piece* partition, const short* right_box, const short* left_box,
                   uint16_t right_child, uint16_t left_child);
 
-void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start,
-                   uint16_t end);
-void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start,
-                    uint16_t end, short* box);
+void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start, uint16_t end);
+void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start, uint16_t end,
+                    short* box);
 void remove_vertexes(void);
 void plot_list(uint16_t count, const node_piece* list, short colour);
 

@@ -48,8 +48,8 @@ enum { RUN_PIECES = 8 };  // most pieces in a box that is not divided
 enum { TREE_DEPTH_MAX = 40 };
 enum { AXIS_LEVEL = 64 };  // lists longer than this count axis-aligned candidates by sorting
 
-std::vector<flat_piece> flat;   // reused from level to level
-std::vector<piece_box> boxes;   // likewise
+std::vector<flat_piece> flat;  // reused from level to level
+std::vector<piece_box> boxes;  // likewise
 
 // For candidates whose side runs along an axis.  Per axis: the least and the
 // greatest coordinate of every piece, each sorted, and the pieces with both
@@ -163,8 +163,8 @@ void build_axis(axis_index* ix, bool x_axis) {
 // are split, and pieces with both ends at c go by their angle.
 tally axis_tally(const axis_index& ix, int32_t c, uint32_t angle, bool lesser_is_right) {
   const int32_t count = (int32_t)ix.least.size();
-  const int32_t greatest_to_c = (int32_t)(std::upper_bound(ix.greatest.begin(), ix.greatest.end(), c) -
-                                          ix.greatest.begin());
+  const int32_t greatest_to_c =
+      (int32_t)(std::upper_bound(ix.greatest.begin(), ix.greatest.end(), c) - ix.greatest.begin());
   const int32_t least_below_c =
       (int32_t)(std::lower_bound(ix.least.begin(), ix.least.end(), c) - ix.least.begin());
   auto on = std::equal_range(ix.flats.begin(), ix.flats.end(), flat_end{c, 0});
@@ -193,14 +193,9 @@ bool classify_all(const part_line& p, uint32_t angle, uint32_t count, int32_t bo
   // Boxes on the stack lie across the line; a divided box's halves are
   // tested as soon as it is taken, so that whole halves count early.
   switch (box_side(p, tree[0])) {
-    case SIDE_RIGHT:
-      r = (int32_t)count, done = count;
-      break;
-    case SIDE_LEFT:
-      l = (int32_t)count, done = count;
-      break;
-    default:
-      stack[sp++] = 0;
+    case SIDE_RIGHT: r = (int32_t)count, done = count; break;
+    case SIDE_LEFT: l = (int32_t)count, done = count; break;
+    default: stack[sp++] = 0;
   }
   while (sp > 0) {
     const uint32_t at = stack[--sp];

@@ -10,7 +10,6 @@
 // selection state of nodes.h: convex (1 when no piece divides the list),
 // nodeline (the chosen piece), best_value, balance, left_size and right_size.
 // Pieces whose entry in passed_over is non-zero are not tried.
-void choose_partition(uint16_t count, const node_piece* list,
-                      const uint8_t* passed_over = nullptr);
+void choose_partition(uint16_t count, const node_piece* list, const uint8_t* passed_over = nullptr);
 
 #endif

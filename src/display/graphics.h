@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-extern short graph_on;  // 1 once graphics are open
+extern short graph_on;    // 1 once graphics are open
 extern short maxx, maxy;  // largest pixel column and row
 extern short midx, midy;  // maxx / 2, maxy / 2: where the view centre shows
 

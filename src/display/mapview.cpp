@@ -60,7 +60,9 @@ short re_y(short sy) {
   return snap((short)(yoffset + (product >> 1)));
 }
 
-short between(short a, short b, short c) { return ((b <= a && a <= c) || (c <= a && a <= b)) ? 1 : 0; }
+short between(short a, short b, short c) {
+  return ((b <= a && a <= c) || (c <= a && a <= b)) ? 1 : 0;
+}
 
 void center_map(void) {
   if (v_size == 0) {

@@ -8,17 +8,17 @@
 
 // ---- view state (scale, gridon, grid, things_on, flash_mode and testmode
 // are settings of start-up and live in app/main.h) ------------------------------
-extern short xoffset, yoffset;  // map point shown at (midx, midy)
-extern short roundoff;          // snapping step 0..6 (0 none)
-extern short grid_size;         // grid step 1..6 into powers; 0 no grid
-extern short points;            // vertex dots drawn when not 0
-extern short point_size;        // dot size 1..5
+extern short xoffset, yoffset;         // map point shown at (midx, midy)
+extern short roundoff;                 // snapping step 0..6 (0 none)
+extern short grid_size;                // grid step 1..6 into powers; 0 no grid
+extern short points;                   // vertex dots drawn when not 0
+extern short point_size;               // dot size 1..5
 extern short flags_mask, flags_mask2;  // thing display filter
-extern short line_size;         // line thickness
-extern short side_knobs;        // knob on every shown line when not 0
-extern short knob_scale;        // knob length
-extern short color_scheme;      // 0 normal, 1 height map
-extern short color_num;         // position in the mark colour cycle
+extern short line_size;                // line thickness
+extern short side_knobs;               // knob on every shown line when not 0
+extern short knob_scale;               // knob length
+extern short color_scheme;             // 0 normal, 1 height map
+extern short color_num;                // position in the mark colour cycle
 
 extern const short scalers[8];     // map units per two pixels, by scale
 extern const short powers[7];      // 4 .. 256

@@ -26,8 +26,13 @@ bool (*command_built_hook)(short code) = nullptr;
 
 // The open title and the highlighted item: a pale colour on which black
 // text and the red hot letter (96) both stand out (data/palette.txt).
-enum { COLOUR_HIGHLIGHT = 47, COLOUR_BAR = 254, COLOUR_GREYED = 253, COLOUR_SHORTCUT = 252,
-       COLOUR_TOOL_BAR = 236 };
+enum {
+  COLOUR_HIGHLIGHT = 47,
+  COLOUR_BAR = 254,
+  COLOUR_GREYED = 253,
+  COLOUR_SHORTCUT = 252,
+  COLOUR_TOOL_BAR = 236
+};
 
 short menu_pos = 0, menu_size = 0, menu_xmin = 0, menu_xmax = 0;
 short menu_x = 0, menu_x2 = 0, menu_y2 = 0;
@@ -46,11 +51,13 @@ static menu_item file_items[] = {
     {"-Load map from *IWAD>Alt-R", KEY_ALT_R, "Load map at current position from the IWAD file"},
     {"Load map from *PWAD>Alt-L", KEY_ALT_L, "Load a map from the current PWAD file "},
     {"*Load...>L", 'l', "Select a PWAD file and load a map from it"},
-    {"Load *template file...", CMD_LOAD_TEMPLATE, "Load objects to the clipboard from a template WAD file"},
+    {"Load *template file...", CMD_LOAD_TEMPLATE,
+     "Load objects to the clipboard from a template WAD file"},
     {"-S*ave map to PWAD>Alt-S", KEY_ALT_S, "Save current map to the current PWAD file"},
     {"*Save as...>S", 's', "Select a PWAD file and save the current map to it"},
     {"Save t*emplate file...", CMD_SAVE_TEMPLATE, "Save clipboard objects to a template WAD file"},
-    {"*Make, save & quit>F12", KEY_F12, "Generate nodes and blockmap for the map, save it, and quit"},
+    {"*Make, save & quit>F12", KEY_F12,
+     "Generate nodes and blockmap for the map, save it, and quit"},
     {"-*Quit>Esc", KEY_ESCAPE, "Quit Brackwen"},
     {nullptr, 0, nullptr}};
 
@@ -60,7 +67,8 @@ static menu_item edit_items[] = {
     {"*Unmark all>U", 'u', "Unmark anything that's currently marked"},
     {"Mark *all>A", 'a', "Mark all objects in current editing mode"},
     {"*Mark...", CMD_MARK, "Mark objects that meet certain conditions"},
-    {"-Re-a*lign marked", CMD_REALIGN_MARKED, "Align marked objects to the current roundoff points"},
+    {"-Re-a*lign marked", CMD_REALIGN_MARKED,
+     "Align marked objects to the current roundoff points"},
     {"-*Scale marked...", CMD_SCALE_MARKED, "Enlarge or reduce the currently marked objects"},
     {"*Rotate marked...", CMD_ROTATE_MARKED, "Rotate the currently marked objects"},
     {"S*tretch marked...", CMD_STRETCH_MARKED,
@@ -68,7 +76,8 @@ static menu_item edit_items[] = {
     {nullptr, 0, nullptr}};
 
 static menu_item view_items[] = {
-    {"View map #*1>Alt-1", KEY_ALT_1, "Bring the map in slot 1 (primary map) to the foreground to work on"},
+    {"View map #*1>Alt-1", KEY_ALT_1,
+     "Bring the map in slot 1 (primary map) to the foreground to work on"},
     {"View map #*2>Alt-2", KEY_ALT_2, "Bring the map in slot 2 to the foreground to work on"},
     {"View map #*3>Alt-3", KEY_ALT_3, "Bring the map in slot 3 to the foreground to work on"},
     {"View map #*4>Alt-4", KEY_ALT_4, "Bring the map in slot 4 to the foreground to work on"},
@@ -77,8 +86,10 @@ static menu_item view_items[] = {
     {"View map #*7>Alt-7", KEY_ALT_7, "Bring the map in slot 7 to the foreground to work on"},
     {"View map #*8>Alt-8", KEY_ALT_8, "Bring the map in slot 8 to the foreground to work on"},
     {"View map #*9>Alt-9", KEY_ALT_9, "Bring the map in slot 9 to the foreground to work on"},
-    {"View *clipboard>Alt-0", KEY_ALT_0, "Bring the clipboard contents to the foreground to work on"},
-    {"-*3D preview>Shift-3", '#' | ST(ITEM_GREYED), "View the entire map or the marked region in 3D"},
+    {"View *clipboard>Alt-0", KEY_ALT_0,
+     "Bring the clipboard contents to the foreground to work on"},
+    {"-*3D preview>Shift-3", '#' | ST(ITEM_GREYED),
+     "View the entire map or the marked region in 3D"},
     {nullptr, 0, nullptr}};
 
 static menu_item preference_items[] = {
@@ -88,14 +99,16 @@ static menu_item preference_items[] = {
     {" *Small crosshare", CMD_SMALL_CROSS, "Use a small crosshare, instead of full-screen version"},
     {" *Old hilighting method", CMD_OLD_HILIGHTING,
      "Use the old v2.1 and below method of hilighting the selectedobject"},
-    {" Grid size follows *roundoff", CMD_GRID_FOLLOWS_ROUNDOFF | ST(ITEM_TICKED), "Turn off for independent roundoff and grid size"},
+    {" Grid size follows *roundoff", CMD_GRID_FOLLOWS_ROUNDOFF | ST(ITEM_TICKED),
+     "Turn off for independent roundoff and grid size"},
     {" *Zoom on mouse position", CMD_ZOOM_ON_POINTER,
      "-/+ keys zoom on the mouse position instead of the center of the screen"},
     {" Auto *point sizing", CMD_AUTO_POINT_SIZE | ST(ITEM_TICKED),
      "Set standard point sizes for magnification level when zooming in/out"},
     {" Divide *heights by 8", CMD_DIVIDE_HEIGHTS | ST(ITEM_TICKED),
      "Divide sector heights by 8, so the numbers are easier to deal with"},
-    {" *Auto merge/fix", CMD_AUTO_MERGE | ST(ITEM_TICKED), "Automatically merge vertexes & lines and connect lines"},
+    {" *Auto merge/fix", CMD_AUTO_MERGE | ST(ITEM_TICKED),
+     "Automatically merge vertexes & lines and connect lines"},
     {"- *XOR boxmarking", CMD_XOR_BOXMARK | ST(ITEM_TICKED),
      "Objects in marking box toggle marked state, instead of being set to marked"},
     {" *Boxmark all objects", CMD_BOXMARK_ALL | ST(ITEM_TICKED),
@@ -106,8 +119,10 @@ static menu_item preference_items[] = {
 
 static menu_item misc_items[] = {
     {"Display *filter>F", 'f', "Set the Thing display filter"},
-    {"Difficulty *rating", CMD_DIFFICULTY_RATING, "Calculate the current map's difficulty rating for each skill level"},
-    {"Find *trigger id", CMD_FIND_TRIGGER, "Locate all objects with a selected trigger id and mark them"},
+    {"Difficulty *rating", CMD_DIFFICULTY_RATING,
+     "Calculate the current map's difficulty rating for each skill level"},
+    {"Find *trigger id", CMD_FIND_TRIGGER,
+     "Locate all objects with a selected trigger id and mark them"},
     {"-*Memory statistics>Z", 'z', "View memory usage and other statistics"},
     {"-Create poly*gons...", CMD_POLYGONS, "Create regular, closed, variable sided polygons."},
     {"Create *staircase...>B", 'b', "Create a staircase"},
@@ -118,9 +133,11 @@ static menu_item misc_items[] = {
 static menu_item advanced_items[] = {
     {"Fix *Lines", CMD_FIX_LINES, "Correct any problems with the lines"},
     {"Fix *Sectors", CMD_FIX_SECTORS, "Add new sectors and fix any damaged sectors"},
-    {"-*Generate Sectors", CMD_GENERATE_SECTORS, "Create a new set of sectors for map from scratch"},
+    {"-*Generate Sectors", CMD_GENERATE_SECTORS,
+     "Create a new set of sectors for map from scratch"},
     {"*Merge marked sectors", CMD_MERGE_SECTORS, "Combine all marked sectors into one sector"},
-    {"*Optimize Sidedefs", CMD_OPTIMIZE_SIDEDEFS | ST(ITEM_GREYED), "Combine all identical sidedefs into one sidedef"},
+    {"*Optimize Sidedefs", CMD_OPTIMIZE_SIDEDEFS | ST(ITEM_GREYED),
+     "Combine all identical sidedefs into one sidedef"},
     {nullptr, 0, nullptr}};
 
 static menu_item checker_items[] = {
@@ -137,16 +154,15 @@ static menu_item help_items[] = {
     {"-*Commands summary>?", '?', "List of all commands currently available in Brackwen"},
     {nullptr, 0, nullptr}};
 
-menu_title z_menu[] = {
-    {"*File", file_items, 0, 0, 0},
-    {"*Edit", edit_items, 0, 0, 0},
-    {"*View", view_items, 0, 0, 0},
-    {"*Preferences", preference_items, 0, 0, 0},
-    {"M*iscellaneous", misc_items, 0, 0, 0},
-    {"*Advanced", advanced_items, 0, 0, 0},
-    {"Error *Checkers", checker_items, 0, 0, 0},
-    {">*Help", help_items, 0, 0, 0},
-    {nullptr, nullptr, 0, 0, 0}};
+menu_title z_menu[] = {{"*File", file_items, 0, 0, 0},
+                       {"*Edit", edit_items, 0, 0, 0},
+                       {"*View", view_items, 0, 0, 0},
+                       {"*Preferences", preference_items, 0, 0, 0},
+                       {"M*iscellaneous", misc_items, 0, 0, 0},
+                       {"*Advanced", advanced_items, 0, 0, 0},
+                       {"Error *Checkers", checker_items, 0, 0, 0},
+                       {">*Help", help_items, 0, 0, 0},
+                       {nullptr, nullptr, 0, 0, 0}};
 
 tool_icon toolbar_icons[] = {
     {2, 294, KEY_F1, "Switch to Thing edit mode"},
@@ -287,11 +303,17 @@ static void draw_tool_labels(void) {
 
 static short mode_family_x(short mode) {
   switch (mode) {
-    case MODE_THINGS: case MODE_THING_DRAG: return 2;
-    case MODE_VERTEXES: case MODE_VERTEX_DRAG: return 27;
-    case MODE_LINES: case MODE_LINE_DRAW: case MODE_LINE_SPLIT: return 52;
-    case MODE_SECTORS: case MODE_SECTOR_PAINT: return 77;
-    case MODE_RECTANGLES: case MODE_RECT_DRAG: return 102;
+    case MODE_THINGS:
+    case MODE_THING_DRAG: return 2;
+    case MODE_VERTEXES:
+    case MODE_VERTEX_DRAG: return 27;
+    case MODE_LINES:
+    case MODE_LINE_DRAW:
+    case MODE_LINE_SPLIT: return 52;
+    case MODE_SECTORS:
+    case MODE_SECTOR_PAINT: return 77;
+    case MODE_RECTANGLES:
+    case MODE_RECT_DRAG: return 102;
     case MODE_SIDEDEFS: return 127;
     default: return -1;
   }
@@ -310,21 +332,26 @@ void marked_stats(void) {
     return marked_count_hook != nullptr ? marked_count_hook(mode, sides) : (short)0;
   };
   switch (edit_mode) {
-    case MODE_THINGS: case MODE_THING_DRAG:
+    case MODE_THINGS:
+    case MODE_THING_DRAG:
       snprintf(buf, sizeof buf, "%4d marked Things", count(MODE_THINGS, 0));
       text(-3, 25, buf);
       break;
-    case MODE_VERTEXES: case MODE_VERTEX_DRAG:
+    case MODE_VERTEXES:
+    case MODE_VERTEX_DRAG:
       snprintf(buf, sizeof buf, "%4d marked Vertexes", count(MODE_VERTEXES, 0));
       text(-3, 25, buf);
       break;
-    case MODE_LINES: case MODE_LINE_DRAW: case MODE_LINE_SPLIT:
+    case MODE_LINES:
+    case MODE_LINE_DRAW:
+    case MODE_LINE_SPLIT:
       snprintf(buf, sizeof buf, "%4d marked Linedefs", count(MODE_LINES, 0));
       text(-3, 19, buf);
       snprintf(buf, sizeof buf, "%4d marked Sidedefs", count(MODE_LINES, 1));
       text(-3, 31, buf);
       break;
-    case MODE_SECTORS: case MODE_SECTOR_PAINT:
+    case MODE_SECTORS:
+    case MODE_SECTOR_PAINT:
       snprintf(buf, sizeof buf, "%4d marked Sectors", count(MODE_SECTORS, 0));
       text(-3, 25, buf);
       break;

@@ -39,8 +39,14 @@ struct menu_title {
 extern menu_title z_menu[];
 // Menu numbers of the bar.
 enum {
-  MENU_FILE = 0, MENU_EDIT, MENU_VIEW, MENU_PREFERENCES, MENU_MISC, MENU_ADVANCED,
-  MENU_CHECKERS, MENU_HELP
+  MENU_FILE = 0,
+  MENU_EDIT,
+  MENU_VIEW,
+  MENU_PREFERENCES,
+  MENU_MISC,
+  MENU_ADVANCED,
+  MENU_CHECKERS,
+  MENU_HELP
 };
 
 struct tool_icon {

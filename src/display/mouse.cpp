@@ -51,8 +51,8 @@ static int hline_left = 0, hline_right = 0, vline_top = 0, vline_bottom = 0;
 
 // The small cross, 0 transparent.
 static const uint8_t crosshare[25] = {
-    0,   129, 80, 129, 0,   129, 129, 80, 129, 129, 80, 80, 50,
-    80,  80,  129, 129, 80, 129, 129, 0,  129, 80,  129, 0,
+    0,  129, 80,  129, 0,  129, 129, 80, 129, 129, 80,  80, 50,
+    80, 80,  129, 129, 80, 129, 129, 0,  129, 80,  129, 0,
 };
 
 static int block_w(const uint8_t* b) { return (b[0] | (b[1] << 8)) + 1; }
@@ -129,7 +129,8 @@ static void draw_cross(void) {
     gr_getimage(crossx - 2, crossy - 2, crossx + 2, crossy + 2, cross_save);
     for (int y = 0; y < 5; y++)
       for (int x = 0; x < 5; x++)
-        if (crosshare[y * 5 + x] != 0) gr_putpixel(crossx - 2 + x, crossy - 2 + y, crosshare[y * 5 + x]);
+        if (crosshare[y * 5 + x] != 0)
+          gr_putpixel(crossx - 2 + x, crossy - 2 + y, crosshare[y * 5 + x]);
     cross_drawn = 1;
     return;
   }
@@ -183,7 +184,9 @@ static void compose(const uint8_t* image, const uint8_t* mask) {
 static const uint8_t* pointer_image(void) {
   return shape_image(cursor_shape < 0 ? true_button2 + 2 : 312 + cursor_shape);
 }
-static const uint8_t* pointer_mask(void) { return shape_image(cursor_shape < 0 ? 0 : 320 + cursor_shape); }
+static const uint8_t* pointer_mask(void) {
+  return shape_image(cursor_shape < 0 ? 0 : 320 + cursor_shape);
+}
 
 void mouse_on(void) {
   if (!graph_on || mouse) return;
@@ -392,17 +395,32 @@ short mouse_check(void) {
       button_lock = 0;
     } else {
       switch (keypress) {
-        case ' ': button_status |= FN_EDIT; keypress = 0; break;
+        case ' ':
+          button_status |= FN_EDIT;
+          keypress = 0;
+          break;
         case 'm':
           if (scrollable) {
             button_status |= FN_MARK;
             keypress = 0;
           }
           break;
-        case KEY_INSERT: button_status |= FN_ADD; keypress = 0; break;
-        case KEY_DELETE: button_status |= FN_DELETE; keypress = 0; break;
-        case KEY_ALT_M: button_lock = FN_MARK; keypress = 0; break;
-        case KEY_ALT_INSERT: button_lock = FN_ADD; keypress = 0; break;
+        case KEY_INSERT:
+          button_status |= FN_ADD;
+          keypress = 0;
+          break;
+        case KEY_DELETE:
+          button_status |= FN_DELETE;
+          keypress = 0;
+          break;
+        case KEY_ALT_M:
+          button_lock = FN_MARK;
+          keypress = 0;
+          break;
+        case KEY_ALT_INSERT:
+          button_lock = FN_ADD;
+          keypress = 0;
+          break;
         default: break;
       }
     }

@@ -266,7 +266,8 @@ void saved_window_text(const char* string) {
   saved_x = (short)(r.left - 4);
   saved_y = (short)(r.top - 4);
   screen_viewport();
-  get_mem(&saved, gr_imagesize(r.left - 4, r.top - 4, r.right + 4, r.bottom + 4), "window background");
+  get_mem(&saved, gr_imagesize(r.left - 4, r.top - 4, r.right + 4, r.bottom + 4),
+          "window background");
   gr_getimage(r.left - 4, r.top - 4, r.right + 4, r.bottom + 4, saved);
   set_window1((short)(8 * w), (short)(10 * l), 1);
   if (string != nullptr) text_to_window(0, 0, string, w);
@@ -385,9 +386,7 @@ short window_check(void) {
   // meanwhile is kept for the dialog.
   short saved_override = override_keycheck;
   override_keycheck = 1;
-  do {
-    mouse_check();
-  } while (button_status != 0);
+  do { mouse_check(); } while (button_status != 0);
   override_keycheck = saved_override;
 
   short result = 0;

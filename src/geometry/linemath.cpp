@@ -17,7 +17,8 @@ int16_t line_matching = 1;
 // the default sidedef.
 static short append_sidedef_copy(short model) {
   if (model < 0 || model >= (short)s_size) return -1;
-  if (grow_array((void**)&sidedefs, s_size, &s_max, sizeof(sidedef_rec), "Sidedefs") != 0) return -1;
+  if (grow_array((void**)&sidedefs, s_size, &s_max, sizeof(sidedef_rec), "Sidedefs") != 0)
+    return -1;
   sidedefs[s_size] = sidedefs[model];
   made_changes = 1;
   return (short)s_size++;
@@ -154,8 +155,8 @@ short line_in_rect(short x1, short y1, short x2, short y2, short left, short top
   if (left > right || top > bottom) return 0;
   int32_t ax = x1, ay = y1, bx = x2, by = y2;
   for (;;) {
-    bool l1 = ax < left, l2 = bx < left, r1 = ax > right, r2 = bx > right;
-    bool t1 = ay < top, t2 = by < top, b1 = ay > bottom, b2 = by > bottom;
+    bool l1 = ax<left, l2 = bx<left, r1 = ax> right, r2 = bx> right;
+    bool t1 = ay<top, t2 = by<top, b1 = ay> bottom, b2 = by> bottom;
     if ((l1 && l2) || (r1 && r2) || (t1 && t2) || (b1 && b2)) return 0;
     if (!(l1 || l2 || r1 || r2 || t1 || t2 || b1 || b2)) {
       line_win[WIN_Y1] = (int16_t)ay;
@@ -170,20 +171,57 @@ short line_in_rect(short x1, short y1, short x2, short y2, short left, short top
     int32_t edge;
     bool first;
     bool vertical_edge;
-    if (l1) { edge = left; first = true; vertical_edge = true; }
-    else if (l2) { edge = left; first = false; vertical_edge = true; }
-    else if (r1) { edge = right; first = true; vertical_edge = true; }
-    else if (r2) { edge = right; first = false; vertical_edge = true; }
-    else if (t1) { edge = top; first = true; vertical_edge = false; }
-    else if (t2) { edge = top; first = false; vertical_edge = false; }
-    else if (b1) { edge = bottom; first = true; vertical_edge = false; }
-    else { edge = bottom; first = false; vertical_edge = false; }
+    if (l1) {
+      edge = left;
+      first = true;
+      vertical_edge = true;
+    } else if (l2) {
+      edge = left;
+      first = false;
+      vertical_edge = true;
+    } else if (r1) {
+      edge = right;
+      first = true;
+      vertical_edge = true;
+    } else if (r2) {
+      edge = right;
+      first = false;
+      vertical_edge = true;
+    } else if (t1) {
+      edge = top;
+      first = true;
+      vertical_edge = false;
+    } else if (t2) {
+      edge = top;
+      first = false;
+      vertical_edge = false;
+    } else if (b1) {
+      edge = bottom;
+      first = true;
+      vertical_edge = false;
+    } else {
+      edge = bottom;
+      first = false;
+      vertical_edge = false;
+    }
     if (vertical_edge) {
       int32_t ny = narrow16(ay + trunc32((double)(edge - ax) * (by - ay) / (double)(bx - ax)));
-      if (first) { ax = edge; ay = ny; } else { bx = edge; by = ny; }
+      if (first) {
+        ax = edge;
+        ay = ny;
+      } else {
+        bx = edge;
+        by = ny;
+      }
     } else {
       int32_t nx = narrow16(ax + trunc32((double)(edge - ay) * (bx - ax) / (double)(by - ay)));
-      if (first) { ay = edge; ax = nx; } else { by = edge; bx = nx; }
+      if (first) {
+        ay = edge;
+        ax = nx;
+      } else {
+        by = edge;
+        bx = nx;
+      }
     }
   }
 }
@@ -211,9 +249,14 @@ short find_next_line(short* vertex, uint16_t* angle, short* line, short directio
     if (j == *line) continue;
     const linedef_rec& ld = linedefs[j];
     short flag, other;
-    if (ld.vertex1 == *vertex) { flag = 0; other = ld.vertex2; }
-    else if (ld.vertex2 == *vertex) { flag = 1; other = ld.vertex1; }
-    else continue;
+    if (ld.vertex1 == *vertex) {
+      flag = 0;
+      other = ld.vertex2;
+    } else if (ld.vertex2 == *vertex) {
+      flag = 1;
+      other = ld.vertex1;
+    } else
+      continue;
     if (!vertex_ok(other)) continue;
     uint16_t a = calc_angle(v.x, v.y, vertexes[other].x, vertexes[other].y);
     int32_t diff = (uint16_t)(a - back);
@@ -241,9 +284,14 @@ short downward_line(short vertex, short* side, short trace) {
   for (int32_t j = 0; j < (int32_t)l_size; j++) {
     const linedef_rec& ld = linedefs[j];
     short flag, other;
-    if (ld.vertex1 == vertex) { flag = 0; other = ld.vertex2; }
-    else if (ld.vertex2 == vertex) { flag = 1; other = ld.vertex1; }
-    else continue;
+    if (ld.vertex1 == vertex) {
+      flag = 0;
+      other = ld.vertex2;
+    } else if (ld.vertex2 == vertex) {
+      flag = 1;
+      other = ld.vertex1;
+    } else
+      continue;
     if (!vertex_ok(other)) continue;
     int16_t dx = narrow16((int32_t)vertexes[other].x - v.x);
     int16_t dy = narrow16((int32_t)vertexes[other].y - v.y);
@@ -316,8 +364,14 @@ static int compare_heights(short a, short b, int32_t x) {
   int64_t dxa = (int64_t)ea.x - sa.x, dxb = (int64_t)eb.x - sb.x;
   int64_t na = (int64_t)sa.y * dxa + ((int64_t)ea.y - sa.y) * (x - sa.x);
   int64_t nb = (int64_t)sb.y * dxb + ((int64_t)eb.y - sb.y) * (x - sb.x);
-  if (dxa < 0) { dxa = -dxa; na = -na; }
-  if (dxb < 0) { dxb = -dxb; nb = -nb; }
+  if (dxa < 0) {
+    dxa = -dxa;
+    na = -na;
+  }
+  if (dxb < 0) {
+    dxb = -dxb;
+    nb = -nb;
+  }
   int64_t l = na * dxb, r = nb * dxa;
   return l > r ? 1 : l < r ? -1 : 0;
 }
@@ -329,10 +383,10 @@ short inside_poly(short x, short y, short* side, short trace) {
   for (int32_t i = 0; i < (int32_t)l_size; i++) {
     vertex_rec s, e;
     if (!line_ends(i, &s, &e)) continue;
-    if (s.x == e.x) continue;                 // vertical
-    if (s.x < x && e.x < x) continue;         // wholly left of the point
-    if (s.x > x && e.x > x) continue;         // wholly right of it
-    if (s.y > y && e.y > y) continue;         // wholly above it
+    if (s.x == e.x) continue;          // vertical
+    if (s.x < x && e.x < x) continue;  // wholly left of the point
+    if (s.x > x && e.x > x) continue;  // wholly right of it
+    if (s.y > y && e.y > y) continue;  // wholly above it
     int32_t d = -(int32_t)line_dist2(x, y, s.x, s.y, e.x, e.y);
     if (d < exclude_point || d > best_dist) continue;
     if (d == best_dist && best >= 0) {
@@ -389,11 +443,17 @@ short match_line(short from, short to) {
     const linedef_rec& ld = linedefs[j];
     bool leaving;
     short other;
-    if (ld.vertex1 == from) { leaving = true; other = ld.vertex2; }
-    else if (ld.vertex2 == from) { leaving = false; other = ld.vertex1; }
-    else continue;
+    if (ld.vertex1 == from) {
+      leaving = true;
+      other = ld.vertex2;
+    } else if (ld.vertex2 == from) {
+      leaving = false;
+      other = ld.vertex1;
+    } else
+      continue;
     if (!vertex_ok(other)) continue;
-    entries[count++] = {(short)j, leaving, calc_angle(f.x, f.y, vertexes[other].x, vertexes[other].y)};
+    entries[count++] = {(short)j, leaving,
+                        calc_angle(f.x, f.y, vertexes[other].x, vertexes[other].y)};
   }
   if (count == 0) return 0;
   uint16_t a = calc_angle(f.x, f.y, vertexes[to].x, vertexes[to].y);
@@ -401,8 +461,14 @@ short match_line(short from, short to) {
   uint16_t left_diff = (uint16_t)(entries[0].angle - a), right_diff = left_diff;
   for (int k = 1; k < count; k++) {
     uint16_t diff = (uint16_t)(entries[k].angle - a);
-    if (diff < left_diff) { left = k; left_diff = diff; }
-    if (diff > right_diff) { right = k; right_diff = diff; }
+    if (diff < left_diff) {
+      left = k;
+      left_diff = diff;
+    }
+    if (diff > right_diff) {
+      right = k;
+      right_diff = diff;
+    }
   }
   // The face between the new line and its counter-clockwise neighbour lies on
   // the new line's left; the one towards its clockwise neighbour on its right.

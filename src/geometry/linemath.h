@@ -45,9 +45,10 @@ extern short (*add_sidedef_hook)(short model);
 // above.  The display connects these; while a hook is null its step is
 // skipped.
 enum { TRACE_NORMAL = 0, TRACE_HIGHLIGHT = 1, TRACE_FLASH = 2 };
-extern void (*trace_line_hook)(short line, short how);  // draw a line in its normal colour, highlighted, or flashed
-extern void (*trace_print_hook)(const char* text);      // show a status-line message
-extern void (*trace_wait_hook)(void);                   // wait for a key or a click
+extern void (*trace_line_hook)(
+    short line, short how);  // draw a line in its normal colour, highlighted, or flashed
+extern void (*trace_print_hook)(const char* text);  // show a status-line message
+extern void (*trace_wait_hook)(void);               // wait for a key or a click
 
 // Screen state owned by the display (pointer position, screen size and the
 // vertexes' screen positions of the last redraw).  line_dist and line_visible

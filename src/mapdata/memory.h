@@ -42,7 +42,7 @@ struct sidedef_rec {
 
 struct sector_rec {
   int16_t floorz, ceilingz;
-  char floor_name[8];    // NUL-padded, not necessarily NUL-terminated
+  char floor_name[8];  // NUL-padded, not necessarily NUL-terminated
   char ceiling_name[8];
   int16_t light;
   int16_t type;
@@ -53,7 +53,7 @@ struct seg_rec {
   int16_t vertex1, vertex2;
   int16_t angle;  // 65536 units to a full turn
   int16_t linedef;
-  int16_t side;   // 0 along the linedef, 1 against it
+  int16_t side;  // 0 along the linedef, 1 against it
   int16_t offset;
 };
 
@@ -178,7 +178,8 @@ extern char default_top2[8], default_middle2[8], default_bottom2[8];
 extern short default_xoffset, default_yoffset, default_sidedef_sector;
 extern char default_top_tx[8], default_middle_tx[8], default_bottom_tx[8];
 extern char default_floor_name[8], default_ceiling_name[8];
-extern short default_floorz, default_ceilingz, default_light, default_sector_type, default_sector_trig;
+extern short default_floorz, default_ceilingz, default_light, default_sector_type,
+    default_sector_trig;
 extern short door_type;
 extern char door_texture[8], trak_texture[8], door_ceiling_texture[8];
 extern char default_tx[8];

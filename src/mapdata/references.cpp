@@ -8,8 +8,8 @@
 
 static short fault(char* message, size_t size, const char* from, unsigned index, const char* to,
                    int reference) {
-  snprintf(message, size, "%s %u refers to %s %d, which does not exist: run Check everything",
-           from, index, to, reference);
+  snprintf(message, size, "%s %u refers to %s %d, which does not exist: run Check everything", from,
+           index, to, reference);
   return 1;
 }
 

@@ -201,9 +201,7 @@ void input_script_step(void) {
       script_dx += s.a;
       script_dy += s.b;
       break;
-    case STEP_BUTTONS:
-      input_note_buttons(s.a & 7);
-      break;
+    case STEP_BUTTONS: input_note_buttons(s.a & 7); break;
     case STEP_KEY:
       if (s.a >= KEY_EXTENDED) {
         host_push_key(0);
@@ -212,10 +210,7 @@ void input_script_step(void) {
         host_push_key(s.a);
       }
       break;
-    case STEP_SHIFT:
-      script_shift = s.a;
-      break;
-    default:
-      break;
+    case STEP_SHIFT: script_shift = s.a; break;
+    default: break;
   }
 }

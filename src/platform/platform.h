@@ -166,8 +166,20 @@ int host_shift_state(void);
 // modifiers held, for host_translate_key.  Letters and digits are their
 // lower-case characters.
 enum {
-  HK_ENTER = 256, HK_ESCAPE, HK_BACKSPACE, HK_TAB, HK_HOME, HK_UP, HK_PGUP, HK_LEFT,
-  HK_RIGHT, HK_END, HK_DOWN, HK_PGDN, HK_INSERT, HK_DELETE,
+  HK_ENTER = 256,
+  HK_ESCAPE,
+  HK_BACKSPACE,
+  HK_TAB,
+  HK_HOME,
+  HK_UP,
+  HK_PGUP,
+  HK_LEFT,
+  HK_RIGHT,
+  HK_END,
+  HK_DOWN,
+  HK_PGDN,
+  HK_INSERT,
+  HK_DELETE,
   HK_F1,  // HK_F1 + n - 1 for Fn, up to F12
 };
 enum { HM_SHIFT = 1, HM_CTRL = 2, HM_ALT = 4 };

@@ -212,16 +212,16 @@ static void line_run(uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int
 }
 
 template <bool XOR, bool THICK, bool SOLID>
-static void line_run_checked(bool check, uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int64_t k0,
-                             int64_t k1, int64_t rem, int64_t two_da, int64_t two_db, int64_t b, int step_b,
-                             int64_t lo, int64_t hi, unsigned pattern, int64_t index, int index_step,
-                             uint8_t c) {
+static void line_run_checked(bool check, uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step,
+                             int64_t k0, int64_t k1, int64_t rem, int64_t two_da, int64_t two_db,
+                             int64_t b, int step_b, int64_t lo, int64_t hi, unsigned pattern,
+                             int64_t index, int index_step, uint8_t c) {
   if (check)
-    line_run<XOR, THICK, SOLID, true>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b, step_b, lo,
-                                      hi, pattern, index, index_step, c);
+    line_run<XOR, THICK, SOLID, true>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b,
+                                      step_b, lo, hi, pattern, index, index_step, c);
   else
-    line_run<XOR, THICK, SOLID, false>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b, step_b, lo,
-                                       hi, pattern, index, index_step, c);
+    line_run<XOR, THICK, SOLID, false>(p, major_step, minor_step, k0, k1, rem, two_da, two_db, b,
+                                       step_b, lo, hi, pattern, index, index_step, c);
 }
 
 // A line between absolute points in the current style.  Pixel k of a line
@@ -241,9 +241,15 @@ static void draw_line_abs(int x1, int y1, int x2, int y2) {
   // pattern to count from the other end.
   int64_t a1, b1, a2, b2;  // major and minor coordinates of the two ends
   if (x_major) {
-    a1 = x1; b1 = y1; a2 = x2; b2 = y2;
+    a1 = x1;
+    b1 = y1;
+    a2 = x2;
+    b2 = y2;
   } else {
-    a1 = y1; b1 = x1; a2 = y2; b2 = x2;
+    a1 = y1;
+    b1 = x1;
+    a2 = y2;
+    b2 = x2;
   }
   bool reversed = false;
   if (a2 < a1) {
@@ -272,7 +278,8 @@ static void draw_line_abs(int x1, int y1, int x2, int y2) {
   // clip rectangle when both its ends do.
   const int64_t b_end = b1 + step_b * ((2 * k1 * db + da) / two_da);
   const int64_t margin = thick ? 1 : 0;
-  const bool check = std::min(b, b_end) - margin < minor_lo || std::max(b, b_end) + margin > minor_hi;
+  const bool check =
+      std::min(b, b_end) - margin < minor_lo || std::max(b, b_end) + margin > minor_hi;
   if (!thick && std::max(b, b_end) < minor_lo) return;
   if (!thick && std::min(b, b_end) > minor_hi) return;
 
@@ -292,20 +299,32 @@ static void draw_line_abs(int x1, int y1, int x2, int y2) {
   const bool solid = pattern == 0xFFFF;
   const bool xor_mode = write_mode == XOR_PUT;
 
-#define LINE_RUN(X, T, S)                                                                                  \
-  line_run_checked<X, T, S>(check, p, major_step, minor_step, k0, k1, rem, two_da, 2 * db, b, step_b,      \
-                            minor_lo, minor_hi, pattern, index, index_step, c)
+#define LINE_RUN(X, T, S)                                                                     \
+  line_run_checked<X, T, S>(check, p, major_step, minor_step, k0, k1, rem, two_da, 2 * db, b, \
+                            step_b, minor_lo, minor_hi, pattern, index, index_step, c)
   if (xor_mode) {
     if (thick) {
-      if (solid) LINE_RUN(true, true, true); else LINE_RUN(true, true, false);
+      if (solid)
+        LINE_RUN(true, true, true);
+      else
+        LINE_RUN(true, true, false);
     } else {
-      if (solid) LINE_RUN(true, false, true); else LINE_RUN(true, false, false);
+      if (solid)
+        LINE_RUN(true, false, true);
+      else
+        LINE_RUN(true, false, false);
     }
   } else {
     if (thick) {
-      if (solid) LINE_RUN(false, true, true); else LINE_RUN(false, true, false);
+      if (solid)
+        LINE_RUN(false, true, true);
+      else
+        LINE_RUN(false, true, false);
     } else {
-      if (solid) LINE_RUN(false, false, true); else LINE_RUN(false, false, false);
+      if (solid)
+        LINE_RUN(false, false, true);
+      else
+        LINE_RUN(false, false, false);
     }
   }
 #undef LINE_RUN
@@ -518,7 +537,8 @@ void gr_putimage(int x, int y, const void* block) {
   for (int row = 0; row < h; row++) {
     int yy = ay + row;
     if (yy < cl_top || yy > cl_bottom) continue;
-    memcpy(gr_pixels + (size_t)yy * gr_width + c0, in + (size_t)row * w + (c0 - ax), (size_t)(c1 - c0 + 1));
+    memcpy(gr_pixels + (size_t)yy * gr_width + c0, in + (size_t)row * w + (c0 - ax),
+           (size_t)(c1 - c0 + 1));
   }
   gr_changed = true;
 }

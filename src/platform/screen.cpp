@@ -10,8 +10,8 @@
 
 static bool window_open = false;
 static std::string screen_error;
-static uint32_t last_present = 0;       // sdl_video_ticks() of the last present
-static bool needs_present = false;      // the window lost its picture
+static uint32_t last_present = 0;   // sdl_video_ticks() of the last present
+static bool needs_present = false;  // the window lost its picture
 
 int host_open_screen(int width, int height) {
   host_close_screen();
@@ -46,8 +46,8 @@ bool host_screen_open(void) { return gr_is_open(); }
 static void convert_rows(uint32_t* out, size_t pitch) {
   uint32_t colours[256];
   for (int i = 0; i < 256; i++)
-    colours[i] = 0xFF000000u | ((uint32_t)gr_palette[i][0] << 16) | ((uint32_t)gr_palette[i][1] << 8) |
-                 gr_palette[i][2];
+    colours[i] = 0xFF000000u | ((uint32_t)gr_palette[i][0] << 16) |
+                 ((uint32_t)gr_palette[i][1] << 8) | gr_palette[i][2];
   for (int y = 0; y < gr_height; y++) {
     const uint8_t* in = gr_pixels + (size_t)y * gr_width;
     uint32_t* row = out + (size_t)y * pitch;
@@ -121,9 +121,9 @@ int host_save_screenshot(const char* name, int width, int height) {
   FILE* f = host_fopen(name, "wb");
   if (f == nullptr) return -1;
   uint8_t header[18] = {0};
-  header[1] = 1;   // colour map present
-  header[2] = 1;   // uncompressed, colour-mapped
-  header[5] = 0;   // colour map: 256 entries from 0
+  header[1] = 1;  // colour map present
+  header[2] = 1;  // uncompressed, colour-mapped
+  header[5] = 0;  // colour map: 256 entries from 0
   header[6] = 1;
   header[7] = 24;  // bits per colour map entry
   header[12] = (uint8_t)(width & 0xFF);

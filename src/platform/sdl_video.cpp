@@ -56,7 +56,8 @@ bool sdl_video_open(int width, int height) {
   // has D-Bus try to start one through dbus-launch: a process at every
   // start, and a bus left running where that succeeds.  The editor's typed
   // text needs no input method.
-  if (getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  if (getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     video_error = SDL_GetError();
     return false;
@@ -197,7 +198,9 @@ static bool window_manager_full_screen(void) {
                                         &after, &data) != Success)
       return false;
     bool ok = actual == type && format == 32 && data != nullptr;
-    if (ok) out->assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    if (ok)
+      out->assign(reinterpret_cast<unsigned long*>(data),
+                  reinterpret_cast<unsigned long*>(data) + count);
     if (data != nullptr) XFree(data);
     return ok && count > 0;
   };
@@ -209,7 +212,8 @@ static bool window_manager_full_screen(void) {
     return false;
   if (!window_property(root, "_NET_SUPPORTED", XA_ATOM, 4096, &supported)) return false;
   Atom fs = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", True);
-  return fs != None && std::find(supported.begin(), supported.end(), (unsigned long)fs) != supported.end();
+  return fs != None &&
+         std::find(supported.begin(), supported.end(), (unsigned long)fs) != supported.end();
 }
 
 static void toggle_full_screen(void) {
@@ -244,7 +248,8 @@ static void keep_minimum_size(void) {
   if (full_screen()) return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  if (w < mode_w || h < mode_h) SDL_SetWindowSize(window, w < mode_w ? mode_w : w, h < mode_h ? mode_h : h);
+  if (w < mode_w || h < mode_h)
+    SDL_SetWindowSize(window, w < mode_w ? mode_w : w, h < mode_h ? mode_h : h);
 }
 
 // ---- keyboard -------------------------------------------------------------------
@@ -276,11 +281,14 @@ static int host_key(const SDL_Keysym& k) {
     SDL_Keycode sym;
     int key;
   } named[] = {
-      {SDLK_RETURN, HK_ENTER},   {SDLK_KP_ENTER, HK_ENTER}, {SDLK_ESCAPE, HK_ESCAPE},
-      {SDLK_BACKSPACE, HK_BACKSPACE}, {SDLK_TAB, HK_TAB}, {SDLK_HOME, HK_HOME},
-      {SDLK_UP, HK_UP},          {SDLK_PAGEUP, HK_PGUP},    {SDLK_LEFT, HK_LEFT},
-      {SDLK_RIGHT, HK_RIGHT},    {SDLK_END, HK_END},        {SDLK_DOWN, HK_DOWN},
-      {SDLK_PAGEDOWN, HK_PGDN},  {SDLK_INSERT, HK_INSERT},  {SDLK_DELETE, HK_DELETE},
+      {SDLK_RETURN, HK_ENTER},  {SDLK_KP_ENTER, HK_ENTER},
+      {SDLK_ESCAPE, HK_ESCAPE}, {SDLK_BACKSPACE, HK_BACKSPACE},
+      {SDLK_TAB, HK_TAB},       {SDLK_HOME, HK_HOME},
+      {SDLK_UP, HK_UP},         {SDLK_PAGEUP, HK_PGUP},
+      {SDLK_LEFT, HK_LEFT},     {SDLK_RIGHT, HK_RIGHT},
+      {SDLK_END, HK_END},       {SDLK_DOWN, HK_DOWN},
+      {SDLK_PAGEDOWN, HK_PGDN}, {SDLK_INSERT, HK_INSERT},
+      {SDLK_DELETE, HK_DELETE},
   };
   for (const auto& n : named)
     if (n.sym == sym) return n.key;
@@ -289,9 +297,10 @@ static int host_key(const SDL_Keysym& k) {
     SDL_Keycode sym;
     int key;
   } keypad[] = {
-      {SDLK_KP_7, HK_HOME}, {SDLK_KP_8, HK_UP},    {SDLK_KP_9, HK_PGUP},   {SDLK_KP_4, HK_LEFT},
-      {SDLK_KP_6, HK_RIGHT}, {SDLK_KP_1, HK_END},  {SDLK_KP_2, HK_DOWN},   {SDLK_KP_3, HK_PGDN},
-      {SDLK_KP_0, HK_INSERT}, {SDLK_KP_PERIOD, HK_DELETE},
+      {SDLK_KP_7, HK_HOME},        {SDLK_KP_8, HK_UP},    {SDLK_KP_9, HK_PGUP},
+      {SDLK_KP_4, HK_LEFT},        {SDLK_KP_6, HK_RIGHT}, {SDLK_KP_1, HK_END},
+      {SDLK_KP_2, HK_DOWN},        {SDLK_KP_3, HK_PGDN},  {SDLK_KP_0, HK_INSERT},
+      {SDLK_KP_PERIOD, HK_DELETE},
   };
   if (!numlock)
     for (const auto& n : keypad)
@@ -349,9 +358,7 @@ static int held_buttons = 0;
 
 static void handle(const SDL_Event& e, bool* exposed) {
   switch (e.type) {
-    case SDL_QUIT:
-      host_push_key(KEY_ESCAPE);
-      break;
+    case SDL_QUIT: host_push_key(KEY_ESCAPE); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         // SDL_QUIT follows for the last window; deliver one Escape only.
@@ -380,12 +387,8 @@ static void handle(const SDL_Event& e, bool* exposed) {
       }
       key_down(e.key);
       break;
-    case SDL_KEYUP:
-      swallow_text = false;
-      break;
-    case SDL_TEXTINPUT:
-      text_input(e.text.text);
-      break;
+    case SDL_KEYUP: swallow_text = false; break;
+    case SDL_TEXTINPUT: text_input(e.text.text); break;
     case SDL_MOUSEMOTION:
       // With a logical size set, SDL gives positions in framebuffer pixels.
       input_note_pointer(e.motion.x, e.motion.y);
@@ -393,16 +396,17 @@ static void handle(const SDL_Event& e, bool* exposed) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
-              : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+      int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                       : 0;
       if (bit == 0) break;
       input_note_pointer(e.button.x, e.button.y);
       held_buttons = e.type == SDL_MOUSEBUTTONDOWN ? (held_buttons | bit) : (held_buttons & ~bit);
       input_note_buttons(held_buttons);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -198,8 +198,8 @@ short load_textures1(void) {
       break;
     }
     added.push_back(new_texture(reinterpret_cast<const char*>(lump + off),
-                                get_le16(lump + off + 12), get_le16(lump + off + 14),
-                                patch_count, lump + off + 22));
+                                get_le16(lump + off + 12), get_le16(lump + off + 14), patch_count,
+                                lump + off + 22));
   }
   drop_texture_lump();
   if (bad) {
@@ -334,8 +334,7 @@ short query_num_patches(short index) {
 
 static void free_ptable(void) {
   // The texture display gives its cached pictures back first.
-  while (free_patch_hook != nullptr && free_patch_hook() != 0) {
-  }
+  while (free_patch_hook != nullptr && free_patch_hook() != 0) {}
   for (uint32_t i = 0; i < pnames_max; i++)
     if (ptable[i].image != nullptr) free_mem(&ptable[i].image, "texture patch");
   if (ptable != nullptr) free_mem(&ptable, "ptable");
@@ -448,7 +447,8 @@ void load_fc_textures(void) {
   std::sort(found.begin(), found.end(), [](const flat_entry& a, const flat_entry& b) {
     return name_compare(a.name, b.name) < 0;
   });
-  get_mem(&fc_textures, (uint32_t)(found.size() * sizeof(flat_entry)), "Floor/ceiling texture list");
+  get_mem(&fc_textures, (uint32_t)(found.size() * sizeof(flat_entry)),
+          "Floor/ceiling texture list");
   memcpy(fc_textures, found.data(), found.size() * sizeof(flat_entry));
   fc_textr_max = (uint16_t)found.size();
 }

@@ -19,7 +19,7 @@ struct texture_rec {
   int16_t width, height;
   texture_rec* next;  // next in name order
   int16_t patch_count;
-  int16_t* patches;   // patch_count * 3 shorts, inside the same block
+  int16_t* patches;  // patch_count * 3 shorts, inside the same block
 };
 
 // One PNAMES entry and its place in the patch cache of the texture display.

@@ -445,7 +445,8 @@ static int current_slot(void) {
 }
 
 static const char grid_text[] =
-    "Original Doom maps\t\nMission\t\nE    1 2 3 4 5 6 7 8 9   \np\ni  1 @ @ @ @ @ @ @ @ @\ns\no  2 "
+    "Original Doom maps\t\nMission\t\nE    1 2 3 4 5 6 7 8 9   \np\ni  1 @ @ @ @ @ @ @ @ @\ns\no  "
+    "2 "
     "@ @ @ @ @ @ @ @ @\nd\ne  3 @ @ @ @ @ @ @ @ @\n\n\nDoom II maps\t\n     0 1 2 3 4 5 6 7 8 9 "
     "\n\n  0+   @ @ @ @ @ @ @ @ @\n\n 10+ @ @ @ @ @ @ @ @ @ @\n\n 20+ @ @ @ @ @ @ @ @ @ @\n\n 30+ "
     "@ @ @\n\n[Load map now]\t\n";

@@ -55,7 +55,8 @@ short get_pwad_dir(short quiet) {
   // The whole directory must lie inside the file before anything is
   // allocated for it: an absurd count cannot ask for gigabytes.
   uint64_t bytes = (uint64_t)dir_size * WAD_ENTRY_BYTES;
-  if ((uint64_t)dir_ptr + bytes > wad_file_size) fatal_error("PWAD file directory structure corrupt (EOF)");
+  if ((uint64_t)dir_ptr + bytes > wad_file_size)
+    fatal_error("PWAD file directory structure corrupt (EOF)");
   if (dir_size > 0) {
     get_mem(&pwad_dir, (uint32_t)bytes, "PWAD directory structure");
     if (far_read(pwad_dir, (uint32_t)bytes) != 0)

@@ -170,8 +170,7 @@ enum { COPIED = 0, WRITE_FAILED = -1, READ_FAILED = -2 };
 // WRITE_FAILED or READ_FAILED.
 static short copy_bytes(uint64_t offset, uint64_t size) {
   static uint8_t buffer[COPY_CHUNK];
-  if (offset + size > wad_file_size || fseeko(fp, (off_t)offset, SEEK_SET) != 0)
-    return READ_FAILED;
+  if (offset + size > wad_file_size || fseeko(fp, (off_t)offset, SEEK_SET) != 0) return READ_FAILED;
   while (size > 0) {
     size_t n = size < COPY_CHUNK ? (size_t)size : (size_t)COPY_CHUNK;
     if (fread(buffer, 1, n, fp) != n) return READ_FAILED;
@@ -294,8 +293,8 @@ static short remake_wad(int marker) {
       abandon_output(tmp);
       result = copy_failed(written, target);
     } else {
-      result = replace_pwad(tmp, target, backup != 0 && strcasecmp(backup_name(target).c_str(),
-                                                                     target.c_str()) != 0);
+      result = replace_pwad(
+          tmp, target, backup != 0 && strcasecmp(backup_name(target).c_str(), target.c_str()) != 0);
     }
   }
   if (result == 0) set_pwad_dir(dir, count);
@@ -356,9 +355,10 @@ static short write_to_pwad(void) {
   // The game's own files are never written, whoever asks (the emergency
   // save included).
   if (const char* game = game_iwad_of(pwad))
-    return fail("\"%s\" is the %s IWAD in use.\nThe game's own files are never written:\n"
-                "save the map into a PWAD of its own\n(Save as..., key S).\nThe map was not saved.",
-                wad_name_base(pwad), game);
+    return fail(
+        "\"%s\" is the %s IWAD in use.\nThe game's own files are never written:\n"
+        "save the map into a PWAD of its own\n(Save as..., key S).\nThe map was not saved.",
+        wad_name_base(pwad), game);
   if (!host_exists(pwad)) return make_new_wad();
   // The signature is checked (a file that is no WAD is fatal, as on
   // loading); the directory used is the one read when the PWAD was chosen.

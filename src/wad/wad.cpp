@@ -329,8 +329,7 @@ static void check_doom2_maps(const std::string& name) {
 
 // A configured pathname that holds no IWAD is passed over; the console says
 // so, and which file is used instead.
-static void report_passed_over(const char* game, const char* configured,
-                               const std::string& used) {
+static void report_passed_over(const char* game, const char* configured, const std::string& used) {
   enum { SHOWN = 200 };
   printf("%s IWAD not found at: %s\n", game, host_printable(configured, SHOWN).c_str());
   if (used.empty())

@@ -31,32 +31,32 @@ bool name_equal(const char* a, const char* b);
 // ---- the files and the map being edited --------------------------------------
 // Set at start-up from brackwen.ini and the command line, and changed by
 // the file browser and the map selection.
-extern char* pwad;            // PWAD being edited; "NEW.WAD" when none was named
-extern char* iwad;            // Doom IWAD pathname
-extern char* iwad2;           // Doom II IWAD pathname
-extern short editing_pwad;    // 1 when a PWAD is being edited
-extern short episode;         // the current map position: episode and mission;
-extern short mission;         //   a negative mission is a Doom II map number
-extern short no_nodes;        // 1: NODES, SEGS, SSECTORS, BLOCKMAP are not loaded
-extern short backup;          // keep a backup when a PWAD is rebuilt
+extern char* pwad;          // PWAD being edited; "NEW.WAD" when none was named
+extern char* iwad;          // Doom IWAD pathname
+extern char* iwad2;         // Doom II IWAD pathname
+extern short editing_pwad;  // 1 when a PWAD is being edited
+extern short episode;       // the current map position: episode and mission;
+extern short mission;       //   a negative mission is a Doom II map number
+extern short no_nodes;      // 1: NODES, SEGS, SSECTORS, BLOCKMAP are not loaded
+extern short backup;        // keep a backup when a PWAD is rebuilt
 
 // ---- open-WAD state ---------------------------------------------------------
-extern FILE* fp;              // the file open for reading
-extern FILE* fp2;             // the file open for writing (map saving)
-extern uint32_t dir_size;     // directory entries of the WAD last opened
-extern uint32_t dir_ptr;      // its directory offset
-extern uint32_t entry_count;  // entries not yet examined by wad_seek
-extern short entry_num;       // index of the entry wad_seek is looking at
-extern uint32_t entry_ptr;    // data offset of the lump last found
-extern uint32_t entry_len;    // and its size
+extern FILE* fp;                // the file open for reading
+extern FILE* fp2;               // the file open for writing (map saving)
+extern uint32_t dir_size;       // directory entries of the WAD last opened
+extern uint32_t dir_ptr;        // its directory offset
+extern uint32_t entry_count;    // entries not yet examined by wad_seek
+extern short entry_num;         // index of the entry wad_seek is looking at
+extern uint32_t entry_ptr;      // data offset of the lump last found
+extern uint32_t entry_len;      // and its size
 extern uint64_t wad_file_size;  // size of the file open in fp, for bounds checks
-extern short german;          // 2 when the Doom II IWAD lacks MAP31 or MAP32
+extern short german;            // 2 when the Doom II IWAD lacks MAP31 or MAP32
 
 // The directory of the PWAD being edited, held in memory.
 extern wad_entry* pwad_dir;
 extern uint32_t pwad_dir_size;
-extern short pwad_textures;   // bit 0: the PWAD has TEXTURE1, bit 1: TEXTURE2
-extern short pwad_pnames;     // 1: the PWAD has PNAMES
+extern short pwad_textures;  // bit 0: the PWAD has TEXTURE1, bit 1: TEXTURE2
+extern short pwad_pnames;    // 1: the PWAD has PNAMES
 
 // Directories searched for the IWADs after the configured paths, after
 // $DOOMWADDIR and $DOOMWADPATH; null-terminated.  Tests may replace it.
@@ -114,8 +114,17 @@ void find_doom_wad(void);
 // ---- the map lumps ----------------------------------------------------------
 // The ten lumps of a map, in the order they are handled (and saved).
 enum {
-  LUMP_THINGS, LUMP_LINEDEFS, LUMP_SIDEDEFS, LUMP_VERTEXES, LUMP_SEGS, LUMP_SSECTORS,
-  LUMP_NODES, LUMP_SECTORS, LUMP_REJECT, LUMP_BLOCKMAP, MAP_LUMPS
+  LUMP_THINGS,
+  LUMP_LINEDEFS,
+  LUMP_SIDEDEFS,
+  LUMP_VERTEXES,
+  LUMP_SEGS,
+  LUMP_SSECTORS,
+  LUMP_NODES,
+  LUMP_SECTORS,
+  LUMP_REJECT,
+  LUMP_BLOCKMAP,
+  MAP_LUMPS
 };
 // How the map's arrays hold one of them: records counted in a 16-bit used
 // and allocated count, or (REJECT, BLOCKMAP) a whole lump counted in bytes.
@@ -130,7 +139,7 @@ struct map_lump_rec {
   uint32_t memory_bytes;  // one record in memory
   void (*from_bytes)(void* record, const uint8_t* b);
   void (*to_bytes)(const void* record, uint8_t* b);
-  bool node_lump;         // made by the node and blockmap builders; not loaded with -n
+  bool node_lump;  // made by the node and blockmap builders; not loaded with -n
 };
 extern const map_lump_rec subfiles[MAP_LUMPS];
 // The bytes the map's lump `k` takes when saved.
@@ -170,10 +179,10 @@ void load_wad_map(short from_iwad);
 // What a save shows while it runs, given by whoever asks for it; a null
 // member, or no record at all, shows nothing.
 struct save_display {
-  void (*notice)(const char* text);          // the save's "please wait" notice
-  void (*rebuild_begin)(void);               // a rebuild starts writing
-  void (*rebuild_entry)(const char* name);   // the directory entry it writes now
-  void (*rebuild_progress)(short percent);   // after each lump copied
+  void (*notice)(const char* text);         // the save's "please wait" notice
+  void (*rebuild_begin)(void);              // a rebuild starts writing
+  void (*rebuild_entry)(const char* name);  // the directory entry it writes now
+  void (*rebuild_progress)(short percent);  // after each lump copied
 };
 // Writes the map into `pwad` as the current map position, asking nothing:
 // a new PWAD when the file does not exist, the ten lumps rewritten at their

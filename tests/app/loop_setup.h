@@ -73,9 +73,7 @@ struct LoopTest : InputTest {
     scrollable = 1;
     try {
       return main_loop();
-    } catch (const input_ended&) {
-      return -2;
-    }
+    } catch (const input_ended&) { return -2; }
   }
   // Scripted pointer moves and clicks, from where the previous script step
   // left the pointer.

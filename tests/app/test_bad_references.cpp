@@ -42,7 +42,8 @@ int16_t nowhere(random_source& r, int count) {
 short broken_map(random_source& r) {
   fixture_clear_map();
   int nv = r.between(3, 30), ns = r.between(1, 4), nl = r.between(2, 40);
-  for (int i = 0; i < nv; i++) fixture_vertex((short)r.between(-600, 600), (short)r.between(-400, 400));
+  for (int i = 0; i < nv; i++)
+    fixture_vertex((short)r.between(-600, 600), (short)r.between(-400, 400));
   for (int i = 0; i < ns; i++) fixture_sector((short)r.between(-16, 16), (short)r.between(64, 256));
   for (int i = 0; i < nl; i++) {
     short a = (short)r.below(nv), b = (short)r.below(nv);
@@ -51,18 +52,34 @@ short broken_map(random_source& r) {
     fixture_line(a, b, sd1, sd2, (short)(r.below(4) == 0 ? r.between(1, 140) : 0),
                  (short)(sd2 == -1 ? 1 : 4));
   }
-  for (int i = 0; i < 4; i++) fixture_thing((short)r.between(-600, 600), (short)r.between(-400, 400), 1, 90, 7);
+  for (int i = 0; i < 4; i++)
+    fixture_thing((short)r.between(-600, 600), (short)r.between(-400, 400), 1, 90, 7);
 
   short kinds = 0;
   int faults = r.between(1, 4);
   for (int f = 0; f < faults; f++) {
     linedef_rec& l = linedefs[r.below(l_size)];
     switch (r.below(5)) {
-      case 0: l.vertex1 = nowhere(r, v_size); kinds |= REF_LINE_VERTEXES; break;
-      case 1: l.vertex2 = nowhere(r, v_size); kinds |= REF_LINE_VERTEXES; break;
-      case 2: l.sd1 = nowhere(r, s_size); kinds |= REF_LINE_SIDEDEFS; break;
-      case 3: l.sd2 = nowhere(r, s_size); kinds |= REF_LINE_SIDEDEFS; break;
-      default: sidedefs[r.below(s_size)].sector = nowhere(r, sec_size); kinds |= REF_SIDE_SECTORS; break;
+      case 0:
+        l.vertex1 = nowhere(r, v_size);
+        kinds |= REF_LINE_VERTEXES;
+        break;
+      case 1:
+        l.vertex2 = nowhere(r, v_size);
+        kinds |= REF_LINE_VERTEXES;
+        break;
+      case 2:
+        l.sd1 = nowhere(r, s_size);
+        kinds |= REF_LINE_SIDEDEFS;
+        break;
+      case 3:
+        l.sd2 = nowhere(r, s_size);
+        kinds |= REF_LINE_SIDEDEFS;
+        break;
+      default:
+        sidedefs[r.below(s_size)].sector = nowhere(r, sec_size);
+        kinds |= REF_SIDE_SECTORS;
+        break;
     }
   }
   // Now and then no vertexes at all: an empty VERTEXES lump.
@@ -128,7 +145,8 @@ TEST_F(BadReferences, RefusedOrPassedOverNeverFollowed) {
     short kinds = broken_map(r);
     char message[128];
     ASSERT_EQ(map_reference_fault(kinds, message, sizeof message), 1);
-    EXPECT_NE(std::string(message).find("which does not exist: run Check everything"), std::string::npos)
+    EXPECT_NE(std::string(message).find("which does not exist: run Check everything"),
+              std::string::npos)
         << message;
 
     // The builders refuse before anything changes.

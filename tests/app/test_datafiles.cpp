@@ -25,7 +25,8 @@ struct DataFiles : ::testing::Test {
 
 std::string items(int n) {
   std::string s;
-  for (int i = 0; i < n; i++) s += std::to_string(1000 + i) + ",0,16,56,1,Thing " + std::to_string(i) + "\n";
+  for (int i = 0; i < n; i++)
+    s += std::to_string(1000 + i) + ",0,16,56,1,Thing " + std::to_string(i) + "\n";
   return s;
 }
 
@@ -60,7 +61,8 @@ TEST_F(DataFiles, BadItemLinesAndMissingFilesAreReported) {
 
 TEST_F(DataFiles, LineTypeBlocksHeadersAndTheTerminator) {
   write("linetype.bkw",
-        "5,XX\n* comment\n$Doors\n'Opens and closes\n'after a wait\n1,DR\n31,D1ABCDEF\n;Switch\n62,SR\n");
+        "5,XX\n* comment\n$Doors\n'Opens and closes\n'after a "
+        "wait\n1,DR\n31,D1ABCDEF\n;Switch\n62,SR\n");
   load_linetypes();
   ASSERT_EQ(linetype_max, 5);
   // An entry before any description shows text line 0.
@@ -108,7 +110,8 @@ std::string shapes_file(int count, int extra_length = 0) {
     data += std::string{(char)(n + 1), (char)(n + 1)};
   }
   int length = (int)data.size() + extra_length;
-  return std::string{(char)count, (char)(count >> 8), (char)(length & 0xFF), (char)(length >> 8)} + offsets + data;
+  return std::string{(char)count, (char)(count >> 8), (char)(length & 0xFF), (char)(length >> 8)} +
+         offsets + data;
 }
 
 TEST_F(DataFiles, ShapesAndTheirBounds) {
@@ -172,9 +175,11 @@ TEST_F(Palette, ModesAndFailures) {
   for (short bad : {0, 5, -1})
     EXPECT_EXIT(init_graphics(bad, "vesa"), ::testing::ExitedWithCode(1), "Get a real video card!");
   write("palette.bkw", std::string(767, '\0'));
-  EXPECT_EXIT(init_graphics(2, "vesa"), ::testing::ExitedWithCode(1), "file \"palette.bkw\" is corrupt");
+  EXPECT_EXIT(init_graphics(2, "vesa"), ::testing::ExitedWithCode(1),
+              "file \"palette.bkw\" is corrupt");
   host_remove(d.file("palette.bkw"));
-  EXPECT_EXIT(init_graphics(2, "vesa"), ::testing::ExitedWithCode(1), "Can't open file \"palette.bkw\"");
+  EXPECT_EXIT(init_graphics(2, "vesa"), ::testing::ExitedWithCode(1),
+              "Can't open file \"palette.bkw\"");
 }
 
 }  // namespace

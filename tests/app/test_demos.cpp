@@ -27,7 +27,9 @@ screenshot screen_of(const demo_script& s) {
 }
 
 // The closing window's frame (colour 86) is on screen.
-bool ended_window_shown(const screenshot& s) { return s.count(86, 0, 42, s.width - 1, s.height - 13) > 100; }
+bool ended_window_shown(const screenshot& s) {
+  return s.count(86, 0, 42, s.width - 1, s.height - 13) > 100;
+}
 
 TEST(DemoPlayback, HeaderAndEndMarkerOnlyEndAtOnce) {
   screenshot s = screen_of(demo_script());
@@ -75,8 +77,8 @@ TEST(DemoPlayback, DamagedDemosEndCleanly) {
 TEST(DemoPlayback, AComposedDemoGivesTheSameScreenEveryTime) {
   demo_script s;
   s.move(-200, -100).idle(3);
-  s.click_at(12, 5);     // open File with the mouse
-  s.key(KEY_ESCAPE);     // and close it
+  s.click_at(12, 5);  // open File with the mouse
+  s.key(KEY_ESCAPE);  // and close it
   s.keys("g+").note("A note\nof two lines");
   s.move_to(400, 300).key('.');
   screenshot a = screen_of(s), b = screen_of(s);
@@ -90,8 +92,8 @@ TEST(DemoPlayback, AComposedDemoGivesTheSameScreenEveryTime) {
 TEST(DemoPlayback, AltNAndF12BuildTheMapWithoutAPwadStayInTheEditor) {
   demo_script s;
   s.key(KEY_ALT_N).idle(2).key('x');  // nodes, then close the report
-  s.key(KEY_ALT_B).idle(2);          // blockmap
-  s.key(KEY_F12).idle(2);            // make; with no PWAD named the save asks for a file
+  s.key(KEY_ALT_B).idle(2);           // blockmap
+  s.key(KEY_F12).idle(2);             // make; with no PWAD named the save asks for a file
   demo_dir dd;
   run_result r = dd.play(s);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -81,7 +81,8 @@ TEST_F(Errors, SignalEndsThroughTheFatalPath) {
   }
   close(to_child[0]);
   // Wait for the pause prompt, then interrupt.
-  for (int i = 0; i < 500 && read_file("stdout.txt").find("Press <enter>") == std::string::npos; i++)
+  for (int i = 0; i < 500 && read_file("stdout.txt").find("Press <enter>") == std::string::npos;
+       i++)
     usleep(10000);
   kill(pid, SIGTERM);
   int status = 0;
@@ -90,7 +91,8 @@ TEST_F(Errors, SignalEndsThroughTheFatalPath) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(read_file("stderr.txt"), "Fatal error: Terminated by signal 15\n");
-  EXPECT_NE(read_file(scratch.file("error.log")).find("Terminated by signal 15"), std::string::npos);
+  EXPECT_NE(read_file(scratch.file("error.log")).find("Terminated by signal 15"),
+            std::string::npos);
 }
 
 TEST_F(Errors, StartupTestAndPause) {
@@ -102,8 +104,16 @@ TEST_F(Errors, StartupTestAndPause) {
   } cases[] = {
       {{"-stest"}, "", "\nStartup proceedures completed, exiting...\n", false},
       {{"-p"}, "ab\n", "\nStartup proceedures completed.  Press <enter> to continue: \n", true},
-      {{"-p"}, "q\x1b", "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination requested.\n", false},
-      {{"-p"}, "", "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination requested.\n", false},
+      {{"-p"},
+       "q\x1b",
+       "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination "
+       "requested.\n",
+       false},
+      {{"-p"},
+       "",
+       "\nStartup proceedures completed.  Press <enter> to continue: \nUser termination "
+       "requested.\n",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -124,8 +134,12 @@ TEST_F(Errors, BadConfigurationStopsTheRealProgram) {
   write_file("brackwen.ini", "zoom=8\n");
   run_result r = run_brackwen({"-stest"}, scratch.dir, {}, "", exe);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Fatal error: File \"brackwen.ini\", line #1\nunknown setting: \"8\"\n   for variable: \"zoom\"\n");
-  EXPECT_EQ(read_file("error.log"), "--------------------\nFatal error: File \"brackwen.ini\", line #1\nunknown setting: \"8\"\n   for variable: \"zoom\"\n");
+  EXPECT_EQ(r.err,
+            "Fatal error: File \"brackwen.ini\", line #1\nunknown setting: \"8\"\n   for variable: "
+            "\"zoom\"\n");
+  EXPECT_EQ(read_file("error.log"),
+            "--------------------\nFatal error: File \"brackwen.ini\", line #1\nunknown setting: "
+            "\"8\"\n   for variable: \"zoom\"\n");
 }
 
 }  // namespace

@@ -15,47 +15,101 @@ struct ini_case {
 
 TEST_F(Ini, EveryKey) {
   const std::vector<ini_case> cases = {
-      {"doom path = c:\\games\\doom 2\\DOOM.WAD\n", [](short, const char*) { EXPECT_STREQ(iwad, "c:/games/doom2/doom.wad"); }},
-      {"doom2path=/opt/Doom2.wad\n", [](short, const char*) { EXPECT_STREQ(iwad2, "/opt/doom2.wad"); }},
+      {"doom path = c:\\games\\doom 2\\DOOM.WAD\n",
+       [](short, const char*) { EXPECT_STREQ(iwad, "c:/games/doom2/doom.wad"); }},
+      {"doom2path=/opt/Doom2.wad\n",
+       [](short, const char*) { EXPECT_STREQ(iwad2, "/opt/doom2.wad"); }},
       {"EditMode=Lines\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_LINES); }},
-      {"editmode=vertexes\neditmode=sectors\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_SECTORS); }},
+      {"editmode=vertexes\neditmode=sectors\n",
+       [](short, const char*) { EXPECT_EQ(edit_mode, MODE_SECTORS); }},
       {"editmode=things\n", [](short, const char*) { EXPECT_EQ(edit_mode, MODE_THINGS); }},
-      {"Zoom = 3\n", [](short, const char*) { EXPECT_EQ(scale, 3); EXPECT_EQ(things_on, 2); }},
-      {"zoom=2\n", [](short, const char*) { EXPECT_EQ(scale, 2); EXPECT_EQ(things_on, 1); }},
-      {"zoom=0\n", [](short, const char*) { EXPECT_EQ(scale, 0); EXPECT_EQ(things_on, 1); }},
+      {"Zoom = 3\n",
+       [](short, const char*) {
+         EXPECT_EQ(scale, 3);
+         EXPECT_EQ(things_on, 2);
+       }},
+      {"zoom=2\n",
+       [](short, const char*) {
+         EXPECT_EQ(scale, 2);
+         EXPECT_EQ(things_on, 1);
+       }},
+      {"zoom=0\n",
+       [](short, const char*) {
+         EXPECT_EQ(scale, 0);
+         EXPECT_EQ(things_on, 1);
+       }},
       {"videodriver=SVGA256.BGI\n", [](short, const char* d) { EXPECT_STREQ(d, "svga256"); }},
       {"videodriver=averylongname\n", [](short, const char* d) { EXPECT_STREQ(d, "averylon"); }},
       {"videomode=3\n", [](short m, const char*) { EXPECT_EQ(m, 3); }},
       {"videomode=9\n", [](short m, const char*) { EXPECT_EQ(m, 9); }},
-      {"episode=3\nmission=9\n", [](short, const char*) { EXPECT_EQ(episode, 3); EXPECT_EQ(mission, 9); }},
+      {"episode=3\nmission=9\n",
+       [](short, const char*) {
+         EXPECT_EQ(episode, 3);
+         EXPECT_EQ(mission, 9);
+       }},
       {"map=12\n", [](short, const char*) { EXPECT_EQ(mission, -12); }},
       {"map=12\nmission=2\n", [](short, const char*) { EXPECT_EQ(mission, 2); }},
       {"backup=no\n", [](short, const char*) { EXPECT_EQ(backup, 0); }},
-      {"grid=2\ngrid=off\n", [](short, const char*) { EXPECT_EQ(gridon, 0); EXPECT_EQ(grid, 253); }},
-      {"grid=3\n", [](short, const char*) { EXPECT_EQ(gridon, 1); EXPECT_EQ(grid, 128); }},
-      {"grid=1\n", [](short, const char*) { EXPECT_EQ(gridon, 1); EXPECT_EQ(grid, 252); }},
+      {"grid=2\ngrid=off\n",
+       [](short, const char*) {
+         EXPECT_EQ(gridon, 0);
+         EXPECT_EQ(grid, 253);
+       }},
+      {"grid=3\n",
+       [](short, const char*) {
+         EXPECT_EQ(gridon, 1);
+         EXPECT_EQ(grid, 128);
+       }},
+      {"grid=1\n",
+       [](short, const char*) {
+         EXPECT_EQ(gridon, 1);
+         EXPECT_EQ(grid, 252);
+       }},
       {"crosshare=off\n", [](short, const char*) { EXPECT_EQ(cross_on, 0); }},
       {"flashmode=old\n", [](short, const char*) { EXPECT_EQ(flash_mode, 0); }},
       {"skipintro=yes\n", [](short, const char*) { EXPECT_EQ(bypass_sw, 1); }},
       {"leftmousebutton=mark\nmiddlemousebutton=delete\nrightmousebutton=add\n",
-       [](short, const char*) { EXPECT_EQ(left_button, 8); EXPECT_EQ(middle_button, 2); EXPECT_EQ(right_button, 1); }},
+       [](short, const char*) {
+         EXPECT_EQ(left_button, 8);
+         EXPECT_EQ(middle_button, 2);
+         EXPECT_EQ(right_button, 1);
+       }},
       {"rightmousebutton=edit\n", [](short, const char*) { EXPECT_EQ(right_button, 4); }},
       {"drawwalltextures=yes\n", [](short, const char*) { EXPECT_EQ(no_tx_draw, 0); }},
       {"drawwalltextures=no\n", [](short, const char*) { EXPECT_EQ(no_tx_draw, 2); }},
-      {"drawwalltextures=no\nfreetexturememory=yes\n", [](short, const char*) { EXPECT_EQ(no_tx_draw, 1); }},
+      {"drawwalltextures=no\nfreetexturememory=yes\n",
+       [](short, const char*) { EXPECT_EQ(no_tx_draw, 1); }},
       {"freetexturememory=no\n", [](short, const char*) { EXPECT_EQ(no_tx_draw, 0); }},
       {"ignorenodes=yes\n", [](short, const char*) { EXPECT_EQ(no_nodes, 1); }},
       {"pwaddirectorypath=/maps\ntempdirectory=/tmp\n",
-       [](short, const char*) { EXPECT_STREQ(pwad_path, "/maps"); EXPECT_STREQ(tmpdir, "/tmp"); }},
-      {"externaldoomtexturespwad=a.wad\nexternaldoom2texturespwad=b.wad\nexternalheretictexturespwad=c.wad\n",
-       [](short, const char*) { EXPECT_STREQ(etwad, "a.wad"); EXPECT_STREQ(etwad2, "b.wad"); EXPECT_STREQ(etwad3, "c.wad"); }},
+       [](short, const char*) {
+         EXPECT_STREQ(pwad_path, "/maps");
+         EXPECT_STREQ(tmpdir, "/tmp");
+       }},
+      {"externaldoomtexturespwad=a.wad\nexternaldoom2texturespwad=b."
+       "wad\nexternalheretictexturespwad=c.wad\n",
+       [](short, const char*) {
+         EXPECT_STREQ(etwad, "a.wad");
+         EXPECT_STREQ(etwad2, "b.wad");
+         EXPECT_STREQ(etwad3, "c.wad");
+       }},
       // Comments, empty lines, DOS line ends and a last line without a newline.
-      {"* a comment\n\r\n\nzoom=5\r\nbackup=no", [](short, const char*) { EXPECT_EQ(scale, 5); EXPECT_EQ(backup, 0); }},
+      {"* a comment\n\r\n\nzoom=5\r\nbackup=no",
+       [](short, const char*) {
+         EXPECT_EQ(scale, 5);
+         EXPECT_EQ(backup, 0);
+       }},
       // A stray word and a key without a value are passed over; the rest is read.
-      {"stray\nbackup=\nzoom=6\n", [](short, const char*) { EXPECT_EQ(backup, 1); EXPECT_EQ(scale, 6); }},
+      {"stray\nbackup=\nzoom=6\n",
+       [](short, const char*) {
+         EXPECT_EQ(backup, 1);
+         EXPECT_EQ(scale, 6);
+       }},
       // Lines of any length are read whole.
       {"doompath=/" + std::string(150, 'd') + "/doom.wad\n",
-       [](short, const char*) { EXPECT_EQ(std::string(iwad), "/" + std::string(150, 'd') + "/doom.wad"); }},
+       [](short, const char*) {
+         EXPECT_EQ(std::string(iwad), "/" + std::string(150, 'd') + "/doom.wad");
+       }},
   };
   for (const ini_case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,19 +149,29 @@ TEST_F(Ini, ErrorsStopTheProgram) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"zoom=8\n", "File \"brackwen.ini\", line #1\nunknown setting: \"8\"\n   for variable: \"zoom\""},
-      {"* ok\nmap = 33\n", "File \"brackwen.ini\", line #2\nunknown setting: \"33\"\n   for variable: \"map\""},
-      {"\n\nepisode=4\n", "File \"brackwen.ini\", line #3\nunknown setting: \"4\"\n   for variable: \"episode\""},
-      {"mission=0\n", "File \"brackwen.ini\", line #1\nunknown setting: \"0\"\n   for variable: \"mission\""},
-      {"editmode=rooms\n", "File \"brackwen.ini\", line #1\nunknown setting: \"rooms\"\n   for variable: \"editmode\""},
-      {"grid=4\n", "File \"brackwen.ini\", line #1\nunknown setting: \"4\"\n   for variable: \"grid\""},
-      {"backup=maybe\n", "File \"brackwen.ini\", line #1\nunknown setting: \"maybe\"\n   for variable: \"backup\""},
-      {"leftmousebutton=left\n", "File \"brackwen.ini\", line #1\nunknown setting: \"left\"\n   for variable: \"leftmousebutton\""},
+      {"zoom=8\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"8\"\n   for variable: \"zoom\""},
+      {"* ok\nmap = 33\n",
+       "File \"brackwen.ini\", line #2\nunknown setting: \"33\"\n   for variable: \"map\""},
+      {"\n\nepisode=4\n",
+       "File \"brackwen.ini\", line #3\nunknown setting: \"4\"\n   for variable: \"episode\""},
+      {"mission=0\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"0\"\n   for variable: \"mission\""},
+      {"editmode=rooms\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"rooms\"\n   for variable: \"editmode\""},
+      {"grid=4\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"4\"\n   for variable: \"grid\""},
+      {"backup=maybe\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"maybe\"\n   for variable: \"backup\""},
+      {"leftmousebutton=left\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"left\"\n   for variable: "
+       "\"leftmousebutton\""},
       {" *comment=1\n", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #1"},
       // Only a "*" in the first column makes a comment.
       {" *comment", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #1"},
       {"zoom=2\n *comment\n", "Unknown variable: \"*comment\"\n   In \"brackwen.ini\", line #2"},
-      {"\t* another comment\n", "Unknown variable: \"*anothercomment\"\n   In \"brackwen.ini\", line #1"},
+      {"\t* another comment\n",
+       "Unknown variable: \"*anothercomment\"\n   In \"brackwen.ini\", line #1"},
       {"colour = red\n", "Unknown variable: \"colour\"\n   In \"brackwen.ini\", line #1"},
       {"zoom=2\n===", "Error in \"brackwen.ini\", line #2\n==="},
   };
@@ -135,11 +199,15 @@ TEST_F(Ini, MessagesQuoteLinesShortAndPrintable) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"episode=" + mb + "\n", "File \"brackwen.ini\", line #1\nunknown setting: \"" + cut + "\"\n   for variable: \"episode\""},
+      {"episode=" + mb + "\n", "File \"brackwen.ini\", line #1\nunknown setting: \"" + cut +
+                                   "\"\n   for variable: \"episode\""},
       {mb + "=1\n", "Unknown variable: \"" + cut + "\"\n   In \"brackwen.ini\", line #1"},
       {"=" + mb, "Error in \"brackwen.ini\", line #1\n=" + std::string(59, 'x') + "..."},
-      {"colour\a\x1b[2J=1\n", "Unknown variable: \"colour\\x07\\x1b[2j\"\n   In \"brackwen.ini\", line #1"},
-      {"editmode=\x7fthings\n", "File \"brackwen.ini\", line #1\nunknown setting: \"\\x7fthings\"\n   for variable: \"editmode\""},
+      {"colour\a\x1b[2J=1\n",
+       "Unknown variable: \"colour\\x07\\x1b[2j\"\n   In \"brackwen.ini\", line #1"},
+      {"editmode=\x7fthings\n",
+       "File \"brackwen.ini\", line #1\nunknown setting: \"\\x7fthings\"\n   for variable: "
+       "\"editmode\""},
       {"= \x01\t=\n", "Error in \"brackwen.ini\", line #1\n= \\x01\\x09="},
   };
   for (const auto& c : cases) {
@@ -180,12 +248,13 @@ TEST_F(Ini, ResetUndoesEveryKey) {
   };
   auto text = [](const char* s) { return s ? std::string(s) : std::string("(none)"); };
   auto now = [&](short mode, const char* driver) {
-    return state{{edit_mode, scale, things_on, episode, mission, backup, gridon, grid, cross_on,
-                  flash_mode, left_button, middle_button, right_button, no_tx_draw, no_nodes,
-                  bypass_sw},
-                 {text(iwad), text(iwad2), text(pwad_path), text(tmpdir), text(etwad) + text(etwad2) + text(etwad3)},
-                 mode,
-                 driver};
+    return state{
+        {edit_mode, scale, things_on, episode, mission, backup, gridon, grid, cross_on, flash_mode,
+         left_button, middle_button, right_button, no_tx_draw, no_nodes, bypass_sw},
+        {text(iwad), text(iwad2), text(pwad_path), text(tmpdir),
+         text(etwad) + text(etwad2) + text(etwad3)},
+        mode,
+        driver};
   };
   char driver[16] = "nothing";
   const short initial_mode = reset_settings(driver);

@@ -55,7 +55,13 @@ TEST_F(LoopTest, ViewKeysFollowTheirTables) {
       {{'+', '+', '+', '+', '+'}, 0, 2, 2, 32, 1, 1},
       {{'-', '-', '-', '-'}, 7, 2, 2, 32, 1, 2},
       {{'{', '{'}, 4, 2, 2, 16, 1, 1},
-      {{'}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}'}, 4, 2, 2, 271, 1, 1},
+      {{'}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}', '}'},
+       4,
+       2,
+       2,
+       271,
+       1,
+       1},
       {{'\\'}, 4, 2, 2, 32, 3, 1},
       {{'t'}, 4, 2, 2, 32, 1, 2},
       {{'t', 't'}, 4, 2, 2, 32, 1, -1},
@@ -196,9 +202,9 @@ TEST_F(LoopTest, EveryMenuOpensWithItsAltKeyAndHotLetters) {
     EXPECT_EQ(run_loop(), -2) << m;
     EXPECT_EQ(menu_pos, m);
     EXPECT_EQ(screen_at_end::at(z_menu[m].x + 1, 1), TITLE_LIT) << m;
-    EXPECT_EQ(screen_at_end::at(menu_x + 2, 17), TITLE_LIT) << m;         // the first item
-    EXPECT_EQ(screen_at_end::at(menu_x + 2, menu_y2 - 1), 254) << m;      // the last one
-    EXPECT_EQ(px(z_menu[m].x + 1, 1), TITLE_NORMAL) << m;  // closed again
+    EXPECT_EQ(screen_at_end::at(menu_x + 2, 17), TITLE_LIT) << m;     // the first item
+    EXPECT_EQ(screen_at_end::at(menu_x + 2, menu_y2 - 1), 254) << m;  // the last one
+    EXPECT_EQ(px(z_menu[m].x + 1, 1), TITLE_NORMAL) << m;             // closed again
   }
   input_ended_hook = throw_input_ended;
 }
@@ -447,7 +453,8 @@ TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
   screen_at_end::watch();
   EXPECT_EQ(run_loop(), 0);
   EXPECT_EQ(edit_mode, MODE_THINGS);
-  EXPECT_EQ(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86), 0);  // no window
+  EXPECT_EQ(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86),
+            0);  // no window
   input_ended_hook = throw_input_ended;
 }
 

@@ -175,7 +175,8 @@ TEST(Regressions, CasesGiveTheirStatusAndMessage) {
     std::string run = s.file("run");
     fs::create_directory(run);
     for (const auto& e : fs::directory_iterator(c))
-      if (e.path().filename() != "case") fs::copy_file(e.path(), run + "/" + e.path().filename().string());
+      if (e.path().filename() != "case")
+        fs::copy_file(e.path(), run + "/" + e.path().filename().string());
     std::vector<directive> ds = read_case(c.string() + "/case");
     std::vector<std::string> args;
     long fsize = 0;
@@ -185,8 +186,10 @@ TEST(Regressions, CasesGiveTheirStatusAndMessage) {
         fs::copy_file(source + "/" + d.words.at(0), run + "/" + d.words.at(1));
       } else if (d.name == "freedoom") {
         std::string iwad = "/usr/share/games/doom/" + d.words.at(0);
-        if (!file_exists(iwad)) skip = true;
-        else map_pwad(iwad, d.words.at(1)).write(run + "/" + d.words.at(2));
+        if (!file_exists(iwad))
+          skip = true;
+        else
+          map_pwad(iwad, d.words.at(1)).write(run + "/" + d.words.at(2));
       } else if (d.name == "args") {
         args = d.words;
       } else if (d.name == "fsize") {
@@ -199,7 +202,8 @@ TEST(Regressions, CasesGiveTheirStatusAndMessage) {
     // The program's own files live beside it: error.log goes to the scratch
     // directory, the run's files to run/.
     std::map<std::string, std::string> before;
-    for (const auto& e : fs::directory_iterator(run)) before[e.path().filename()] = read_file(e.path());
+    for (const auto& e : fs::directory_iterator(run))
+      before[e.path().filename()] = read_file(e.path());
     run_result r = run_case(exe, run, args, fsize, term);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -213,7 +217,8 @@ TEST(Regressions, CasesGiveTheirStatusAndMessage) {
         EXPECT_LE(r.err.size(), std::stoul(d.words.at(0)));
         EXPECT_TRUE(printable(r.err)) << r.err.substr(0, 400);
       } else if (d.name == "log") {
-        EXPECT_NE(read_file(log_name).find(unescape(d.rest)), std::string::npos) << read_file(log_name);
+        EXPECT_NE(read_file(log_name).find(unescape(d.rest)), std::string::npos)
+            << read_file(log_name);
       } else if (d.name == "no-log") {
         EXPECT_FALSE(file_exists(log_name)) << read_file(log_name);
       } else if (d.name == "kept") {

@@ -27,31 +27,38 @@ TEST_F(SwitchTable, EachSwitchSetsItsStateAndPrintsItsMessage) {
        "Test mode level promoted to: 1\nTest mode level promoted to: 2\n",
        [] { EXPECT_EQ(testmode, 2); }},
       {{"-stest"}, "Testing startup proceedures...\n", [] { EXPECT_EQ(startup_test, 1); }},
-      {{"-p"}, "Will pause after startup proceedures completed.\n",
+      {{"-p"},
+       "Will pause after startup proceedures completed.\n",
        [] { EXPECT_EQ(startup_test, -1); }},
       {{"-play"}, "Demo playback mode\n", [] { EXPECT_EQ(demo_mode, 2); }},
       {{"-nodrawtx"}, "Wall textures will not be drawn.\n", [] { EXPECT_EQ(no_tx_draw, 2); }},
       {{"-nodrawtx", "-fretxmem"},
        "Wall textures will not be drawn.\nWall texture's memory will be freed after being drawn.\n",
        [] { EXPECT_EQ(no_tx_draw, 1); }},
-      {{"-nofoo"}, "Nodes/blockmap will not be loaded with maps.\n",
+      {{"-nofoo"},
+       "Nodes/blockmap will not be loaded with maps.\n",
        [] { EXPECT_EQ(no_nodes, 1); }},
-      {{"-x", "-xyz"}, "Bypassing intro screen.\nBypassing intro screen.\n",
+      {{"-x", "-xyz"},
+       "Bypassing intro screen.\nBypassing intro screen.\n",
        [] { EXPECT_EQ(bypass_sw, 2); }},
-      {{"-record", "-n"}, "Recording a demo\nNodes/blockmap will not be loaded with maps.\n",
+      {{"-record", "-n"},
+       "Recording a demo\nNodes/blockmap will not be loaded with maps.\n",
        [] {
          EXPECT_EQ(demo_mode, 1);
          EXPECT_STREQ(demo_file, "demo.rec");
          EXPECT_EQ(no_nodes, 1);
        }},
-      {{"-record", "My.Rec"}, "Recording a demo\n",
+      {{"-record", "My.Rec"},
+       "Recording a demo\n",
        [] {
          EXPECT_STREQ(demo_file, "my.rec");
          EXPECT_TRUE(file_exists("my.rec"));
        }},
-      {{"-i", "/games/DOOM.WAD"}, "Search for Doom IWAD at: /games/doom.wad\n",
+      {{"-i", "/games/DOOM.WAD"},
+       "Search for Doom IWAD at: /games/doom.wad\n",
        [] { EXPECT_STREQ(iwad, "/games/doom.wad"); }},
-      {{"-ic:\\doom\\doom.wad"}, "Search for Doom IWAD at: c:/doom/doom.wad\n",
+      {{"-ic:\\doom\\doom.wad"},
+       "Search for Doom IWAD at: c:/doom/doom.wad\n",
        [] { EXPECT_STREQ(iwad, "c:/doom/doom.wad"); }},
       {{"-i2", "d2.wad", "-i2x.wad"},
        "Search for Doom II IWAD at: d2.wad\nSearch for Doom II IWAD at: x.wad\n",
@@ -97,7 +104,8 @@ TEST_F(SwitchTable, PwadNameRules) {
     std::string out = captured_stdout([&] { parse(c.args, &mode, driver); });
     EXPECT_STREQ(pwad, c.pwad);
     EXPECT_EQ(editing_pwad, 1);
-    EXPECT_EQ(out.substr(out.rfind("Startup PWAD: ")), std::string("Startup PWAD: ") + c.pwad + "\n");
+    EXPECT_EQ(out.substr(out.rfind("Startup PWAD: ")),
+              std::string("Startup PWAD: ") + c.pwad + "\n");
   }
 }
 
@@ -112,7 +120,9 @@ TEST_F(SwitchTable, VideoSwitchRules) {
       {{"-vvga,0"}, 0, "vga", "Using bgi video driver: vga.bgi\nUsing video mode #0\n"},
       {{"-vvideo7,3"}, 3, "video7", "Using bgi video driver: video7.bgi\nUsing video mode #3\n"},
       {{"-v", "4"}, 4, "svga", "Using video mode #4\n"},
-      {{"-vVERYLONGNAME,2"}, 2, "verylong",
+      {{"-vVERYLONGNAME,2"},
+       2,
+       "verylong",
        "Using bgi video driver: verylong.bgi\nUsing video mode #2\n"},
       // A driver without a comma keeps the mode; a bare -v at the end does nothing.
       {{"-vmine"}, 7, "mine", "Using bgi video driver: mine.bgi\n"},
@@ -179,8 +189,7 @@ TEST_F(SwitchDeath, DemoFilesThatCannotBePlayed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_EXIT(setup(c.args, 2),
-        ::testing::ExitedWithCode(1), ::testing::HasSubstr(c.message));
+    EXPECT_EXIT(setup(c.args, 2), ::testing::ExitedWithCode(1), ::testing::HasSubstr(c.message));
   }
 }
 

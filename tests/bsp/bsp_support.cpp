@@ -379,7 +379,8 @@ std::string check_nodes() {
     const linedef_rec& l = linedefs[j];
     for (int side = 0; side < 2; side++) {
       if ((side == 0 ? l.sd1 : l.sd2) == -1) {
-        if (by_side.count(j * 2 + side)) return fail("line %u side %d has no sidedef but segs", j, side);
+        if (by_side.count(j * 2 + side))
+          return fail("line %u side %d has no sidedef but segs", j, side);
         continue;
       }
       uint16_t s = (uint16_t)(side == 0 ? l.vertex1 : l.vertex2);
@@ -437,8 +438,7 @@ std::string check_nodes() {
         why = "its segs do not end at its end vertex";
       }
       if (!covered)
-        log.add(&node_faults::side_cover,
-                fail("line %u side %d: %s", j, side, why.c_str()));
+        log.add(&node_faults::side_cover, fail("line %u side %d: %s", j, side, why.c_str()));
     }
   }
 
@@ -448,9 +448,8 @@ std::string check_nodes() {
     const int sector = seg_sector(segs[first]);
     for (int i = 1; i < count; i++)
       if (seg_sector(segs[first + i]) != sector) {
-        log.add(&node_faults::two_sectors,
-                fail("subsector %u faces sectors %d and %d", s, sector,
-                     seg_sector(segs[first + i])));
+        log.add(&node_faults::two_sectors, fail("subsector %u faces sectors %d and %d", s, sector,
+                                                seg_sector(segs[first + i])));
         break;
       }
     // A subsector is convex: no seg has an end behind another seg's side.
@@ -636,12 +635,16 @@ void generated_map(uint32_t seed, int lines, int sectors) {
     if (kind == 0) {  // a room: a rectangle facing inward
       int x = r.range(-span, span - 300), y = r.range(-span, span - 300);
       int w = r.range(32, 300), h = r.range(32, 300);
-      map_loop({{(short)x, (short)y}, {(short)x, (short)(y + h)}, {(short)(x + w), (short)(y + h)},
+      map_loop({{(short)x, (short)y},
+                {(short)x, (short)(y + h)},
+                {(short)(x + w), (short)(y + h)},
                 {(short)(x + w), (short)y}},
                sector);
     } else if (kind == 1) {  // a pillar: a small polygon facing outward
       int x = r.range(-span, span - 64), y = r.range(-span, span - 64), s = r.range(8, 64);
-      map_loop({{(short)x, (short)y}, {(short)(x + s), (short)y}, {(short)(x + s), (short)(y + s)},
+      map_loop({{(short)x, (short)y},
+                {(short)(x + s), (short)y},
+                {(short)(x + s), (short)(y + s)},
                 {(short)x, (short)(y + s / 2)}},
                sector);
     } else if (kind == 2) {  // a diagonal two-sided wall

@@ -58,15 +58,14 @@ TEST_F(Blockmap, ExactLayoutOfASmallMap) {
   map_line_xy(10, 10, 130, 200);
   map_line_xy(250, 127, 240, 120);
   ASSERT_EQ(build(), 1);
-  EXPECT_EQ(words(), (std::vector<int>{-8, -8, 3, 2,
-                                       12, 16, 19, 22, 25, 29,  // offsets
-                                       0, -1,                   // shared empty list
-                                       0, 0, 1, -1,             // block 0
-                                       0, 0, -1,                // block 1
-                                       0, 0, -1,                // block 2
-                                       0, 1, -1,                // block 3
-                                       0, 1, 2, -1,             // block 4
-                                       0, 2, -1}));             // block 5
+  EXPECT_EQ(words(), (std::vector<int>{-8, -8, 3,  2,  12, 16, 19, 22, 25, 29,  // offsets
+                                       0,  -1,                                  // shared empty list
+                                       0,  0,  1,  -1,                          // block 0
+                                       0,  0,  -1,                              // block 1
+                                       0,  0,  -1,                              // block 2
+                                       0,  1,  -1,                              // block 3
+                                       0,  1,  2,  -1,                          // block 4
+                                       0,  2,  -1}));                           // block 5
   EXPECT_EQ(b_size, 32u * 2);
   EXPECT_EQ(check_blockmap(), "");
 }

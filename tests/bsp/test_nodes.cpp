@@ -229,8 +229,8 @@ TEST_F(Nodes, CalcLineCrossProbes) {
     partition_of(0, &pl);
     uint16_t second = 0;
     uint16_t before = v_size;
-    int32_t right = calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va,
-                                    (uint16_t)vb);
+    int32_t right =
+        calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va, (uint16_t)vb);
     ASSERT_GE(right, before);
     EXPECT_EQ(vertexes[right].x, c.right_x);
     EXPECT_EQ(vertexes[right].y, c.right_y);
@@ -290,14 +290,14 @@ TEST_F(Nodes, SplitVerticesLieWithinAUnitOfThePiecesLine) {
     part_line pl;
     partition_of(0, &pl);
     uint16_t second = 0;
-    int32_t right = calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va,
-                                    (uint16_t)vb);
+    int32_t right =
+        calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va, (uint16_t)vb);
     ASSERT_GE(right, 0) << c.ax << "," << c.ay;
     const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
     for (int32_t v : {right, (int32_t)second}) {
       const double off = (dx * (vertexes[v].y - c.ay) - dy * (vertexes[v].x - c.ax)) / len;
-      EXPECT_LT(std::fabs(off), 1.0) << c.ax << "," << c.ay << ": (" << vertexes[v].x << ", "
-                                     << vertexes[v].y << ")";
+      EXPECT_LT(std::fabs(off), 1.0)
+          << c.ax << "," << c.ay << ": (" << vertexes[v].x << ", " << vertexes[v].y << ")";
     }
     EXPECT_GE(point_side(&pl, vertexes[right].x, vertexes[right].y), 0);
     EXPECT_LE(point_side(&pl, vertexes[second].x, vertexes[second].y), 0);

@@ -51,9 +51,7 @@ void compare_current_map(const std::string& name) {
   EXPECT_TRUE(fast.tables.ssectors == ref.tables.ssectors) << name << ": SSECTORS differ";
   EXPECT_TRUE(fast.tables.nodes == ref.tables.nodes) << name << ": NODES differ";
   EXPECT_TRUE(fast.tables.vertexes == ref.tables.vertexes) << name << ": VERTEXES differ";
-  if (fast.ok) {
-    EXPECT_EQ(check_nodes(), "") << name;
-  }
+  if (fast.ok) { EXPECT_EQ(check_nodes(), "") << name; }
 }
 
 // Generated maps facing one sector, and the same maps with their sidedefs
@@ -145,10 +143,11 @@ TEST(NodesValidity, DISABLED_FreedoomFaultCounts) {
       ASSERT_EQ(build_nodes(report, &failure), 1) << wad << " " << map << ": " << failure;
       std::string first = check_nodes();
       const node_faults& f = nodes_faults;
-      printf("%s %2d: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
-             "covered %d, across a partition %d, not convex %d  %s\n",
-             wad, map, f.two_sectors, f.off_line, f.worst_off_line, f.outside_box, f.side_cover,
-             f.wrong_side, f.not_convex, first.c_str());
+      printf(
+          "%s %2d: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
+          "covered %d, across a partition %d, not convex %d  %s\n",
+          wad, map, f.two_sectors, f.off_line, f.worst_off_line, f.outside_box, f.side_cover,
+          f.wrong_side, f.not_convex, first.c_str());
       total.two_sectors += f.two_sectors;
       total.off_line += f.off_line;
       total.outside_box += f.outside_box;
@@ -158,10 +157,11 @@ TEST(NodesValidity, DISABLED_FreedoomFaultCounts) {
       total.worst_off_line = std::max(total.worst_off_line, f.worst_off_line);
     }
   }
-  printf("all maps: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
-         "covered %d, across a partition %d, not convex %d\n",
-         total.two_sectors, total.off_line, total.worst_off_line, total.outside_box,
-         total.side_cover, total.wrong_side, total.not_convex);
+  printf(
+      "all maps: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
+      "covered %d, across a partition %d, not convex %d\n",
+      total.two_sectors, total.off_line, total.worst_off_line, total.outside_box, total.side_cover,
+      total.wrong_side, total.not_convex);
   map_reset();
 }
 

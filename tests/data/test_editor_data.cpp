@@ -71,8 +71,8 @@ TEST_F(EditorData, ListsLoadWithinTheirLimits) {
   // The facts of a few well-known things.
   struct fact {
     int type, radius, height;
-  } facts[] = {{1, 16, 56}, {3004, 20, 56}, {3002, 30, 56}, {3005, 31, 56}, {3003, 24, 64},
-               {7, 128, 100}, {16, 40, 110}, {2035, 10, 42}, {14, 20, 16}};
+  } facts[] = {{1, 16, 56},   {3004, 20, 56}, {3002, 30, 56}, {3005, 31, 56}, {3003, 24, 64},
+               {7, 128, 100}, {16, 40, 110},  {2035, 10, 42}, {14, 20, 16}};
   for (const auto& f : facts) {
     int i = 0;
     while (i < thing_max && thing_types[i] != f.type) i++;
@@ -88,30 +88,22 @@ TEST_F(EditorData, ListsLoadWithinTheirLimits) {
       continue;
     }
     EXPECT_TRUE(text[0] == '\'' || text[0] == ';') << linetypes[i];
-    if (linetypes[i] == 26 || linetypes[i] == 32) {
-      EXPECT_NE(strstr(text, "Blue"), nullptr);
-    }
-    if (linetypes[i] == 33) {
-      EXPECT_NE(strstr(text, "Red"), nullptr);
-    }
-    if (linetypes[i] == 34) {
-      EXPECT_NE(strstr(text, "Yellow"), nullptr);
-    }
+    if (linetypes[i] == 26 || linetypes[i] == 32) { EXPECT_NE(strstr(text, "Blue"), nullptr); }
+    if (linetypes[i] == 33) { EXPECT_NE(strstr(text, "Red"), nullptr); }
+    if (linetypes[i] == 34) { EXPECT_NE(strstr(text, "Yellow"), nullptr); }
   }
 }
 
 // Every picture a part of the program draws, by number.
 TEST_F(EditorData, EveryPictureTheProgramDrawsIsThereAndNotBlank) {
-  std::vector<int> wanted = {0, 292, 293, 294, 295, 296, 297, 300, 301, 302, 303, 304, 305, 306, 307,
-                             308, 309, 310, 311, 340, 341, 342};
-  for (int n = 2; n <= 9; n++) wanted.push_back(n);  // pointer by buttons held
+  std::vector<int> wanted = {0,   292, 293, 294, 295, 296, 297, 300, 301, 302, 303,
+                             304, 305, 306, 307, 308, 309, 310, 311, 340, 341, 342};
+  for (int n = 2; n <= 9; n++) wanted.push_back(n);      // pointer by buttons held
   for (int n = 312; n <= 327; n++) wanted.push_back(n);  // scroll arrows, masks
   for (int i = 0; i < thing_max; i++) {
     int s = thing_shapes[i];
     int last = s > 9 && s <= 169 ? s + 15 : s + 1;
-    if (s > 9 && s <= 169) {
-      EXPECT_EQ((s - 10) % 16, 0) << thing_names[i];
-    }
+    if (s > 9 && s <= 169) { EXPECT_EQ((s - 10) % 16, 0) << thing_names[i]; }
     for (int n = s; n <= last; n++) wanted.push_back(n);
   }
   for (int n : wanted) {
@@ -124,14 +116,13 @@ TEST_F(EditorData, PicturesFitWhereTheyAreDrawn) {
   struct box {
     int first, last, min_w, max_w, min_h, max_h;
   } boxes[] = {
-      {0, 9, 10, 10, 16, 16},          // the pointer box is 10 x 16
-      {292, 292, 23, 24, 10, 13},      // OK bar: clicks at x + 3 .. x + 21
-      {293, 293, 47, 48, 10, 13},      // Cancel bar: x + 3 .. x + 46
-      {294, 297, 21, 25, 18, 24},      // tool bar rows 17 .. 40
-      {303, 307, 21, 25, 18, 24},
-      {341, 342, 21, 25, 18, 24},
-      {308, 311, 30, 40, 8, 14},       // button names are written at row 31
-      {312, 327, 5, 15, 5, 15},        // pointer save areas hold 252 pixels
+      {0, 9, 10, 10, 16, 16},      // the pointer box is 10 x 16
+      {292, 292, 23, 24, 10, 13},  // OK bar: clicks at x + 3 .. x + 21
+      {293, 293, 47, 48, 10, 13},  // Cancel bar: x + 3 .. x + 46
+      {294, 297, 21, 25, 18, 24},  // tool bar rows 17 .. 40
+      {303, 307, 21, 25, 18, 24}, {341, 342, 21, 25, 18, 24},
+      {308, 311, 30, 40, 8, 14},  // button names are written at row 31
+      {312, 327, 5, 15, 5, 15},   // pointer save areas hold 252 pixels
   };
   for (const auto& b : boxes)
     for (int n = b.first; n <= b.last; n++) {
@@ -140,9 +131,7 @@ TEST_F(EditorData, PicturesFitWhereTheyAreDrawn) {
       EXPECT_LE(p.w, b.max_w) << n;
       EXPECT_GE(p.h, b.min_h) << n;
       EXPECT_LE(p.h, b.max_h) << n;
-      if (n <= 9 || (n >= 312 && n <= 327)) {
-        EXPECT_LE(p.w * p.h, 252) << n;
-      }
+      if (n <= 9 || (n >= 312 && n <= 327)) { EXPECT_LE(p.w * p.h, 252) << n; }
     }
   // A mask lets the background through exactly where its pointer is not.
   struct pair {
@@ -152,7 +141,8 @@ TEST_F(EditorData, PicturesFitWhereTheyAreDrawn) {
     picture p = shape(m.image), k = shape(m.mask);
     ASSERT_EQ(p.w, k.w);
     ASSERT_EQ(p.h, k.h);
-    for (int i = 0; i < p.w * p.h; i++) EXPECT_EQ(p.px[i] != 0, k.px[i] == 0) << m.image << " pixel " << i;
+    for (int i = 0; i < p.w * p.h; i++)
+      EXPECT_EQ(p.px[i] != 0, k.px[i] == 0) << m.image << " pixel " << i;
   }
 }
 
@@ -186,7 +176,8 @@ TEST_F(EditorData, TurningIconsFaceTheirDirection) {
         std::vector<int> left = turned_left(from);
         std::vector<int> right((size_t)(from.w * from.h));
         for (int y = 0; y < from.h; y++)
-          for (int x = 0; x < from.w; x++) right[(size_t)(x * from.w + (from.w - 1 - y))] = from.at(x, y);
+          for (int x = 0; x < from.w; x++)
+            right[(size_t)(x * from.w + (from.w - 1 - y))] = from.at(x, y);
         EXPECT_GE(likeness(to, left), 0.9) << "picture " << base + 2 * d + 4 + size;
         EXPECT_GT(likeness(to, left), likeness(to, right)) << "picture " << base + 2 * d + 4 + size;
       }
@@ -206,7 +197,9 @@ std::vector<uint8_t> read_bytes(const std::string& name) {
 std::vector<uint8_t> playpal(const std::string& wad) {
   std::vector<uint8_t> w = read_bytes(wad);
   if (w.size() < 12) return {};
-  auto get32 = [&](size_t at) { return (uint32_t)(w[at] | w[at + 1] << 8 | w[at + 2] << 16 | (uint32_t)w[at + 3] << 24); };
+  auto get32 = [&](size_t at) {
+    return (uint32_t)(w[at] | w[at + 1] << 8 | w[at + 2] << 16 | (uint32_t)w[at + 3] << 24);
+  };
   uint32_t count = get32(4), dir = get32(8);
   for (uint32_t i = 0; i < count && dir + 16 * i + 16 <= w.size(); i++) {
     size_t e = dir + 16 * i;
@@ -281,14 +274,16 @@ TEST_F(EditorData, GamePaletteMapsCloselyThroughTheColourTable) {
   int worst_index = 0;
   for (int i = 0; i < 256; i++) {
     int e = doom_color[i];
-    double d = std::sqrt(std::pow(game[3 * i] - 4.0 * pal[3 * e], 2) + std::pow(game[3 * i + 1] - 4.0 * pal[3 * e + 1], 2) +
+    double d = std::sqrt(std::pow(game[3 * i] - 4.0 * pal[3 * e], 2) +
+                         std::pow(game[3 * i + 1] - 4.0 * pal[3 * e + 1], 2) +
                          std::pow(game[3 * i + 2] - 4.0 * pal[3 * e + 2], 2));
     if (d > worst) {
       worst = d;
       worst_index = i;
     }
   }
-  printf("largest game-to-editor colour difference: %.1f (game colour %d, 0..255 per component)\n", worst, worst_index);
+  printf("largest game-to-editor colour difference: %.1f (game colour %d, 0..255 per component)\n",
+         worst, worst_index);
   RecordProperty("largest_colour_difference", std::to_string(worst));
   EXPECT_LE(worst, 24.0);
 }
@@ -299,7 +294,8 @@ TEST_F(EditorData, Map01ThingsShowAsIcons) {
   fixture_open_screen(800, 600);
   std::vector<uint8_t> pal = read_bytes(build_dir() + "palette.bkw");
   ASSERT_EQ(pal.size(), 768u);
-  for (int i = 0; i < 256; i++) gr_set_palette(i, 4 * pal[3 * i], 4 * pal[3 * i + 1], 4 * pal[3 * i + 2]);
+  for (int i = 0; i < 256; i++)
+    gr_set_palette(i, 4 * pal[3 * i], 4 * pal[3 * i + 1], 4 * pal[3 * i + 2]);
   fixture_clear_map();
   ASSERT_TRUE(fixture_load_wad_map(wad, "MAP01"));
   short saved_things = things_on, saved_scale = scale;
@@ -326,7 +322,9 @@ TEST_F(EditorData, Map01ThingsShowAsIcons) {
     for (int k = 0; k < thing_max; k++) listed |= thing_types[k] == type;
     EXPECT_TRUE(listed) << "type " << type;
     // Icons too near the edges of the map area are not drawn.
-    if (lthingx[i] < 10 || lthingx[i] > maxx - 10 || lthingy[i] < MAP_TOP + 10 || lthingy[i] > maxy - 23) continue;
+    if (lthingx[i] < 10 || lthingx[i] > maxx - 10 || lthingy[i] < MAP_TOP + 10 ||
+        lthingy[i] > maxy - 23)
+      continue;
     inside++;
     for (int dy = -2; dy <= 2; dy++)
       for (int dx = -2; dx <= 2; dx++) {

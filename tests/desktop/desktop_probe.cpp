@@ -74,10 +74,11 @@ bool grab(Window win, int x, int y, int w, int h, pixels* out) {
   out->w = w;
   out->h = h;
   out->rgb.assign((size_t)w * h, 0);
-  bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
-                img->blue_mask == 0xFF && img->byte_order == LSBFirst;
+  bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 &&
+                img->green_mask == 0xFF00 && img->blue_mask == 0xFF && img->byte_order == LSBFirst;
   for (int j = 0; j < h; j++) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(img->data + (size_t)j * img->bytes_per_line);
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(img->data + (size_t)j * img->bytes_per_line);
     for (int i = 0; i < w; i++)
       out->rgb[(size_t)j * w + i] = (direct ? row[i] : (unsigned)XGetPixel(img, i, j)) & 0xFFFFFF;
   }
@@ -299,7 +300,8 @@ int picture(int argc, char** argv) {
   int mt = top + 42 * f, mb = top + (fh - 13) * f + f - 1;
   std::vector<char> cross_row((size_t)h, 0), cross_col((size_t)w, 0);
   for (int y = mt; y <= mb; y++) cross_row[y] = lit_run(p, left, y, 1, 0, pw) > pw / 3;
-  for (int x = left; x <= right; x++) cross_col[x] = lit_run(p, x, mt, 0, 1, mb - mt + 1) > (mb - mt) / 3;
+  for (int x = left; x <= right; x++)
+    cross_col[x] = lit_run(p, x, mt, 0, 1, mb - mt + 1) > (mb - mt) / 3;
   int pl = w, pt = h, count = 0;
   for (int y = mt; y <= mb; y++)
     for (int x = left; x <= right; x++) {

@@ -84,7 +84,9 @@ struct InputTest : ::testing::Test {
     path = saved_path;
   }
   static int px(int x, int y) { return fixture_pixel(x, y); }
-  static void clear_screen(int colour = 0) { memset(gr_pixels, colour, (size_t)gr_width * gr_height); }
+  static void clear_screen(int colour = 0) {
+    memset(gr_pixels, colour, (size_t)gr_width * gr_height);
+  }
   // Keys typed: each character a key, "\r" Enter, "\b" Backspace, "\x1b" Escape.
   static void type(const std::string& keys) {
     for (char c : keys) host_script_key((unsigned char)c);

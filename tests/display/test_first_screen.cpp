@@ -77,7 +77,8 @@ TEST(FirstScreen, FreedoomMap01DrawnCentred) {
   write_file(d.file("brackwen.ini"), "map = 1\n");
   run_result r = run_brackwen({"-x"}, d.dir, {"BRACKWEN_SCREENSHOT=shot.tga"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Doom II IWAD located: /usr/share/games/doom/freedoom2.wad"), std::string::npos);
+  EXPECT_NE(r.out.find("Doom II IWAD located: /usr/share/games/doom/freedoom2.wad"),
+            std::string::npos);
   tga t = read_tga(d.file("shot.tga"));
   ASSERT_EQ(t.width, 640);
   int drawn = 0, white = 0, left = t.width, right = 0, top = t.height, bottom = 0;

@@ -36,8 +36,8 @@ TEST_F(Graphics, DotsTooNearTheLeftOrTopEdgeOrPastTheLimitsAreSkipped) {
   struct {
     short x, y;
     bool drawn;
-  } cases[] = {{2, 50, false}, {3, 50, true}, {50, 2, false}, {50, 3, true}, {101, 50, false},
-               {100, 50, true}, {50, 81, false}, {50, 80, true}};
+  } cases[] = {{2, 50, false},   {3, 50, true},   {50, 2, false},  {50, 3, true},
+               {101, 50, false}, {100, 50, true}, {50, 81, false}, {50, 80, true}};
   for (const auto& c : cases) {
     clear_screen();
     draw_point(c.x, c.y, 100, 80);
@@ -140,9 +140,9 @@ TEST_F(Graphics, IconDirectionsGoInSteps45DegreesWide) {
   uint8_t buffer[THING_BUFFER_BYTES];
   struct {
     short type, angle, shape;
-  } cases[] = {{1, 0, 10},    {1, 22, 10},   {1, 23, 12},  {1, 67, 12},  {1, 68, 14},
-               {1, 293, 24},  {1, 337, 24},  {1, 338, 10}, {1, 359, 10}, {1, 360, 10},
-               {1, -90, 22},  {2, 90, 5},    {3, 0, 169},  {3, 45, 171}, {99, 45, 0}};
+  } cases[] = {{1, 0, 10},   {1, 22, 10},  {1, 23, 12},  {1, 67, 12},  {1, 68, 14},
+               {1, 293, 24}, {1, 337, 24}, {1, 338, 10}, {1, 359, 10}, {1, 360, 10},
+               {1, -90, 22}, {2, 90, 5},   {3, 0, 169},  {3, 45, 171}, {99, 45, 0}};
   for (const auto& c : cases) {
     things_on = 1;
     EXPECT_EQ(draw_thing(100, 100, c.type, c.angle, buffer), (short)shp_offsets[c.shape])
@@ -164,9 +164,14 @@ TEST_F(Graphics, IconsAreTransparentAndSkippedNearTheBars) {
   struct {
     short x, y;
     bool drawn;
-  } cases[] = {{200, 42, false}, {200, 43, true},  {200, (short)(maxy - 13), false},
-               {200, (short)(maxy - 14), true}, {0, 200, false}, {1, 200, true},
-               {maxx, 200, false}, {(short)(maxx - 1), 200, true}};
+  } cases[] = {{200, 42, false},
+               {200, 43, true},
+               {200, (short)(maxy - 13), false},
+               {200, (short)(maxy - 14), true},
+               {0, 200, false},
+               {1, 200, true},
+               {maxx, 200, false},
+               {(short)(maxx - 1), 200, true}};
   for (const auto& c : cases) {
     gr_bar(0, 0, maxx, maxy);
     EXPECT_EQ(draw_thing(c.x, c.y, 2, 0, buffer), offset);
@@ -183,9 +188,14 @@ TEST_F(Graphics, TrueSizeBoxesAreSkippedAtTheScreenEdgesButReported) {
   struct {
     short x, y;
     bool drawn;
-  } cases[] = {{15, 200, false}, {16, 200, true}, {200, 15, false}, {200, 16, true},
-               {(short)(maxx - 16), 200, true}, {(short)(maxx - 15), 200, false},
-               {200, (short)(maxy - 16), true}, {200, (short)(maxy - 15), false}};
+  } cases[] = {{15, 200, false},
+               {16, 200, true},
+               {200, 15, false},
+               {200, 16, true},
+               {(short)(maxx - 16), 200, true},
+               {(short)(maxx - 15), 200, false},
+               {200, (short)(maxy - 16), true},
+               {200, (short)(maxy - 15), false}};
   for (const auto& c : cases) {
     clear_screen();
     EXPECT_EQ(draw_thing(c.x, c.y, 2, 0, buffer), 16);
@@ -209,7 +219,8 @@ TEST_F(Graphics, ShapesPastTheLoadedOnesAreFatal) {
   things_on = 1;
   draw_thing(100, 100, 7, 0, buffer);
   things_on = 2;
-  EXPECT_EXIT(draw_thing(100, 100, 7, 0, buffer), ::testing::ExitedWithCode(1), "shape # out of bounds");
+  EXPECT_EXIT(draw_thing(100, 100, 7, 0, buffer), ::testing::ExitedWithCode(1),
+              "shape # out of bounds");
 }
 
 TEST_F(Graphics, CursorDotIsAndedWithItsColour) {

@@ -13,12 +13,13 @@ TEST_F(MapView, SnappingRoundsToTheNearestStepHalvesUp) {
   scale = 1;  // one map unit per pixel
   struct {
     short roundoff, map_x, snapped;
-  } cases[] = {{2, 7, 0},   {2, 8, 16},  {2, -8, 0}, {2, -9, -16}, {2, 23, 16}, {2, 24, 32},
-               {1, 3, 0},   {1, 4, 8},   {1, -4, 0}, {1, -5, -8},  {6, 127, 0}, {6, 128, 256},
-               {0, -9, -9}, {0, 7, 7}};
+  } cases[] = {{2, 7, 0},   {2, 8, 16},    {2, -8, 0},  {2, -9, -16}, {2, 23, 16},
+               {2, 24, 32}, {1, 3, 0},     {1, 4, 8},   {1, -4, 0},   {1, -5, -8},
+               {6, 127, 0}, {6, 128, 256}, {0, -9, -9}, {0, 7, 7}};
   for (const auto& c : cases) {
     roundoff = c.roundoff;
-    EXPECT_EQ(re_x((short)(midx + c.map_x)), c.snapped) << "roundoff " << c.roundoff << " x " << c.map_x;
+    EXPECT_EQ(re_x((short)(midx + c.map_x)), c.snapped)
+        << "roundoff " << c.roundoff << " x " << c.map_x;
     EXPECT_EQ(re_y((short)(midy - c.map_x)), c.snapped);
   }
 }
@@ -55,8 +56,8 @@ TEST_F(MapView, CentringAndMaxVertex) {
   fixture_vertex(30, 100);
   fixture_vertex(0, -2);
   center_map();
-  EXPECT_EQ(xoffset, 9);   // (-11 + 30) / 2
-  EXPECT_EQ(yoffset, 49);  // (-2 + 100) / 2
+  EXPECT_EQ(xoffset, 9);     // (-11 + 30) / 2
+  EXPECT_EQ(yoffset, 49);    // (-2 + 100) / 2
   EXPECT_EQ(max_vertex, 0);  // no lines: no vertex belongs to one
   fixture_line(0, 1, -1, -1);
   fixture_line(1, 5, -1, -1);  // vertex 5 does not exist
@@ -113,7 +114,8 @@ TEST_F(MapView, GridStepsDoubleUntilLinesAreAtLeastEightPixelsApart) {
     std::vector<int> cols = grid_columns();
     ASSERT_GT(cols.size(), 2u);
     EXPECT_EQ(cols[0], c.first) << "scale " << c.scale;
-    for (size_t i = 1; i < cols.size(); i++) EXPECT_EQ(cols[i] - cols[i - 1], c.step) << "scale " << c.scale;
+    for (size_t i = 1; i < cols.size(); i++)
+      EXPECT_EQ(cols[i] - cols[i - 1], c.step) << "scale " << c.scale;
   }
   grid_size = 0;
   draw_map();
@@ -139,22 +141,37 @@ TEST_F(MapView, BlockmapGrid) {
 }
 
 TEST_F(MapView, LineColours) {
-  short same = fixture_sector(0, 128), floor = fixture_sector(16, 128), ceiling = fixture_sector(0, 120),
-        both = fixture_sector(16, 120);
-  short sd_same = fixture_sidedef(same), sd_same2 = fixture_sidedef(same), sd_floor = fixture_sidedef(floor),
-        sd_ceiling = fixture_sidedef(ceiling), sd_both = fixture_sidedef(both), sd_none = fixture_sidedef(-1);
+  short same = fixture_sector(0, 128), floor = fixture_sector(16, 128),
+        ceiling = fixture_sector(0, 120), both = fixture_sector(16, 120);
+  short sd_same = fixture_sidedef(same), sd_same2 = fixture_sidedef(same),
+        sd_floor = fixture_sidedef(floor), sd_ceiling = fixture_sidedef(ceiling),
+        sd_both = fixture_sidedef(both), sd_none = fixture_sidedef(-1);
   fixture_vertex(0, 0);
   fixture_vertex(64, 0);
   struct {
     short sd1, sd2, type, flags, colour;
   } cases[] = {
-      {sd_same, -1, 0, 0, 254},       {sd_same, -1, 0, 1, 255},      {sd_same, sd_same2, 0, 0, 253},
-      {sd_same, sd_same2, 0, 1, 255}, {sd_same, sd_floor, 0, 0, 191}, {sd_same, sd_ceiling, 0, 0, 83},
-      {sd_same, sd_both, 0, 0, 83},   {sd_same, sd_none, 0, 0, 120},  {-1, -1, 0, 0, 120},
-      {-1, sd_same, 0, 0, 254},       {sd_same, -1, 125, 0, 1},      {sd_same, -1, 250, 0, 1},
-      {sd_same, -1, 1, 0, 2},         {sd_same, sd_floor, 1, 0, 2},  {sd_same, -1, 26, 0, 32},
-      {sd_same, -1, 32, 0, 32},       {sd_same, -1, 27, 0, 80},      {sd_same, -1, 34, 0, 80},
-      {sd_same, -1, 28, 0, 96},       {sd_same, -1, 33, 0, 96},      {-1, -1, 26, 0, 120},
+      {sd_same, -1, 0, 0, 254},
+      {sd_same, -1, 0, 1, 255},
+      {sd_same, sd_same2, 0, 0, 253},
+      {sd_same, sd_same2, 0, 1, 255},
+      {sd_same, sd_floor, 0, 0, 191},
+      {sd_same, sd_ceiling, 0, 0, 83},
+      {sd_same, sd_both, 0, 0, 83},
+      {sd_same, sd_none, 0, 0, 120},
+      {-1, -1, 0, 0, 120},
+      {-1, sd_same, 0, 0, 254},
+      {sd_same, -1, 125, 0, 1},
+      {sd_same, -1, 250, 0, 1},
+      {sd_same, -1, 1, 0, 2},
+      {sd_same, sd_floor, 1, 0, 2},
+      {sd_same, -1, 26, 0, 32},
+      {sd_same, -1, 32, 0, 32},
+      {sd_same, -1, 27, 0, 80},
+      {sd_same, -1, 34, 0, 80},
+      {sd_same, -1, 28, 0, 96},
+      {sd_same, -1, 33, 0, 96},
+      {-1, -1, 26, 0, 120},
       {sd_same, 900, 0, 0, 120},  // a sidedef that does not exist
   };
   for (const auto& c : cases) {
@@ -204,11 +221,9 @@ TEST_F(MapView, DisplayFilter) {
   struct {
     short mask, mask2, flags;
     bool shown;
-  } cases[] = {{7, 0, 0, false},   {7, 0, 1, true},    {7, 0, 4, true},   {7, 16, 1, true},
+  } cases[] = {{7, 0, 0, false},   {7, 0, 1, true},    {7, 0, 4, true},    {7, 16, 1, true},
                {7, 16, 17, false}, {23, 16, 17, true}, {23, 16, 1, false}, {2, 0, 1, false}};
-  for (const auto& c : cases) {
-    fixture_thing(0, 0, 2, 0, c.flags);
-  }
+  for (const auto& c : cases) { fixture_thing(0, 0, 2, 0, c.flags); }
   for (size_t i = 0; i < std::size(cases); i++) {
     flags_mask = cases[i].mask;
     flags_mask2 = cases[i].mask2;

@@ -76,7 +76,8 @@ TEST_F(Mouse, PointerIsComposedFromImageAndMaskAndRemovedCleanly) {
     EXPECT_EQ(mouse, 0);
     // Everything but the coordinate display is as it was.
     for (int y = 0; y < 480 - 10; y++)
-      ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0) << c.what << " row " << y;
+      ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0)
+          << c.what << " row " << y;
   }
 }
 
@@ -95,7 +96,8 @@ TEST_F(Mouse, FullCrossHairIsXoredAndRemoved) {
   EXPECT_EQ(px(201, 41), before[41 * 640 + 201]);
   EXPECT_EQ(px(201, 467), before[467 * 640 + 201]);
   mouse_off();
-  for (int y = 0; y < 470; y++) ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0) << y;
+  for (int y = 0; y < 470; y++)
+    ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0) << y;
 }
 
 TEST_F(Mouse, SmallCrossHairAndNoCrossOutsideTheMap) {
@@ -114,7 +116,8 @@ TEST_F(Mouse, SmallCrossHairAndNoCrossOutsideTheMap) {
   EXPECT_EQ(px(199, 149), before[149 * 640 + 199]);  // transparent corner
   EXPECT_EQ(px(0, 151), before[151 * 640]);          // no full lines
   mouse_off();
-  for (int y = 0; y < 470; y++) ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0) << y;
+  for (int y = 0; y < 470; y++)
+    ASSERT_EQ(memcmp(&before[(size_t)y * 640], gr_pixels + y * 640, 640), 0) << y;
 
   old_cross = 0;
   mousex = 201;
@@ -128,7 +131,8 @@ TEST_F(Mouse, CrossHairSitsOnTheSnappedPoint) {
   roundoff = 3;  // steps of 32 map units, 1 pixel per unit
   const struct {
     short x, y, cx, cy;
-  } cases[] = {{339, 239, 351, 239}, {334, 239, 319, 239}, {319, 200, 319, 207}, {280, 280, 287, 271}};
+  } cases[] = {
+      {339, 239, 351, 239}, {334, 239, 319, 239}, {319, 200, 319, 207}, {280, 280, 287, 271}};
   for (const auto& c : cases) {
     mousex = c.x;
     mousey = c.y;
@@ -176,11 +180,11 @@ TEST_F(Mouse, ScrollArrowZonesOn640x480) {
   const struct {
     short x, y, arrow;
   } cases[] = {
-      {10, 40, -1},  {10, 41, 0},   {10, 60, 0},   {10, 92, 0},   {10, 93, 7},  {10, 410, 7},
-      {10, 411, 6},  {21, 200, 7},  {22, 200, -1}, {300, 200, -1}, {300, 41, 1}, {300, 60, 1},
-      {300, 61, -1}, {78, 50, 0},   {79, 50, 1},   {552, 50, 1},  {553, 50, 2}, {611, 200, 3},
-      {610, 200, -1}, {611, 92, 2}, {611, 93, 3},  {611, 411, 4}, {300, 443, -1}, {300, 444, 5},
-      {10, 444, 6},  {600, 444, 4}, {20, 55, 0},   {620, 41, 2},
+      {10, 40, -1},   {10, 41, 0},   {10, 60, 0},   {10, 92, 0},    {10, 93, 7},    {10, 410, 7},
+      {10, 411, 6},   {21, 200, 7},  {22, 200, -1}, {300, 200, -1}, {300, 41, 1},   {300, 60, 1},
+      {300, 61, -1},  {78, 50, 0},   {79, 50, 1},   {552, 50, 1},   {553, 50, 2},   {611, 200, 3},
+      {610, 200, -1}, {611, 92, 2},  {611, 93, 3},  {611, 411, 4},  {300, 443, -1}, {300, 444, 5},
+      {10, 444, 6},   {600, 444, 4}, {20, 55, 0},   {620, 41, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(scroll_arrow(c.x, c.y), c.arrow) << c.x << "," << c.y;
 }
@@ -198,7 +202,8 @@ TEST_F(Mouse, ArrowsShowInTheStripsOnlyWhenScrollable) {
   int bx = 639 - (w - 1) - 631 + 619;
   int drawn = 0;
   for (int y = 0; y < 13; y++)
-    for (int x = 0; x < w; x++) drawn += px(bx + x, 238 + y) != before[(size_t)(238 + y) * 640 + bx + x];
+    for (int x = 0; x < w; x++)
+      drawn += px(bx + x, 238 + y) != before[(size_t)(238 + y) * 640 + bx + x];
   EXPECT_GT(drawn, 20);
   EXPECT_EQ(px(0, 239), before[239 * 640]);  // no cross-hair with an arrow
   scrollable = 0;
@@ -388,9 +393,9 @@ TEST_F(Mouse, NewMouseButtonSwapsFunctions) {
     int held;
     short function, left, right, middle;
   } cases[] = {
-      {MB_RIGHT, FN_ADD, FN_DELETE, FN_ADD, FN_EDIT},   // left had Add: it gets Delete
-      {MB_MIDDLE, FN_MARK, FN_ADD, FN_DELETE, FN_MARK}, // nobody had Mark: Edit is dropped
-      {MB_LEFT, FN_ADD, FN_ADD, FN_DELETE, FN_EDIT},    // already so
+      {MB_RIGHT, FN_ADD, FN_DELETE, FN_ADD, FN_EDIT},    // left had Add: it gets Delete
+      {MB_MIDDLE, FN_MARK, FN_ADD, FN_DELETE, FN_MARK},  // nobody had Mark: Edit is dropped
+      {MB_LEFT, FN_ADD, FN_ADD, FN_DELETE, FN_EDIT},     // already so
       {MB_LEFT | MB_RIGHT, FN_MARK, FN_ADD, FN_DELETE, FN_EDIT},  // two held: nothing
   };
   for (const auto& c : cases) {
@@ -509,7 +514,9 @@ TEST_F(Mouse, ProgressBarColumns) {
   EXPECT_EQ(px(x + 101, y + 8), 255);
   EXPECT_EQ(px(x + 50, y + 8), 255);
   last_percent = 100;
-  auto filled = [&](int column) { return px(column, y) == 96 && px(column, y + 7) == 96 && px(column, y + 8) != 96; };
+  auto filled = [&](int column) {
+    return px(column, y) == 96 && px(column, y + 7) == 96 && px(column, y + 8) != 96;
+  };
   time_graph(1, 3, x, y);
   EXPECT_EQ(last_percent, 33);
   EXPECT_TRUE(filled(x));
@@ -536,32 +543,28 @@ TEST(Keys, HostKeysAsConsoleBytes) {
   const struct {
     int key, mods, n, b0, b1;
   } cases[] = {
-      {HK_ENTER, 0, 1, 13, 0},          {HK_ESCAPE, 0, 1, 27, 0},        {HK_BACKSPACE, 0, 1, 8, 0},
-      {HK_TAB, 0, 1, 9, 0},             {HK_TAB, HM_SHIFT, 2, 0, 15},    {HK_F1, 0, 2, 0, 59},
-      {HK_F1 + 9, 0, 2, 0, 68},         {HK_F1 + 10, 0, 2, 0, 133},      {HK_F1 + 11, 0, 2, 0, 134},
-      {HK_F1, HM_SHIFT, 2, 0, 84},      {HK_F1, HM_CTRL, 2, 0, 94},      {HK_F1 + 1, HM_ALT, 2, 0, 105},
-      {HK_HOME, 0, 2, 0, 71},           {HK_UP, 0, 2, 0, 72},            {HK_PGUP, 0, 2, 0, 73},
-      {HK_LEFT, 0, 2, 0, 75},           {HK_RIGHT, 0, 2, 0, 77},         {HK_END, 0, 2, 0, 79},
-      {HK_DOWN, 0, 2, 0, 80},           {HK_PGDN, 0, 2, 0, 81},          {HK_INSERT, 0, 2, 0, 82},
-      {HK_DELETE, 0, 2, 0, 83},         {HK_UP, HM_ALT, 2, 0, 152},      {HK_LEFT, HM_ALT, 2, 0, 155},
-      {HK_RIGHT, HM_ALT, 2, 0, 157},    {HK_DOWN, HM_ALT, 2, 0, 160},    {HK_INSERT, HM_ALT, 2, 0, 162},
-      {HK_DELETE, HM_ALT, 2, 0, 163},   {'q', HM_ALT, 2, 0, 16},         {'p', HM_ALT, 2, 0, 25},
-      {'a', HM_ALT, 2, 0, 30},          {'l', HM_ALT, 2, 0, 38},         {'z', HM_ALT, 2, 0, 44},
-      {'m', HM_ALT, 2, 0, 50},          {'r', HM_ALT, 2, 0, 19},         {'x', HM_ALT, 2, 0, 45},
-      {'1', HM_ALT, 2, 0, 120},         {'9', HM_ALT, 2, 0, 128},        {'0', HM_ALT, 2, 0, 129},
-      {'a', HM_CTRL, 1, 1, 0},          {'z', HM_CTRL, 1, 26, 0},        {'a', 0, 0, 0, 0},
+      {HK_ENTER, 0, 1, 13, 0},        {HK_ESCAPE, 0, 1, 27, 0},     {HK_BACKSPACE, 0, 1, 8, 0},
+      {HK_TAB, 0, 1, 9, 0},           {HK_TAB, HM_SHIFT, 2, 0, 15}, {HK_F1, 0, 2, 0, 59},
+      {HK_F1 + 9, 0, 2, 0, 68},       {HK_F1 + 10, 0, 2, 0, 133},   {HK_F1 + 11, 0, 2, 0, 134},
+      {HK_F1, HM_SHIFT, 2, 0, 84},    {HK_F1, HM_CTRL, 2, 0, 94},   {HK_F1 + 1, HM_ALT, 2, 0, 105},
+      {HK_HOME, 0, 2, 0, 71},         {HK_UP, 0, 2, 0, 72},         {HK_PGUP, 0, 2, 0, 73},
+      {HK_LEFT, 0, 2, 0, 75},         {HK_RIGHT, 0, 2, 0, 77},      {HK_END, 0, 2, 0, 79},
+      {HK_DOWN, 0, 2, 0, 80},         {HK_PGDN, 0, 2, 0, 81},       {HK_INSERT, 0, 2, 0, 82},
+      {HK_DELETE, 0, 2, 0, 83},       {HK_UP, HM_ALT, 2, 0, 152},   {HK_LEFT, HM_ALT, 2, 0, 155},
+      {HK_RIGHT, HM_ALT, 2, 0, 157},  {HK_DOWN, HM_ALT, 2, 0, 160}, {HK_INSERT, HM_ALT, 2, 0, 162},
+      {HK_DELETE, HM_ALT, 2, 0, 163}, {'q', HM_ALT, 2, 0, 16},      {'p', HM_ALT, 2, 0, 25},
+      {'a', HM_ALT, 2, 0, 30},        {'l', HM_ALT, 2, 0, 38},      {'z', HM_ALT, 2, 0, 44},
+      {'m', HM_ALT, 2, 0, 50},        {'r', HM_ALT, 2, 0, 19},      {'x', HM_ALT, 2, 0, 45},
+      {'1', HM_ALT, 2, 0, 120},       {'9', HM_ALT, 2, 0, 128},     {'0', HM_ALT, 2, 0, 129},
+      {'a', HM_CTRL, 1, 1, 0},        {'z', HM_CTRL, 1, 26, 0},     {'a', 0, 0, 0, 0},
       {'5', HM_SHIFT, 0, 0, 0},
   };
   for (const auto& c : cases) {
     int out[2] = {-1, -1};
     int n = host_translate_key(c.key, c.mods, out);
     EXPECT_EQ(n, c.n) << c.key << " " << c.mods;
-    if (n >= 1) {
-      EXPECT_EQ(out[0], c.b0) << c.key << " " << c.mods;
-    }
-    if (n >= 2) {
-      EXPECT_EQ(out[1], c.b1) << c.key << " " << c.mods;
-    }
+    if (n >= 1) { EXPECT_EQ(out[0], c.b0) << c.key << " " << c.mods; }
+    if (n >= 2) { EXPECT_EQ(out[1], c.b1) << c.key << " " << c.mods; }
   }
 }
 

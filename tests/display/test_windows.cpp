@@ -64,7 +64,8 @@ TEST_F(Windows, DoubledBracketsAreLiteralAndMakeNoButton) {
   gr_setcolor(255);
   gr_outtextxy(win.left + 4, win.top + 4, "[x]");
   for (int y = 0, i = 0; y < 8; y++)
-    for (int x = 0; x < 24; x++, i++) ASSERT_EQ(shown[(size_t)i], px(win.left + 4 + x, win.top + 4 + y)) << x << "," << y;
+    for (int x = 0; x < 24; x++, i++)
+      ASSERT_EQ(shown[(size_t)i], px(win.left + 4 + x, win.top + 4 + y)) << x << "," << y;
 }
 
 TEST_F(Windows, GreyLinesAndTextColour) {
@@ -83,12 +84,11 @@ TEST_F(Windows, PlacementOfTheThreeKindsAtTheScreenEdges) {
   const struct {
     short w, h, kind, left, right, top, bottom;
   } cases[] = {
-      {100, 50, 0, 530, 635, 212, 266},   // right edge
-      {100, 50, 1, 265, 370, 212, 266},   // centred
-      {100, 50, 2, 105, 210, 212, 266},   // left half
-      {700, 500, 0, 4, 635, 4, 475},      // too large: held 4 pixels inside
-      {632, 40, 1, 4, 635, 217, 261},
-      {400, 20, 2, 4, 409, 227, 251},
+      {100, 50, 0, 530, 635, 212, 266},  // right edge
+      {100, 50, 1, 265, 370, 212, 266},  // centred
+      {100, 50, 2, 105, 210, 212, 266},  // left half
+      {700, 500, 0, 4, 635, 4, 475},     // too large: held 4 pixels inside
+      {632, 40, 1, 4, 635, 217, 261},   {400, 20, 2, 4, 409, 227, 251},
       {10, 470, 1, 310, 325, 4, 475},
   };
   for (const auto& c : cases) {
@@ -106,16 +106,19 @@ TEST_F(Windows, PlacementOfTheThreeKindsAtTheScreenEdges) {
 TEST_F(Windows, FrameRings) {
   clear_screen(7);
   set_window1(100, 50, 1);
-  int l = win.left, t = win.top, r = win.right, bt = win.bottom, mx = (l + r) / 2, my = (t + bt) / 2;
+  int l = win.left, t = win.top, r = win.right, bt = win.bottom, mx = (l + r) / 2,
+      my = (t + bt) / 2;
   const struct {
     int x, y, colour;
   } pixels[] = {
-      {mx, t - 4, 80}, {mx, t - 3, 80}, {mx, t - 2, 82}, {mx, t - 1, 84}, {mx, t, 0},
-      {l - 4, my, 80}, {l - 3, my, 80}, {l - 2, my, 82}, {l - 1, my, 84}, {l, my, 0},
-      {r, my, 0},      {r + 1, my, 82}, {r + 2, my, 82}, {r + 3, my, 84}, {r + 4, my, 86},
-      {mx, bt, 0},     {mx, bt + 1, 82}, {mx, bt + 2, 82}, {mx, bt + 3, 84}, {mx, bt + 4, 86},
+      {mx, t - 4, 80},    {mx, t - 3, 80},    {mx, t - 2, 82},     {mx, t - 1, 84},
+      {mx, t, 0},         {l - 4, my, 80},    {l - 3, my, 80},     {l - 2, my, 82},
+      {l - 1, my, 84},    {l, my, 0},         {r, my, 0},          {r + 1, my, 82},
+      {r + 2, my, 82},    {r + 3, my, 84},    {r + 4, my, 86},     {mx, bt, 0},
+      {mx, bt + 1, 82},   {mx, bt + 2, 82},   {mx, bt + 3, 84},    {mx, bt + 4, 86},
       {r + 4, t - 4, 80}, {r + 4, t - 3, 86}, {l - 4, bt + 4, 80}, {l - 3, bt + 4, 86},
-      {r + 1, t - 1, 84}, {r + 5, my, 7},   {l - 5, my, 7},    {mx, t - 5, 7},    {mx, bt + 5, 7},
+      {r + 1, t - 1, 84}, {r + 5, my, 7},     {l - 5, my, 7},      {mx, t - 5, 7},
+      {mx, bt + 5, 7},
   };
   for (const auto& p : pixels) EXPECT_EQ(px(p.x, p.y), p.colour) << p.x - l << "," << p.y - t;
 }
@@ -134,11 +137,11 @@ TEST_F(Windows, ButtonPixels) {
   const struct {
     int x, y, colour;
   } pixels[] = {
-      {f.x1 - 6, f.y, 255},     {f.x1 - 5, f.y, 255},     {f.x2 + 5, f.y, 255},   {f.x2 + 6, f.y, 255},
-      {f.x1 - 6, f.y - 4, 255}, {f.x2 + 6, f.y + 4, 255}, {f.x1 - 4, f.y - 6, 255},
-      {f.x2 + 4, f.y + 6, 255}, {f.x1 - 5, f.y - 5, 255}, {f.x2 + 5, f.y + 5, 255},
-      {f.x1 - 6, f.y - 5, 0},   {f.x1 - 6, f.y - 6, 0},   {f.x1 - 5, f.y - 6, 0}, {f.x2 + 5, f.y + 6, 0},
-      {f.x2 + 7, f.y, 0},
+      {f.x1 - 6, f.y, 255},     {f.x1 - 5, f.y, 255},     {f.x2 + 5, f.y, 255},
+      {f.x2 + 6, f.y, 255},     {f.x1 - 6, f.y - 4, 255}, {f.x2 + 6, f.y + 4, 255},
+      {f.x1 - 4, f.y - 6, 255}, {f.x2 + 4, f.y + 6, 255}, {f.x1 - 5, f.y - 5, 255},
+      {f.x2 + 5, f.y + 5, 255}, {f.x1 - 6, f.y - 5, 0},   {f.x1 - 6, f.y - 6, 0},
+      {f.x1 - 5, f.y - 6, 0},   {f.x2 + 5, f.y + 6, 0},   {f.x2 + 7, f.y, 0},
   };
   for (const auto& p : pixels) EXPECT_EQ(px(p.x, p.y), p.colour) << p.x - f.x1 << "," << p.y - f.y;
 }
@@ -290,10 +293,12 @@ TEST_F(Windows, TabFromNowhereGoesToTheNearestControl) {
     const char* what;
     short x, y, to_x, to_y;
   } cases[] = {
-      {"beside the second framed button", (short)(f1.x2 + 20), f1.y, (short)((f1.x1 + f1.x2) / 2), f1.y},
-      {"5 from circular button 0", (short)(b.button[0].x + 5), b.button[0].y, b.button[0].x, b.button[0].y},
-      {"below the Cancel bar", (short)(win.cancel_x + 30), (short)(win.bottom + 30), (short)(win.cancel_x + 24),
-       (short)(win.bottom + 3)},
+      {"beside the second framed button", (short)(f1.x2 + 20), f1.y, (short)((f1.x1 + f1.x2) / 2),
+       f1.y},
+      {"5 from circular button 0", (short)(b.button[0].x + 5), b.button[0].y, b.button[0].x,
+       b.button[0].y},
+      {"below the Cancel bar", (short)(win.cancel_x + 30), (short)(win.bottom + 30),
+       (short)(win.cancel_x + 24), (short)(win.bottom + 3)},
       {"on the OK bar", (short)(win.ok_x + 10), (short)(win.bottom + 3), (short)(win.cancel_x + 24),
        (short)(win.bottom + 3)},
   };
@@ -331,19 +336,19 @@ TEST_F(Windows, GetNumberKeys) {
     const char* keys;
     short def, max, min, expected;
   } cases[] = {
-      {"256\r", 7, 255, 0, 25},      // the 6 would pass the maximum
-      {"\r", 7, 255, 0, 7},          // nothing typed: the default
-      {"-5\r", 7, 255, 0, 5},        // no minus when the minimum is not negative
+      {"256\r", 7, 255, 0, 25},  // the 6 would pass the maximum
+      {"\r", 7, 255, 0, 7},      // nothing typed: the default
+      {"-5\r", 7, 255, 0, 5},    // no minus when the minimum is not negative
       {"-5\r", 7, 100, -50, -5},
-      {"-\r", 7, 100, -50, 7},       // a lone minus is nothing typed
-      {"-99\r", 7, 100, -50, -50},   // raised to the minimum
+      {"-\r", 7, 100, -50, 7},      // a lone minus is nothing typed
+      {"-99\r", 7, 100, -50, -50},  // raised to the minimum
       {"12\b3\r", 0, 255, 0, 13},
-      {"-\b4\r", 0, 255, -5, 4},     // the minus rubbed out: positive again
-      {"1-\r", 0, 255, -5, 1},       // minus only first
+      {"-\b4\r", 0, 255, -5, 4},  // the minus rubbed out: positive again
+      {"1-\r", 0, 255, -5, 1},    // minus only first
       {"x1 \r", 0, 9, 0, 1},
       {"1234\r", 0, 100, 0, 12},
       {"7\r", 0, 255, 10, 10},
-      {"0005\r", 9, 255, 0, 0},      // the field holds three characters
+      {"0005\r", 9, 255, 0, 0},  // the field holds three characters
       {"-32768\r", 0, 32767, -32768, -32768},
       {"\b\b9\r", 1, 9, 0, 9},
   };
@@ -403,7 +408,7 @@ TEST_F(Windows, CursorBlinksUntilAKey) {
   for (int i = 0; i < 30; i++) host_script_idle();
   host_script_key(KEY_UP);
   EXPECT_EQ(cursored_get(x, y), KEY_UP);  // an extended key, no folding
-  EXPECT_EQ(px(x + 3, y + 3), 0);       // the dot is gone
+  EXPECT_EQ(px(x + 3, y + 3), 0);         // the dot is gone
   type("Q");
   EXPECT_EQ(cursored_get(x, y), 'Q');
 }

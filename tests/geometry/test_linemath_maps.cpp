@@ -69,8 +69,8 @@ void build_two_rooms() {
 std::vector<short> walk(short start, short direction) {
   const linedef_rec& l = linedefs[start];
   short vertex = l.vertex2, line = start;
-  uint16_t angle = calc_angle(vertexes[l.vertex1].x, vertexes[l.vertex1].y,
-                              vertexes[l.vertex2].x, vertexes[l.vertex2].y);
+  uint16_t angle = calc_angle(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
+                              vertexes[l.vertex2].y);
   std::vector<short> taken{start};
   for (int step = 0; step < 100; step++) {
     short flag = find_next_line(&vertex, &angle, &line, direction);
@@ -98,17 +98,17 @@ struct walk_case {
 
 TEST_F(Geometry, FaceWalksReturnToTheirStartLine) {
   const walk_case cases[] = {
-      {build_square, "square", 0, 1, {0, 1, 2, 3, 0}},          // the room
-      {build_square, "square", 0, 0, {0, 1, 2, 3, 0}},          // the void around it
+      {build_square, "square", 0, 1, {0, 1, 2, 3, 0}},  // the room
+      {build_square, "square", 0, 0, {0, 1, 2, 3, 0}},  // the void around it
       {build_square, "square", 2, 1, {2, 3, 0, 1, 2}},
-      {build_pillar_room, "pillar", 0, 1, {0, 1, 2, 3, 0}},     // the room's walls only
-      {build_pillar_room, "pillar", 5, 1, {5, 6, 7, 4, 5}},     // around the pillar, in the room
-      {build_pillar_room, "pillar", 5, 0, {5, 6, 7, 4, 5}},     // inside the pillar
-      {build_two_rooms, "two rooms", 0, 1, {0, 1, 2, 3, 0}},    // room 1
+      {build_pillar_room, "pillar", 0, 1, {0, 1, 2, 3, 0}},   // the room's walls only
+      {build_pillar_room, "pillar", 5, 1, {5, 6, 7, 4, 5}},   // around the pillar, in the room
+      {build_pillar_room, "pillar", 5, 0, {5, 6, 7, 4, 5}},   // inside the pillar
+      {build_two_rooms, "two rooms", 0, 1, {0, 1, 2, 3, 0}},  // room 1
       {build_two_rooms, "two rooms", 0, 0, {0, 1, 4, 5, 6, 3, 0}},  // the outline of both
-      {build_two_rooms, "two rooms", 2, 1, {2, 3, 0, 1, 2}},    // room 1 from the shared wall
-      {build_two_rooms, "two rooms", 2, 0, {2, 6, 5, 4, 2}},    // room 2 from the shared wall
-      {build_two_rooms, "two rooms", 5, 1, {5, 6, 2, 4, 5}},    // room 2
+      {build_two_rooms, "two rooms", 2, 1, {2, 3, 0, 1, 2}},        // room 1 from the shared wall
+      {build_two_rooms, "two rooms", 2, 0, {2, 6, 5, 4, 2}},        // room 2 from the shared wall
+      {build_two_rooms, "two rooms", 5, 1, {5, 6, 2, 4, 5}},        // room 2
       {build_two_rooms, "two rooms", 5, 0, {5, 6, 3, 0, 1, 4, 5}},  // the outline, the other way
   };
   for (const auto& c : cases) {
@@ -193,8 +193,8 @@ TEST_F(Geometry, InsidePolyInARoomWithAPillar) {
       {50, 0, 0, 3, 1},      // ... unless lines through the point count
       {50, 60, 1, 4, 0},     // on the pillar's north wall
       {50, 60, 0, 6, 1},
-      {40, 70, 1, 6, 1},     // straight above the pillar's corner: a line ending at x counts
-      {0, 50, 1, 3, 1},      // on the vertical west wall: vertical lines never count
+      {40, 70, 1, 6, 1},  // straight above the pillar's corner: a line ending at x counts
+      {0, 50, 1, 3, 1},   // on the vertical west wall: vertical lines never count
   };
   for (const auto& c : cases) {
     exclude_point = c.exclude;
@@ -281,9 +281,16 @@ TEST_F(Geometry, InsidePolyTracing) {
   EXPECT_TRUE(trace_log::events.empty());
   EXPECT_EQ(inside_poly(0, 50, &side, 2), 1);
   const std::vector<std::string> expected = {
-      "highlight 0", "New line detected=0  Side=1  dist=50", "wait",
-      "flash 1", "flash 0", "wait",
-      "normal 0", "highlight 1", "New line detected=1  Side=1  dist=50", "wait",
+      "highlight 0",
+      "New line detected=0  Side=1  dist=50",
+      "wait",
+      "flash 1",
+      "flash 0",
+      "wait",
+      "normal 0",
+      "highlight 1",
+      "New line detected=1  Side=1  dist=50",
+      "wait",
   };
   EXPECT_EQ(trace_log::events, expected);
 }
@@ -334,8 +341,8 @@ TEST_F(Geometry, DownwardLineTracing) {
   short side;
   EXPECT_EQ(downward_line(v, &side, 2), 2);
   const std::vector<std::string> expected = {
-      "highlight 0", "detect point=(0,0) Sidedef=0 Dot=-0.707107", "wait",
-      "normal 0", "highlight 2", "detect point=(0,0) Sidedef=0 Dot=-1.000000", "wait",
+      "highlight 0", "detect point=(0,0) Sidedef=0 Dot=-0.707107", "wait", "normal 0",
+      "highlight 2", "detect point=(0,0) Sidedef=0 Dot=-1.000000", "wait",
   };
   EXPECT_EQ(trace_log::events, expected);
 }
@@ -379,10 +386,10 @@ TEST_F(Geometry, LineLeastAngleWithoutACommonVertexStops) {
 
 struct match_case {
   const char* what;
-  short from, to;        // vertexes of the two-rooms map
+  short from, to;  // vertexes of the two-rooms map
   short result;
-  short right, left;     // sectors of the new line's sidedefs, -2 for none
-  short model;           // line whose flags, type and tag it takes
+  short right, left;  // sectors of the new line's sidedefs, -2 for none
+  short model;        // line whose flags, type and tag it takes
 };
 
 TEST_F(Geometry, MatchLineInTwoRooms) {
@@ -498,9 +505,8 @@ TEST_F(Geometry, LineSide) {
   struct {
     short line, x, y, side;
   } cases[] = {
-      {0, 5, 5, 1}, {0, 5, -5, -1}, {0, 20, 0, 0}, {0, -20, 0, 0},
-      {1, -32768, 32767, 1}, {1, 32767, -32768, -1}, {1, 7, 7, 0},
-      {2, 5, 5, 0},  // no such line
+      {0, 5, 5, 1},          {0, 5, -5, -1},         {0, 20, 0, 0}, {0, -20, 0, 0},
+      {1, -32768, 32767, 1}, {1, 32767, -32768, -1}, {1, 7, 7, 0},  {2, 5, 5, 0},  // no such line
   };
   for (const auto& c : cases) EXPECT_EQ(line_side(c.line, c.x, c.y), c.side);
 }

@@ -14,17 +14,17 @@ struct angle_case {
 
 TEST(CalcAngle, Table) {
   const angle_case cases[] = {
-      {0, 0, 0, 0, 0x4000},       // zero length points north
-      {0, 0, 7, 0, 0},            // east
-      {0, 0, 0, 5, 0x4000},       // north
-      {0, 0, -5, 0, 0x8000},      // west
-      {0, 0, 0, -5, 0xC000},      // south
-      {0, 0, 3, 4, 9672},         // 9672.2 truncated
-      {0, 0, 1, 1, 8192},         // exactly an eighth of a turn
-      {0, 0, -1, -1, 40960},      // -24576 units, wrapped
-      {0, 0, 5000, -1, 65534},    // -2.09 units: truncated to -2, then wrapped
-      {0, 0, 20000, -1, 0},       // -0.52 units: truncated to 0
-      {10, 10, 13, 14, 9672},     // only the difference matters
+      {0, 0, 0, 0, 0x4000},     // zero length points north
+      {0, 0, 7, 0, 0},          // east
+      {0, 0, 0, 5, 0x4000},     // north
+      {0, 0, -5, 0, 0x8000},    // west
+      {0, 0, 0, -5, 0xC000},    // south
+      {0, 0, 3, 4, 9672},       // 9672.2 truncated
+      {0, 0, 1, 1, 8192},       // exactly an eighth of a turn
+      {0, 0, -1, -1, 40960},    // -24576 units, wrapped
+      {0, 0, 5000, -1, 65534},  // -2.09 units: truncated to -2, then wrapped
+      {0, 0, 20000, -1, 0},     // -0.52 units: truncated to 0
+      {10, 10, 13, 14, 9672},   // only the difference matters
   };
   for (const auto& c : cases)
     EXPECT_EQ(calc_angle(c.x1, c.y1, c.x2, c.y2), c.angle)
@@ -33,9 +33,7 @@ TEST(CalcAngle, Table) {
 
 // Coordinates far apart: differences are 16-bit, so the span from -20000 to
 // 20000 wraps and reads as a westward direction.
-TEST(CalcAngle, DifferencesAreSixteenBit) {
-  EXPECT_EQ(calc_angle(-20000, 0, 20000, 0), 0x8000);
-}
+TEST(CalcAngle, DifferencesAreSixteenBit) { EXPECT_EQ(calc_angle(-20000, 0, 20000, 0), 0x8000); }
 
 struct dist_case {
   short px, py, x1, y1, x2, y2;
@@ -80,8 +78,7 @@ TEST(LineDist2, Table) {
       {1, 0, 0, 1, 3, 2, 1},          // 1.33 above
       {5, 5, 0, 0, 10, 20, 5},        // 10 at x = 5, 5 above the point
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(line_dist2(c.px, c.py, c.x1, c.y1, c.x2, c.y2), c.height);
+  for (const auto& c : cases) EXPECT_EQ(line_dist2(c.px, c.py, c.x1, c.y1, c.x2, c.y2), c.height);
 }
 
 struct clip_case {
@@ -93,16 +90,16 @@ struct clip_case {
 TEST(LineInRect, Table) {
   // Rectangle left 0, top 0, right 100, bottom 100.
   const clip_case cases[] = {
-      {10, 20, 30, 40, 1, {20, 40, 10, 30}},      // wholly inside: unchanged
-      {0, 0, 100, 100, 1, {0, 100, 0, 100}},      // along the diagonal, ends on corners
-      {-10, 50, 110, 50, 1, {50, 50, 0, 100}},    // across, both ends moved
-      {-10, 40, 10, 60, 1, {50, 60, 0, 10}},      // in from the left
-      {50, -20, 50, 120, 1, {0, 100, 50, 50}},    // vertical, across
-      {-1, 10, 2, 9, 1, {10, 9, 0, 2}},           // the quotient -1/3 truncates to 0
-      {-20, 10, -5, 90, 0, {0, 0, 0, 0}},         // both ends left
-      {20, 110, 80, 130, 0, {0, 0, 0, 0}},        // both ends below
-      {-20, 10, 10, -20, 0, {0, 0, 0, 0}},        // passes outside the top-left corner
-      {90, 120, 120, 90, 0, {0, 0, 0, 0}},        // passes outside the bottom-right corner
+      {10, 20, 30, 40, 1, {20, 40, 10, 30}},    // wholly inside: unchanged
+      {0, 0, 100, 100, 1, {0, 100, 0, 100}},    // along the diagonal, ends on corners
+      {-10, 50, 110, 50, 1, {50, 50, 0, 100}},  // across, both ends moved
+      {-10, 40, 10, 60, 1, {50, 60, 0, 10}},    // in from the left
+      {50, -20, 50, 120, 1, {0, 100, 50, 50}},  // vertical, across
+      {-1, 10, 2, 9, 1, {10, 9, 0, 2}},         // the quotient -1/3 truncates to 0
+      {-20, 10, -5, 90, 0, {0, 0, 0, 0}},       // both ends left
+      {20, 110, 80, 130, 0, {0, 0, 0, 0}},      // both ends below
+      {-20, 10, 10, -20, 0, {0, 0, 0, 0}},      // passes outside the top-left corner
+      {90, 120, 120, 90, 0, {0, 0, 0, 0}},      // passes outside the bottom-right corner
   };
   for (const auto& c : cases) {
     const int16_t sentinel[4] = {-7, -7, -7, -7};
@@ -127,15 +124,15 @@ struct cross_case {
 
 TEST(HalfCramer, Table) {
   const cross_case cases[] = {
-      {0, 0, 10, 0, 5, -5, 5, 5, 0, 5, 0},        // crossing in the middle
-      {0, 0, 10, 0, 0, -5, 0, 5, 0, 0, 0},        // t = 0: at the first end
-      {0, 0, 10, 0, 10, 7, 10, 9, 0, 10, 0},      // t = 1: at the second end, line beyond its pair
-      {0, 0, 10, 10, -3, 3, 3, -3, 0, 0, 0},      // diagonal, t = 0
-      {0, 0, 10, 0, 11, -5, 11, 5, 1, 0, 0},      // past the second end
-      {0, 0, 10, 0, -1, -5, -1, 5, 1, 0, 0},      // before the first end
-      {0, 0, 10, 0, 0, 3, 10, 3, -1, 0, 0},       // parallel
-      {0, 0, 0, 0, 0, 3, 10, 3, -1, 0, 0},        // degenerate segment
-      {-10, 0, 0, 0, -4, -1, -1, 9, 0, -3, 0},    // x = -3.7: plus 0.5, truncated to -3
+      {0, 0, 10, 0, 5, -5, 5, 5, 0, 5, 0},      // crossing in the middle
+      {0, 0, 10, 0, 0, -5, 0, 5, 0, 0, 0},      // t = 0: at the first end
+      {0, 0, 10, 0, 10, 7, 10, 9, 0, 10, 0},    // t = 1: at the second end, line beyond its pair
+      {0, 0, 10, 10, -3, 3, 3, -3, 0, 0, 0},    // diagonal, t = 0
+      {0, 0, 10, 0, 11, -5, 11, 5, 1, 0, 0},    // past the second end
+      {0, 0, 10, 0, -1, -5, -1, 5, 1, 0, 0},    // before the first end
+      {0, 0, 10, 0, 0, 3, 10, 3, -1, 0, 0},     // parallel
+      {0, 0, 0, 0, 0, 3, 10, 3, -1, 0, 0},      // degenerate segment
+      {-10, 0, 0, 0, -4, -1, -1, 9, 0, -3, 0},  // x = -3.7: plus 0.5, truncated to -3
       {-32768, -32768, 32767, 32767, -32768, 32767, 32767, -32768, 0, 0, 0},  // full-range input
   };
   for (const auto& c : cases) {

@@ -93,13 +93,8 @@ TEST_F(MapTest, FindNewIdTakesTheLowestFreeTag) {
     std::vector<short> line_tags, sector_tags;
     short expected;
   } cases[] = {
-      {{}, {}, 1},
-      {{0, 0}, {0}, 1},
-      {{1, 4}, {2}, 3},
-      {{4, 2}, {1}, 3},
-      {{}, {1}, 2},
-      {{3, 2, 1}, {1, 2, 3}, 4},
-      {{-5, 7}, {}, 1},
+      {{}, {}, 1},  {{0, 0}, {0}, 1},          {{1, 4}, {2}, 3}, {{4, 2}, {1}, 3},
+      {{}, {1}, 2}, {{3, 2, 1}, {1, 2, 3}, 4}, {{-5, 7}, {}, 1},
   };
   for (const auto& c : cases) {
     clear_map();

@@ -157,8 +157,9 @@ TEST_F(MemoryTest, HeapLimitOfTheRealProgram) {
   std::string exe = scratch.install_brackwen();
   run_result r = run_brackwen({"-stest", "mymap"}, scratch.dir, {"BRACKWEN_HEAP_LIMIT=4"}, "", exe);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Fatal error: Out of memory!\nCould not allocate 10 bytes for: PWAD pathname"),
-            std::string::npos);
+  EXPECT_NE(
+      r.err.find("Fatal error: Out of memory!\nCould not allocate 10 bytes for: PWAD pathname"),
+      std::string::npos);
   EXPECT_NE(read_file(scratch.file("error.log")).find("Out of memory!"), std::string::npos);
 }
 
@@ -169,9 +170,14 @@ TEST(SizeText, BytesThenBinaryUnits) {
     uint64_t bytes;
     const char* shown;
   } cases[] = {
-      {0, "0 bytes"},          {1023, "1023 bytes"},     {1024, "1.0 KiB"},
-      {1536, "1.5 KiB"},       {1048576, "1.0 MiB"},     {4294967295ull, "4.0 GiB"},
-      {6442450944ull, "6.0 GiB"}, {68719476736ull, "64.0 GiB"},
+      {0, "0 bytes"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KiB"},
+      {1536, "1.5 KiB"},
+      {1048576, "1.0 MiB"},
+      {4294967295ull, "4.0 GiB"},
+      {6442450944ull, "6.0 GiB"},
+      {68719476736ull, "64.0 GiB"},
   };
   for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.shown) << c.bytes;
 }

@@ -58,7 +58,12 @@ TEST(Records, FieldsSitWhereTheLumpsPutThem) {
   EXPECT_EQ(l.sd2, -1);
 
   uint8_t sector[26];
-  memcpy(sector, "\x00\x00\x80\x00" "FLOOR4_8" "CEIL3_5\0" "\xA0\x00\x09\x00\x02\x00", 26);
+  memcpy(sector,
+         "\x00\x00\x80\x00"
+         "FLOOR4_8"
+         "CEIL3_5\0"
+         "\xA0\x00\x09\x00\x02\x00",
+         26);
   sector_rec s;
   sector_from_bytes(&s, sector);
   EXPECT_EQ(s.ceilingz, 128);
@@ -68,8 +73,8 @@ TEST(Records, FieldsSitWhereTheLumpsPutThem) {
   EXPECT_EQ(s.type, 9);
   EXPECT_EQ(s.trig, 2);
 
-  const uint8_t node[28] = {0x40, 0, 0xC0, 0xFF, 0, 1, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0,
-                            5, 0, 6, 0, 7, 0, 8, 0, 0x05, 0x80, 0x02, 0x00};
+  const uint8_t node[28] = {0x40, 0, 0xC0, 0xFF, 0, 1, 0, 0, 1, 0, 2,    0,    3,    0,
+                            4,    0, 5,    0,    6, 0, 7, 0, 8, 0, 0x05, 0x80, 0x02, 0x00};
   node_rec n;
   node_from_bytes(&n, node);
   EXPECT_EQ(n.x, 64);

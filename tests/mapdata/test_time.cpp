@@ -14,7 +14,8 @@ TEST(Time, ElapsedAcrossTheMinuteWrap) {
   } cases[] = {
       {5940, 5980, 40}, {5940, 5, 65}, {0, 5999, 5999}, {100, 100, 0}, {5999, 0, 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(elapsed_time(c.start, c.now), c.elapsed) << c.start << " " << c.now;
+  for (const auto& c : cases)
+    EXPECT_EQ(elapsed_time(c.start, c.now), c.elapsed) << c.start << " " << c.now;
 }
 
 TEST(Time, HeadlessClockMovesOneHundredthPerRead) {

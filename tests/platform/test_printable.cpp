@@ -11,7 +11,8 @@ TEST(Printable, EscapesControlBytesAndCutsLongText) {
   } cases[] = {
       {"doom.wad", 60, "doom.wad"},
       {"", 60, ""},
-      {"bell\a tab\t esc\x1b[2J del\x7f nl\n", 60, "bell\\x07 tab\\x09 esc\\x1b[2J del\\x7f nl\\x0a"},
+      {"bell\a tab\t esc\x1b[2J del\x7f nl\n", 60,
+       "bell\\x07 tab\\x09 esc\\x1b[2J del\\x7f nl\\x0a"},
       {"c:\\games\\doom", 60, "c:\\games\\doom"},  // a backslash is shown as it is
       {std::string(60, 'x'), 60, std::string(60, 'x')},
       {std::string(61, 'x'), 60, std::string(60, 'x') + "..."},
@@ -23,5 +24,6 @@ TEST(Printable, EscapesControlBytesAndCutsLongText) {
       {"ab\xc3\xa9z", 4, "ab\xc3\xa9..."},
       {"\xe2\x82\xac\xe2\x82\xac", 5, "\xe2\x82\xac..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(host_printable(c.text, c.limit), c.shown) << c.text.substr(0, 80);
+  for (const auto& c : cases)
+    EXPECT_EQ(host_printable(c.text, c.limit), c.shown) << c.text.substr(0, 80);
 }

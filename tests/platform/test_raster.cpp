@@ -16,7 +16,8 @@ struct RasterTest : ::testing::Test {
     std::vector<std::string> out;
     for (int y = 0; y < gr_height; y++)
       for (int x = 0; x < gr_width; x++)
-        if (gr_pixels[y * gr_width + x] != 0) out.push_back(std::to_string(x) + "," + std::to_string(y));
+        if (gr_pixels[y * gr_width + x] != 0)
+          out.push_back(std::to_string(x) + "," + std::to_string(y));
     return out;
   }
   static int px(int x, int y) { return gr_pixels[y * gr_width + x]; }
@@ -65,9 +66,9 @@ TEST_F(RasterTest, ThickLinesAreThreePixelsAcrossTheirMajorAxis) {
   gr_setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   gr_line(10, 10, 12, 10);
   gr_line(30, 20, 30, 21);
-  EXPECT_EQ(lit(), (std::vector<std::string>{"10,9", "11,9", "12,9", "10,10", "11,10", "12,10", "10,11",
-                                             "11,11", "12,11", "29,20", "30,20", "31,20", "29,21",
-                                             "30,21", "31,21"}));
+  EXPECT_EQ(lit(), (std::vector<std::string>{"10,9", "11,9", "12,9", "10,10", "11,10", "12,10",
+                                             "10,11", "11,11", "12,11", "29,20", "30,20", "31,20",
+                                             "29,21", "30,21", "31,21"}));
   gr_line(0, 0, 3, 0);  // the row above the screen is clipped away
   EXPECT_EQ(px(0, 0), 5);
   EXPECT_EQ(px(0, 1), 5);
@@ -97,7 +98,8 @@ TEST_F(RasterTest, XorLinesAndRectanglesUndoThemselvesButBarsAlwaysCopy) {
 TEST_F(RasterTest, RectangleOutline) {
   gr_setcolor(3);
   gr_rectangle(2, 2, 4, 4);
-  EXPECT_EQ(lit(), (std::vector<std::string>{"2,2", "3,2", "4,2", "2,3", "4,3", "2,4", "3,4", "4,4"}));
+  EXPECT_EQ(lit(),
+            (std::vector<std::string>{"2,2", "3,2", "4,2", "2,3", "4,3", "2,4", "3,4", "4,4"}));
 }
 
 TEST_F(RasterTest, ViewPortsMoveTheOriginAndClipOnlyWhenAsked) {
@@ -219,7 +221,8 @@ TEST_F(RasterTest, ColumnsOfVerticalLinesMatchSingleLines) {
       std::vector<uint8_t> lines(gr_pixels, gr_pixels + 64 * 48);
       memset(gr_pixels, 3, 64 * 48);
       gr_vlines(-7, 9, 70, 45, 3);
-      EXPECT_EQ(std::vector<uint8_t>(gr_pixels, gr_pixels + 64 * 48), lines) << mode << " " << style;
+      EXPECT_EQ(std::vector<uint8_t>(gr_pixels, gr_pixels + 64 * 48), lines)
+          << mode << " " << style;
     }
   }
 }

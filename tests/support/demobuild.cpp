@@ -100,7 +100,9 @@ std::string demo_script::file(bool with_end) const {
   return f;
 }
 
-void demo_script::write(const std::string& name, bool with_end) const { write_file(name, file(with_end)); }
+void demo_script::write(const std::string& name, bool with_end) const {
+  write_file(name, file(with_end));
+}
 
 run_result run_demo(const demo_script& script, const std::string& dir,
                     const std::vector<std::string>& args, const std::vector<std::string>& env) {

@@ -42,7 +42,9 @@ struct demo_script {
   demo_script& press(int button = DEMO_LEFT) { return buttons(buttons_held | button); }
   demo_script& release(int button = DEMO_LEFT) { return buttons(buttons_held & ~button); }
   demo_script& click(int button = DEMO_LEFT) { return press(button).release(button); }
-  demo_script& click_at(int px, int py, int button = DEMO_LEFT) { return move_to(px, py).click(button); }
+  demo_script& click_at(int px, int py, int button = DEMO_LEFT) {
+    return move_to(px, py).click(button);
+  }
   // A key: its key code (platform/codes.h; a plain key is its character).
   demo_script& key(int code);
   // Each character a key.

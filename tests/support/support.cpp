@@ -52,7 +52,8 @@ static void keep_demo(const std::vector<std::string>& args, const std::string& c
     write_file(std::string(keep) + "/demo-" + hash + ".rec", bytes);
   }
   // The IWAD the end-to-end demos play on, as the fuzzer's map.
-  if (file_exists(cwd + "/doom.wad")) write_file(std::string(keep) + "/room.wad", read_file(cwd + "/doom.wad"));
+  if (file_exists(cwd + "/doom.wad"))
+    write_file(std::string(keep) + "/room.wad", read_file(cwd + "/doom.wad"));
 }
 
 run_result run_brackwen(const std::vector<std::string>& args, const std::string& cwd,
@@ -60,7 +61,8 @@ run_result run_brackwen(const std::vector<std::string>& args, const std::string&
                         const std::string& exe) {
   keep_demo(args, cwd);
   scratch_dir io;
-  std::string in_name = io.file("stdin"), out_name = io.file("stdout"), err_name = io.file("stderr");
+  std::string in_name = io.file("stdin"), out_name = io.file("stdout"),
+              err_name = io.file("stderr");
   write_file(in_name, input);
   pid_t pid = fork();
   if (pid == 0) {

@@ -165,7 +165,8 @@ std::map<std::string, std::string> map_lumps(const std::string& path, const std:
   std::string bytes = read_file(path);
   std::vector<wad_dir_item> dir = read_wad_dir(path);
   std::map<std::string, std::string> out;
-  for (size_t i : map_entries(dir, marker)) out[dir[i].name] = bytes.substr(dir[i].offset, dir[i].size);
+  for (size_t i : map_entries(dir, marker))
+    out[dir[i].name] = bytes.substr(dir[i].offset, dir[i].size);
   return out;
 }
 
@@ -174,7 +175,8 @@ wad_file map_pwad(const std::string& path, const std::string& marker) {
   std::vector<wad_dir_item> dir = read_wad_dir(path);
   wad_file out;
   out.add(marker);
-  for (size_t i : map_entries(dir, marker)) out.add(dir[i].name, bytes.substr(dir[i].offset, dir[i].size));
+  for (size_t i : map_entries(dir, marker))
+    out.add(dir[i].name, bytes.substr(dir[i].offset, dir[i].size));
   return out;
 }
 

@@ -40,13 +40,13 @@ struct test_map {
   int things = 2;
   int vertexes = 4;
   int linedefs = 4;
-  std::vector<test_side> sides = {{"-", "-", "STARTAN3"}, {"-", "-", "STARTAN3"},
-                                  {"-", "-", "BROWN1"}, {"-", "-", "BROWN1"}};
+  std::vector<test_side> sides = {
+      {"-", "-", "STARTAN3"}, {"-", "-", "STARTAN3"}, {"-", "-", "BROWN1"}, {"-", "-", "BROWN1"}};
   int segs = 4, ssectors = 1, nodes = 1, sectors = 1;
   uint32_t reject_bytes = 1, blockmap_bytes = 12;
   // Lump order after the marker; names may be left out or repeated.
-  std::vector<std::string> order = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+  std::vector<std::string> order = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
   std::string lump(const std::string& name) const;
 };
 void add_map(wad_file& w, const std::string& marker, const test_map& m = test_map());
@@ -66,8 +66,8 @@ std::string pnames_lump(const std::vector<std::string>& names);
 // A small IWAD: TEXTURE1 (and TEXTURE2 when given), PNAMES, patches between
 // P_START and P_END, flats between F_START and F_END, then the maps.
 struct test_iwad {
-  std::vector<test_texture> texture1 = {{"STARTAN3", 64, 128, {0}}, {"BROWN1", 128, 128, {1, 0}},
-                                        {"COMPUTE1", 128, 128, {2}}};
+  std::vector<test_texture> texture1 = {
+      {"STARTAN3", 64, 128, {0}}, {"BROWN1", 128, 128, {1, 0}}, {"COMPUTE1", 128, 128, {2}}};
   std::vector<test_texture> texture2;
   std::vector<std::string> pnames = {"WALL00_1", "WALL01_1", "SW1_1"};
   std::vector<std::string> patches = {"WALL00_1", "WALL01_1", "SW1_1"};

@@ -41,8 +41,8 @@ TEST_F(Textures, IndexSpace) {
   load_textures();
   ASSERT_EQ(wall_textr_max, 8);
   // The blank texture stays first even before a name that sorts below "-".
-  const char* expected[] = {"-", "!EARLY", "AASTINKY", "BROWN1", "COMPUTE1", "MIDBARS1",
-                            "STARTAN3", "ZZWOLF1"};
+  const char* expected[] = {"-",        "!EARLY",   "AASTINKY", "BROWN1",
+                            "COMPUTE1", "MIDBARS1", "STARTAN3", "ZZWOLF1"};
   for (short i = 0; i < 8; i++) EXPECT_EQ(name_of(i), expected[i]) << i;
   texture_rec* t = first_texture;
   for (short i = 0; i < 8; i++, t = t->next) {
@@ -56,8 +56,8 @@ TEST_F(Textures, IndexSpace) {
   struct {
     const char* name;
     short index;
-  } lookups[] = {{"-", 0}, {"startan3", 6}, {"STARTAN3", 6}, {"StArTaN3", 6}, {"zzwolf1", 7},
-                 {"!early", 1}};
+  } lookups[] = {{"-", 0},        {"startan3", 6}, {"STARTAN3", 6},
+                 {"StArTaN3", 6}, {"zzwolf1", 7},  {"!early", 1}};
   for (auto& l : lookups) EXPECT_EQ(find_textr(l.name), l.index) << l.name;
 
   // Unknown names become excess names, once each, after the list.
@@ -123,7 +123,9 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
   iwad.texture1 = {{"STARTAN3"}, {"BROWN1"}, {"COMPUTE1"}};
   use_iwad(iwad);
   test_map m;
-  m.sides = {{"-", "-", "BROWN1"}, {"STARTAN3", "COMPUTE1", "-"}, {"CUSTOM1", "-", "GONE"},
+  m.sides = {{"-", "-", "BROWN1"},
+             {"STARTAN3", "COMPUTE1", "-"},
+             {"CUSTOM1", "-", "GONE"},
              {"AAA", "BROWN1", "CUSTOM1"}};
   wad_file w;
   add_map(w, "E1M1", m);
@@ -135,7 +137,8 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
   auto names = [&] {
     std::vector<std::string> v;
     for (uint32_t i = 0; i < s_size; i++)
-      for (short t : {side_upper(&sidedefs[i]), side_middle(&sidedefs[i]), side_lower(&sidedefs[i])})
+      for (short t :
+           {side_upper(&sidedefs[i]), side_middle(&sidedefs[i]), side_lower(&sidedefs[i])})
         v.push_back(name_of(t));
     return v;
   };
@@ -194,7 +197,8 @@ TEST_F(Textures, PatchAndFlatDirectories) {
 
   ASSERT_EQ(patch_max, 4);
   const char* order[] = {"WALL00_1", "SHARED", "DOOMONLY", "D2ONLY"};
-  for (int i = 0; i < 4; i++) EXPECT_EQ(std::string(patch_list[i].name, strnlen(patch_list[i].name, 8)), order[i]);
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(std::string(patch_list[i].name, strnlen(patch_list[i].name, 8)), order[i]);
   EXPECT_NE(patch_list[1].doom_offset, 0u);
   EXPECT_NE(patch_list[1].doom2_offset, 0u);
   EXPECT_EQ(patch_list[1].doom2_size, 40);
@@ -203,7 +207,8 @@ TEST_F(Textures, PatchAndFlatDirectories) {
 
   ASSERT_EQ(fc_textr_max, 5);
   const char* flats[] = {"AAFLAT", "FLOOR4_8", "NUKAGE1", "SHAREDF", "ZZFLAT"};
-  for (int i = 0; i < 5; i++) EXPECT_EQ(std::string(fc_textures[i].name, strnlen(fc_textures[i].name, 8)), flats[i]);
+  for (int i = 0; i < 5; i++)
+    EXPECT_EQ(std::string(fc_textures[i].name, strnlen(fc_textures[i].name, 8)), flats[i]);
   EXPECT_NE(fc_textures[3].doom_offset, 0u);
   EXPECT_NE(fc_textures[3].doom2_offset, 0u);
   EXPECT_EQ(fc_textures[0].doom_offset, 0u);
@@ -246,15 +251,19 @@ TEST_F(Textures, CatalogFailures) {
        "Can't load \"texture1\" subfile"},
       {"offset outside", "TEXTURE1", le32(1) + le32(1000), false, load_textures,
        "Can't load \"texture1\" subfile"},
-      {"negative patch count", "TEXTURE1", le32(1) + le32(8) + name8("A") + le32(0) + le16(1) + le16(1) + le32(0) + le16(-1),
-       false, load_textures, "Can't load \"texture1\" subfile"},
-      {"cut TEXTURE2", "TEXTURE2", one.substr(0, 9), false, load_textures, "Can't load \"texture2\" subfile"},
+      {"negative patch count", "TEXTURE1",
+       le32(1) + le32(8) + name8("A") + le32(0) + le16(1) + le16(1) + le32(0) + le16(-1), false,
+       load_textures, "Can't load \"texture1\" subfile"},
+      {"cut TEXTURE2", "TEXTURE2", one.substr(0, 9), false, load_textures,
+       "Can't load \"texture2\" subfile"},
       {"no texture in TEXTURE1", "TEXTURE1", le32(0), false, load_textures, ""},
       {"no PNAMES", "PNAMES", "", true, load_pnames, "Can't load \"pnames\" subfile"},
       {"PNAMES count only", "PNAMES", le32(3), false, load_pnames, "Can't load \"pnames\" subfile"},
       {"PNAMES 65536 names", "PNAMES", le32(65536), false, load_pnames, ""},
-      {"no P_START", "P_START", "", true, load_patches_index, "Wall texture patch entries not found"},
-      {"no F_START", "F_START", "", true, load_fc_textures, "Floor/Ceiling texture entries not found"},
+      {"no P_START", "P_START", "", true, load_patches_index,
+       "Wall texture patch entries not found"},
+      {"no F_START", "F_START", "", true, load_fc_textures,
+       "Floor/Ceiling texture entries not found"},
       {"no P_END", "P_END", "", true, load_patches_index, ""},
   };
   for (auto& c : cases) {
@@ -265,7 +274,8 @@ TEST_F(Textures, CatalogFailures) {
   // A patch of more than 65535 bytes.
   reset_editor_state();
   wad_file w = test_iwad().build();
-  auto end = std::find_if(w.lumps.begin(), w.lumps.end(), [](const wad_lump& l) { return l.name == "P_END"; });
+  auto end = std::find_if(w.lumps.begin(), w.lumps.end(),
+                          [](const wad_lump& l) { return l.name == "P_END"; });
   w.lumps.insert(end, {"HUGE", std::string(65536, 'x')});
   w.write(d.file("big.wad"));
   set_string(&iwad, d.file("big.wad"), "Doom IWAD path");

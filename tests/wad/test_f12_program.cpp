@@ -17,7 +17,7 @@ TEST(F12Program, MakesSavesAndQuitsWith99) {
 #ifdef BRACKWEN_SANITIZED
   const std::vector<std::string> maps = {"E1M1", "MAP01"};
 #else
-  const std::vector<std::string> maps = {"E1M1", "E1M5", "E2M8", "E3M3", "MAP01",
+  const std::vector<std::string> maps = {"E1M1",  "E1M5",  "E2M8",  "E3M3",  "MAP01",
                                          "MAP07", "MAP12", "MAP20", "MAP28", "MAP32"};
 #endif
   for (const std::string& m : maps) {
@@ -32,10 +32,12 @@ TEST(F12Program, MakesSavesAndQuitsWith99) {
     std::vector<wad_dir_item> dir = read_wad_dir(d.file("level.wad"));
     ASSERT_EQ(dir.size(), 11u);
     EXPECT_EQ(dir[0].name, m);
-    std::map<std::string, std::string> before = map_lumps(iwad, m), after = map_lumps(d.file("level.wad"), m);
+    std::map<std::string, std::string> before = map_lumps(iwad, m),
+                                       after = map_lumps(d.file("level.wad"), m);
     for (const char* same : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS", "REJECT"})
       EXPECT_TRUE(after[same] == before[same]) << same;
-    for (const char* built : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"}) EXPECT_FALSE(after[built].empty()) << built;
+    for (const char* built : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"})
+      EXPECT_FALSE(after[built].empty()) << built;
     EXPECT_FALSE(file_exists(d.file("exit.wad")));
   }
 }

@@ -56,8 +56,9 @@ TEST_F(Browser, ListingOrderDirectoriesThenWadFiles) {
   for (const char* f : {"b.wad", "A.WAD", "c.txt", "Zz.wad", "longername.wad"})
     write_file(d.file(f), "x");
   build_filelist();
-  const std::vector<std::string> expected = {"/",     "../",   "Alpha/",   "maps.d/",        "zeta/",
-                                             "A.WAD", "b.wad", "iwad.wad", "longername.wad", "Zz.wad"};
+  const std::vector<std::string> expected = {
+      "/",     "../",   "Alpha/",   "maps.d/",        "zeta/",
+      "A.WAD", "b.wad", "iwad.wad", "longername.wad", "Zz.wad"};
   EXPECT_EQ(listed(), expected);
   EXPECT_STREQ(filelist[8].file, "longername.wad");
   free_filelist();
@@ -82,7 +83,8 @@ struct BrowserScreen : Browser {
     y = (short)(y - 3);
     std::string m;
     for (int py = y; py < y + 8; py++)
-      for (int px = x; px < x + 8 * chars; px++) m += px < shot.width && shot.at(px, py) != 0 ? '1' : '0';
+      for (int px = x; px < x + 8 * chars; px++)
+        m += px < shot.width && shot.at(px, py) != 0 ? '1' : '0';
     return m;
   }
   // The same for `text` drawn by the font at the same place.
@@ -97,7 +99,8 @@ struct BrowserScreen : Browser {
     gr_outtextxy(x, y, text.c_str());
     std::string m;
     for (int py = y; py < y + 8; py++)
-      for (int px = x; px < x + 8 * chars; px++) m += px < gr_width && px_at(px, py) != 0 ? '1' : '0';
+      for (int px = x; px < x + 8 * chars; px++)
+        m += px < gr_width && px_at(px, py) != 0 ? '1' : '0';
     return m;
   }
   static int px_at(int x, int y) { return fixture_pixel(x, y); }
@@ -131,7 +134,8 @@ TEST_F(BrowserScreen, OnlyWhatDoesNotFitIsCutAndTheCutIsMarked) {
   for (int c = 0; c < CELLS; c++) {
     bool ink = false;
     for (int row = 0; row < 8; row++)
-      for (int col = 0; col < 8; col++) ink = ink || one[(size_t)(row * 8 * CELLS + 8 * c + col)] == '1';
+      for (int col = 0; col < 8; col++)
+        ink = ink || one[(size_t)(row * 8 * CELLS + 8 * c + col)] == '1';
     cells += ink;
   }
   EXPECT_GT(cells, 60);
@@ -145,12 +149,9 @@ TEST_F(BrowserScreen, OnlyWhatDoesNotFitIsCutAndTheCutIsMarked) {
     int chars;
     const char* shown;
   } cases[] = {
-      {"freedoom1.wad", 13, "freedoom1.wad"},
-      {"freedoom1.wad", 40, "freedoom1.wad"},
-      {"freedoom1.wad", 10, "fre~m1.wad"},
-      {"freedoom2.wad", 10, "fre~m2.wad"},
-      {"mymap_version_a.wad", 12, "myma~n_a.wad"},
-      {"abc", 2, "a~"},
+      {"freedoom1.wad", 13, "freedoom1.wad"},      {"freedoom1.wad", 40, "freedoom1.wad"},
+      {"freedoom1.wad", 10, "fre~m1.wad"},         {"freedoom2.wad", 10, "fre~m2.wad"},
+      {"mymap_version_a.wad", 12, "myma~n_a.wad"}, {"abc", 2, "a~"},
   };
   for (const auto& c : cases) EXPECT_EQ(filelist_cut_name(c.name, c.chars), c.shown) << c.name;
 }
@@ -333,9 +334,11 @@ TEST_F(Browser, APwadWithOneMapLoadsItAtOnce) {
 // The grid's buttons, as the window places them.
 static void grid_button(int slot, short* x, short* y) {
   window_text1(
-      "Original Doom maps\t\nMission\t\nE    1 2 3 4 5 6 7 8 9   \np\ni  1 @ @ @ @ @ @ @ @ @\ns\no  2 "
+      "Original Doom maps\t\nMission\t\nE    1 2 3 4 5 6 7 8 9   \np\ni  1 @ @ @ @ @ @ @ @ @\ns\no "
+      " 2 "
       "@ @ @ @ @ @ @ @ @\nd\ne  3 @ @ @ @ @ @ @ @ @\n\n\nDoom II maps\t\n     0 1 2 3 4 5 6 7 8 9 "
-      "\n\n  0+   @ @ @ @ @ @ @ @ @\n\n 10+ @ @ @ @ @ @ @ @ @ @\n\n 20+ @ @ @ @ @ @ @ @ @ @\n\n 30+ "
+      "\n\n  0+   @ @ @ @ @ @ @ @ @\n\n 10+ @ @ @ @ @ @ @ @ @ @\n\n 20+ @ @ @ @ @ @ @ @ @ @\n\n "
+      "30+ "
       "@ @ @\n\n[Load map now]\t\n",
       1, 0, 0);
   ASSERT_EQ(b.count, 59);
@@ -374,14 +377,14 @@ TEST_F(Browser, TheGridDividerRunsBetweenTheTwoGrids) {
   ASSERT_EQ(shot.size(), 18u + 768u + 640u * 480u);
   auto at = [&](int x, int y) { return (unsigned char)shot[786 + (size_t)y * 640 + x]; };
   short last_doom_x, last_doom_y, first_doom2_x, first_doom2_y;
-  grid_button(26, &last_doom_x, &last_doom_y);    // E3M9
+  grid_button(26, &last_doom_x, &last_doom_y);      // E3M9
   grid_button(27, &first_doom2_x, &first_doom2_y);  // MAP01
   int rows_82 = 0;
   for (int y = last_doom_y; y <= first_doom2_y; y++)
     if (at(last_doom_x, y) == 82 && at(win.left + 10, y) == 82) {
       rows_82++;
-      EXPECT_GT(y, last_doom_y + 8);       // below the last Doom row's buttons
-      EXPECT_LT(y, first_doom2_y - 30);    // above the Doom II title
+      EXPECT_GT(y, last_doom_y + 8);     // below the last Doom row's buttons
+      EXPECT_LT(y, first_doom2_y - 30);  // above the Doom II title
       EXPECT_EQ(at(last_doom_x, y + 1), 86);
     }
   EXPECT_EQ(rows_82, 1);

@@ -103,8 +103,9 @@ TEST_P(FreedoomStartup, Stest) {
   if (!have_freedoom()) GTEST_SKIP() << "no Freedoom";
   const std::string& m = GetParam();
   scratch_dir s;
-  write_file(s.file("brackwen.ini"), m[0] == 'M' ? "map=" + std::to_string(std::stoi(m.substr(3))) + "\n"
-                                                 : "episode=" + m.substr(1, 1) + "\nmission=" + m.substr(3, 1) + "\n");
+  write_file(s.file("brackwen.ini"),
+             m[0] == 'M' ? "map=" + std::to_string(std::stoi(m.substr(3))) + "\n"
+                         : "episode=" + m.substr(1, 1) + "\nmission=" + m.substr(3, 1) + "\n");
   run_result r = run_brackwen({"-stest", "-i", freedoom1, "-i2", freedoom2}, s.dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");

@@ -23,15 +23,14 @@ TEST(FuzzReplay, SeedsAndRegressions) {
   for (const std::string& in : inputs) {
     fs::copy_file(in, s.file("input.wad"), fs::copy_options::overwrite_existing);
     for (bool as_pwad : {false, true}) {
-      std::vector<std::string> args = {"-stest", "-i", s.file("input.wad"), "-i2", s.file("input.wad")};
+      std::vector<std::string> args = {"-stest", "-i", s.file("input.wad"), "-i2",
+                                       s.file("input.wad")};
       if (as_pwad) args.push_back("input.wad");
       run_result r = run_brackwen(args, s.dir, {"DOOMWADDIR=/nonexistent", "DOOMWADPATH="});
       EXPECT_TRUE(r.status == 0 || r.status == 1) << in << " status " << r.status << "\n" << r.err;
       EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << in << "\n" << r.err;
       EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << in << "\n" << r.err;
-      if (r.status == 1) {
-        EXPECT_NE(r.err.find("Fatal error: "), std::string::npos) << in;
-      }
+      if (r.status == 1) { EXPECT_NE(r.err.find("Fatal error: "), std::string::npos) << in; }
     }
   }
 }

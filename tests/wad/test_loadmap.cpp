@@ -100,8 +100,8 @@ TEST_F(LoadMap, ImpossibleMarkers) {
   struct {
     std::string marker;
     bool fatal;
-  } cases[] = {{"MAP33", true}, {"MAP00", true},  {"E4M1", false},  {"e4m9", false},
-               {"E4M0", true},  {"E5M1", true},   {"E0M1", true},   {"E1M0", true},
+  } cases[] = {{"MAP33", true},  {"MAP00", true}, {"E4M1", false},  {"e4m9", false},
+               {"E4M0", true},   {"E5M1", true},  {"E0M1", true},   {"E1M0", true},
                {"map07", false}, {"MAP7", false}, {"E1M10", false}, {"MAP3X", false}};
   for (auto& c : cases) {
     begin_case();
@@ -109,7 +109,8 @@ TEST_F(LoadMap, ImpossibleMarkers) {
     w.add(c.marker);
     add_map(w, "E1M1");
     use_pwad(w);
-    EXPECT_EQ(fatal_message(load_pwad_startup), c.fatal ? "WAD file directory structure corrupt" : "")
+    EXPECT_EQ(fatal_message(load_pwad_startup),
+              c.fatal ? "WAD file directory structure corrupt" : "")
         << c.marker;
   }
 }
@@ -173,8 +174,8 @@ TEST_F(LoadMap, Episode4MapsAreListedNowhereAndNamedInANotice) {
 // The ten lumps may come in any order after the marker; each must be among
 // the ten entries that follow it.
 TEST_F(LoadMap, LumpOrderAndMissingLumps) {
-  const std::vector<std::string> all = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                        "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+  const std::vector<std::string> all = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                        "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
   struct {
     std::vector<std::string> order;
     std::string message;

@@ -96,9 +96,11 @@ TEST(PwadChoice, TheGamesIwadIsNeverWritten) {
   } cases[] = {
       {"Alt-S", {"doom"}, [](demo_script& s) { s.key(KEY_ALT_S).idle(3).key(' '); }},
       {"F12", {"doom"}, [](demo_script& s) { s.key(KEY_F12).idle(3).key(' '); }},
-      {"save as, another spelling", {"mine"},
+      {"save as, another spelling",
+       {"mine"},
        [](demo_script& s) { s.key('s').idle(2).keys("DOOM.WAD\r").idle(3).key(' '); }},
-      {"save as, a link", {"mine"},
+      {"save as, a link",
+       {"mine"},
        [](demo_script& s) { s.key('s').idle(2).keys("link\r").idle(3).key(' '); }},
   };
   for (const auto& t : cases) {
@@ -196,7 +198,8 @@ TEST_F(GameIwad, TheEmergencySaveLeavesTheIwadAlone) {
   made_changes = 1;
   testing::internal::CaptureStderr();
   rescue_map();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Attempting to save map to \"exit.wad\"...Failed.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Attempting to save map to \"exit.wad\"...Failed.\n");
   EXPECT_EQ(read_file(d.file("exit.wad")), before);
 }
 

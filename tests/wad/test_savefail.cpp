@@ -130,9 +130,7 @@ struct SaveFailure : InputTest {
     EXPECT_EQ(made_changes, 1);
     EXPECT_EQ(lines_changed, 1);
     EXPECT_NE(shown.find(message), std::string::npos) << shown;
-    if (!old_bytes.empty()) {
-      EXPECT_EQ(read_file(file), old_bytes);
-    }
+    if (!old_bytes.empty()) { EXPECT_EQ(read_file(file), old_bytes); }
   }
 };
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const lump_names[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                    "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const char* const lump_names[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 // The data of the lumps of a file, in directory order.
 struct wad_contents {
@@ -40,9 +40,7 @@ struct wad_contents {
   }
 };
 
-wad_contents read_wad(const std::string& path) {
-  return {read_file(path), read_wad_dir(path)};
-}
+wad_contents read_wad(const std::string& path) { return {read_file(path), read_wad_dir(path)}; }
 
 class SaveMap : public ::testing::Test {
  protected:
@@ -160,9 +158,7 @@ TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
       EXPECT_EQ(after.dir[i].name, before.dir[i].name);
       EXPECT_EQ(after.dir[i].offset, before.dir[i].offset);
       EXPECT_EQ(after.dir[i].size, before.dir[i].size);
-      if (i != things_at) {
-        EXPECT_EQ(after.data(i), before.data(i)) << before.dir[i].name;
-      }
+      if (i != things_at) { EXPECT_EQ(after.data(i), before.data(i)) << before.dir[i].name; }
     }
     EXPECT_NE(after.data(things_at), before.data(things_at));
     EXPECT_FALSE(file_exists(d.file("inplace.bak")));
@@ -202,13 +198,12 @@ TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
       EXPECT_EQ(after.map_lump("E1M1", lump_names[k]), before.map_lump("E1M1", lump_names[k]))
           << lump_names[k];
     EXPECT_EQ(file_exists(d.file("MYMAP.bak")), with_backup == 1);
-    if (with_backup) {
-      EXPECT_EQ(read_file(d.file("MYMAP.bak")), old_bytes);
-    }
+    if (with_backup) { EXPECT_EQ(read_file(d.file("MYMAP.bak")), old_bytes); }
     EXPECT_FALSE(file_exists(d.file("wad.tmp")));
     // The directory in memory describes the file.
     ASSERT_EQ(pwad_dir_size, after.dir.size());
-    for (size_t i = 0; i < after.dir.size(); i++) EXPECT_EQ(pwad_dir[i].offset, after.dir[i].offset);
+    for (size_t i = 0; i < after.dir.size(); i++)
+      EXPECT_EQ(pwad_dir[i].offset, after.dir[i].offset);
     // And the saved map loads with its new thing.
     ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
     EXPECT_EQ(t_size, 4);
@@ -395,8 +390,9 @@ class EmergencySave : public SaveMap {
 TEST_F(EmergencySave, WithChangesExitWadHoldsTheOneMap) {
   write_file(d.file("exit.wad"), "an old exit.wad");
   add_thing();
-  EXPECT_EXIT(die(1, 0), ::testing::ExitedWithCode(1),
-              "Fatal error: Something broke\nAttempting to save map to \"exit.wad\"...successful.\n");
+  EXPECT_EXIT(
+      die(1, 0), ::testing::ExitedWithCode(1),
+      "Fatal error: Something broke\nAttempting to save map to \"exit.wad\"...successful.\n");
   wad_contents out = read_wad(d.file("exit.wad"));
   ASSERT_EQ(out.dir.size(), 11u);
   EXPECT_EQ(out.dir[0].name, "E1M1");

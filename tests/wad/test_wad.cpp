@@ -46,7 +46,10 @@ TEST_F(Wad, PwadSignatures) {
   struct {
     const char* sig;
     const char* message;
-  } cases[] = {{"PWAD", ""}, {"IWAD", ""}, {"TWAD", ""}, {"PWAF", "WAD file corrupt"},
+  } cases[] = {{"PWAD", ""},
+               {"IWAD", ""},
+               {"TWAD", ""},
+               {"PWAF", "WAD file corrupt"},
                {"TWAX", "WAD file corrupt"}};
   for (auto& c : cases) {
     wad_file w;
@@ -55,9 +58,7 @@ TEST_F(Wad, PwadSignatures) {
     w.write(d.file("p.wad"));
     set_string(&pwad, d.file("p.wad"), "PWAD pathname");
     EXPECT_EQ(fatal_message([] { get_pwad_dir(0); }), c.message) << c.sig;
-    if (*c.message == 0) {
-      EXPECT_EQ(pwad_dir_size, 1u);
-    }
+    if (*c.message == 0) { EXPECT_EQ(pwad_dir_size, 1u); }
   }
 }
 
@@ -137,7 +138,11 @@ TEST_F(Wad, FurtherSearchOrder) {
       {{"a/freedoom1.wad", "b/doom.wad"}, "a", "b", "a/freedoom1.wad", ""},
       {{"b/doom.wad", "c/doom2.wad"}, "", "b:c", "b/doom.wad", "c/doom2.wad"},
       {{"c/doom2.wad", "sys/freedoom1.wad"}, "", "x::c", "sys/freedoom1.wad", "c/doom2.wad"},
-      {{"sys/freedoom2.wad", "sys/freedoom1.wad"}, "", "", "sys/freedoom1.wad", "sys/freedoom2.wad"},
+      {{"sys/freedoom2.wad", "sys/freedoom1.wad"},
+       "",
+       "",
+       "sys/freedoom1.wad",
+       "sys/freedoom2.wad"},
   };
   for (auto& c : cases) {
     reset_editor_state();
@@ -176,15 +181,21 @@ TEST_F(Wad, FurtherSearchOrder) {
 // and the console names it and the file used instead.
 TEST_F(Wad, ConfiguredPathNotFoundIsReported) {
   struct {
-    std::string doom, doom2;  // configured, relative to the scratch dir; "" none
+    std::string doom, doom2;           // configured, relative to the scratch dir; "" none
     std::vector<std::string> further;  // IWADs in $DOOMWADDIR
-    std::string out;  // with "<dir>" for the scratch dir
+    std::string out;                   // with "<dir>" for the scratch dir
   } cases[] = {
-      {"missing/doom.wad", "", {"doom.wad"},
+      {"missing/doom.wad",
+       "",
+       {"doom.wad"},
        "Doom IWAD not found at: <dir>/missing/doom.wad\nUsing instead: <dir>/further/doom.wad\n"},
-      {"", "empty", {"freedoom2.wad"},
+      {"",
+       "empty",
+       {"freedoom2.wad"},
        "Doom II IWAD not found at: <dir>/empty\nUsing instead: <dir>/further/freedoom2.wad\n"},
-      {"missing", "have/doom2.wad", {},
+      {"missing",
+       "have/doom2.wad",
+       {},
        "Doom IWAD not found at: <dir>/missing\nNo other Doom IWAD found.\n"},
       // Found where configured, or nothing configured: nothing to say.
       {"have/doom.wad", "have", {"doom.wad"}, ""},
@@ -234,7 +245,8 @@ TEST_F(Wad, CurrentDirectoryWhenNothingConfigured) {
 TEST_F(Wad, GermanDoom2) {
   auto maps = [](int first, int last) {
     std::vector<std::string> v;
-    for (int m = first; m <= last; m++) v.push_back("MAP" + std::string(m < 10 ? "0" : "") + std::to_string(m));
+    for (int m = first; m <= last; m++)
+      v.push_back("MAP" + std::string(m < 10 ? "0" : "") + std::to_string(m));
     return v;
   };
   struct {
@@ -335,7 +347,8 @@ TEST(WadStartup, FindsFreedoomWithoutConfiguration) {
   scratch_dir s;
   run_result r = run_brackwen({"-stest"}, s.dir, {"DOOMWADDIR=", "DOOMWADPATH="});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Doom IWAD located: /usr/share/games/doom/freedoom1.wad\n"), std::string::npos)
+  EXPECT_NE(r.out.find("Doom IWAD located: /usr/share/games/doom/freedoom1.wad\n"),
+            std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Doom II IWAD located: /usr/share/games/doom/freedoom2.wad\n"),
             std::string::npos)
@@ -373,7 +386,8 @@ TEST(WadStartup, BadPwadOnCommandLine) {
   };
   for (auto& c : cases) {
     write_file(s.file("bad.wad"), c.bytes);
-    run_result r = run_brackwen({"-stest", "-i", s.dir, "bad.wad"}, s.dir, {"DOOMWADDIR=/nonexistent"});
+    run_result r =
+        run_brackwen({"-stest", "-i", s.dir, "bad.wad"}, s.dir, {"DOOMWADDIR=/nonexistent"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Fatal error: " + c.message + "\n"), std::string::npos) << r.err;
   }
