@@ -63,7 +63,10 @@ void host_mouse_moved(int x, int y) {
   }
 }
 
-void input_keep_pointer(void) { host_mouse_moved(read_x, read_y); }
+void input_program_pointer(int* x, int* y) {
+  *x = read_x;
+  *y = read_y;
+}
 
 int host_mouse_buttons(void) {
   if (!button_changes.empty()) {

@@ -30,6 +30,7 @@ static SDL_Rect windowed = {0, 0, 0, 0};
 // (the pointer's place, the window manager) and for waiting on events.
 static Display* x_display = nullptr;
 static Window x_window = 0;
+static uint32_t settle_until = 0;  // see settling()
 
 const char* sdl_video_error(void) { return video_error.c_str(); }
 
@@ -98,6 +99,7 @@ bool sdl_video_open(int width, int height) {
   }
   shown = false;
   full_by_hand = false;
+  settle_until = 0;
   opened_at = SDL_GetTicks();
   return true;
 }
@@ -175,6 +177,30 @@ static void follow_host_pointer(void) {
   input_note_pointer((int)std::floor(lx), (int)std::floor(ly));
 }
 
+// For a second after Alt+Enter the window manager may still be moving and
+// sizing the window (and SDL moves the host pointer to keep its place in
+// the window): meanwhile every change puts the host pointer back under the
+// program's pointer, which keeps its pixel of the picture, and the motion
+// those moves report is not the user's.  At the end the host pointer is
+// put there once more.
+static bool settling(void) { return settle_until != 0 && (int32_t)(SDL_GetTicks() - settle_until) < 0; }
+
+static void keep_program_pointer(void) {
+  int x = 0, y = 0, wx = 0, wy = 0;
+  input_program_pointer(&x, &y);
+  SDL_RenderLogicalToWindow(renderer, (float)x + 0.5f, (float)y + 0.5f, &wx, &wy);
+  SDL_WarpMouseInWindow(window, wx, wy);
+  input_note_pointer(x, y);
+}
+
+// The window moved or changed its size.
+static void picture_moved(void) {
+  if (settling())
+    keep_program_pointer();
+  else
+    follow_host_pointer();
+}
+
 static bool full_screen(void) {
   return full_by_hand || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
@@ -236,10 +262,9 @@ static void toggle_full_screen(void) {
     SDL_SetWindowSize(window, d.w, d.h);
     SDL_RaiseWindow(window);
   }
-  // The program's pointer stays on its pixel of the picture, and the host
-  // pointer goes there (SDL alone would keep its place in the window).
-  input_keep_pointer();
-  follow_host_pointer();
+  keep_program_pointer();
+  settle_until = SDL_GetTicks() + 1000;
+  if (settle_until == 0) settle_until = 1;
 }
 
 // A window made smaller than the mode at scale 1 (where no window manager
@@ -364,10 +389,10 @@ static void handle(const SDL_Event& e, bool* exposed) {
         // SDL_QUIT follows for the last window; deliver one Escape only.
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         keep_minimum_size();
-        follow_host_pointer();
+        picture_moved();
         *exposed = true;
       } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
-        follow_host_pointer();
+        picture_moved();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  e.window.event == SDL_WINDOWEVENT_RESTORED) {
         *exposed = true;
@@ -391,7 +416,7 @@ static void handle(const SDL_Event& e, bool* exposed) {
     case SDL_TEXTINPUT: text_input(e.text.text); break;
     case SDL_MOUSEMOTION:
       // With a logical size set, SDL gives positions in framebuffer pixels.
-      input_note_pointer(e.motion.x, e.motion.y);
+      if (!settling()) input_note_pointer(e.motion.x, e.motion.y);
       held_buttons = button_bits(e.motion.state);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -401,7 +426,7 @@ static void handle(const SDL_Event& e, bool* exposed) {
                 : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                        : 0;
       if (bit == 0) break;
-      input_note_pointer(e.button.x, e.button.y);
+      if (!settling()) input_note_pointer(e.button.x, e.button.y);
       held_buttons = e.type == SDL_MOUSEBUTTONDOWN ? (held_buttons | bit) : (held_buttons & ~bit);
       input_note_buttons(held_buttons);
       break;
@@ -411,6 +436,10 @@ static void handle(const SDL_Event& e, bool* exposed) {
 }
 
 void sdl_video_events(int wait_ms, bool* exposed) {
+  if (settle_until != 0 && !settling()) {
+    settle_until = 0;
+    keep_program_pointer();
+  }
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {

@@ -29,9 +29,8 @@ int sdl_video_shift_state(void);
 // The input layer (platform/input.cpp), told by the window's events.
 void input_note_pointer(int x, int y);
 void input_note_buttons(int buttons);
-// The picture moved or was scaled under the pointers (full screen and
-// back): the host pointer is put under the program's pointer again.
-void input_keep_pointer(void);
+// Where the program's pointer is, as the motion read last left it.
+void input_program_pointer(int* x, int* y);
 // Applies the next scripted input step (headless polls).
 void input_script_step(void);
 

@@ -131,6 +131,24 @@ void scheduler_times(pid_t pid, double* cpu, double* wait) {
   *wait = queued;
 }
 
+// A viewable window named "Brackwen" under `w` (two levels down, where a
+// window manager's frame holds it), or 0.
+Window find_viewable(Window w, int depth) {
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && found == 0; i++) {
+    int cw, ch;
+    if (window_name(children[i]) == "Brackwen" && window_size(children[i], &cw, &ch))
+      found = children[i];
+    else if (depth < 2)
+      found = find_viewable(children[i], depth + 1);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 int launch(int argc, char** argv) {
   double watch = 1000;
   const char* log = "/dev/null";
@@ -164,15 +182,16 @@ int launch(int argc, char** argv) {
 
   std::set<Window> mapped;  // "Brackwen" windows mapped so far
   Window shown = 0;
-  double mapped_at = -1, frame_at = -1, cpu = -1, queued = -1;
+  double mapped_at = -1, frame_at = -1, cpu = -1, queued = -1, next_scan = 100;
   for (;;) {
     while (XPending(dpy)) {
       XEvent e;
       XNextEvent(dpy, &e);
       if (e.type == CreateNotify) {
         // Watch every new top-level window: its own map events reach us
-        // even after a window manager has put it into a frame.
-        XSelectInput(dpy, e.xcreatewindow.window, StructureNotifyMask);
+        // even after a window manager has put it into a frame, and a
+        // frame's tell of the window put into it.
+        XSelectInput(dpy, e.xcreatewindow.window, StructureNotifyMask | SubstructureNotifyMask);
       } else if (e.type == MapNotify) {
         Window w = e.xmap.window;
         if (window_name(w) == "Brackwen" && mapped.insert(w).second) {
@@ -189,6 +208,17 @@ int launch(int argc, char** argv) {
         // The shown window went away: the replacement, if any, is the one.
         shown = 0;
         frame_at = -1;
+      }
+    }
+    if (shown == 0 && mapped.empty() && now_ms() - t0 > next_scan) {
+      // Events can be missed when the window was mapped before we watched
+      // it: look for it in the tree as well.
+      next_scan += 100;
+      Window w = find_viewable(root, 0);
+      if (w != 0) {
+        mapped.insert(w);
+        mapped_at = now_ms() - t0;
+        printf("found 0x%lx %.0f\n", (unsigned long)w, mapped_at);
       }
     }
     if (shown == 0 && !mapped.empty()) {
