@@ -183,7 +183,9 @@ static void follow_host_pointer(void) {
 // program's pointer, which keeps its pixel of the picture, and the motion
 // those moves report is not the user's.  At the end the host pointer is
 // put there once more.
-static bool settling(void) { return settle_until != 0 && (int32_t)(SDL_GetTicks() - settle_until) < 0; }
+static bool settling(void) {
+  return settle_until != 0 && (int32_t)(SDL_GetTicks() - settle_until) < 0;
+}
 
 static void keep_program_pointer(void) {
   int x = 0, y = 0, wx = 0, wy = 0;
