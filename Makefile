@@ -41,7 +41,7 @@ fuzz: deps
 fuzz-replay: fuzz
 	@for t in wad demo ini; do \
 	  scripts/fuzz.sh $$t -runs=0 >$(FUZZBUILD)/replay-$$t.log 2>&1 || { cat $(FUZZBUILD)/replay-$$t.log; exit 1; }; \
-	  echo "fuzz_$$t: $$(tail -n 1 $(FUZZBUILD)/replay-$$t.log)"; \
+	  echo "fuzz_$$t: $$(grep -a '^Done' $(FUZZBUILD)/replay-$$t.log)"; \
 	done
 
 bench: build
