@@ -4,7 +4,8 @@
 // takes under 16 ms and a wire frame under 8 ms.
 //
 //   bench_threed [directory]   with a directory, also writes the three
-//                              pictures of MAP01 and MAP12 there as TGA files
+//                              pictures of MAP01 (from the start and closer)
+//                              and MAP12 there as TGA files
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -131,7 +132,15 @@ int main(int argc, char** argv) {
         gr_set_palette(i, 4 * pal[3 * i], 4 * pal[3 * i + 1], 4 * pal[3 * i + 2]);
     fclose(f);
   }
-  if (dir != nullptr && open_map(wad, 1)) pictures(dir, "MAP01");
+  if (dir != nullptr && open_map(wad, 1)) {
+    pictures(dir, "MAP01");
+    // Closer, lower and turned a little: at the map view's zoom 1/2.
+    scale3d = start_zoom(1);
+    phi = -65 * M_PI / 180;
+    theta = -80 * M_PI / 180;
+    Set3D();
+    pictures(dir, "MAP01_close");
+  }
   if (!open_map(wad, 12)) {
     printf("bench_threed: MAP12 not found\n");
     return 1;
@@ -139,8 +148,9 @@ int main(int argc, char** argv) {
   set_viewer();
   int32_t facing = 0;
   for (int32_t i = 0; i < panelNum; i++) facing += panel_faces_viewer(&panelArray[i]);
-  printf("bench_threed: MAP12, %u lines, %d panels (%d facing the viewer), 1024x768, from (%d,%d)\n",
-         l_size, panelNum, facing, (int)x_offset, (int)y_offset);
+  printf(
+      "bench_threed: MAP12, %u lines, %d panels (%d facing the viewer), 1024x768, from (%d,%d)\n",
+      l_size, panelNum, facing, (int)x_offset, (int)y_offset);
 
   const int runs = 200;
   render_mode = 1;
@@ -151,17 +161,21 @@ int main(int argc, char** argv) {
   report("wire frame", measure(runs, [](int) { render_wireframe(); }), 8);
   // A rotating drag: a turn of 2 pixels and a new filled frame per step.
   solid = 1;
-  report("drag step, filled (turn, project, draw)", measure(runs, [](int) {
-           theta -= 2 / 150.0;
-           Set3D();
-           render_solid();
-         }),
+  report("drag step, filled (turn, project, draw)",
+         measure(runs,
+                 [](int) {
+                   theta -= 2 / 150.0;
+                   Set3D();
+                   render_solid();
+                 }),
          16);
-  report("drag step, wire frame", measure(runs, [](int) {
-           theta -= 2 / 150.0;
-           Set3D();
-           render_wireframe();
-         }),
+  report("drag step, wire frame",
+         measure(runs,
+                 [](int) {
+                   theta -= 2 / 150.0;
+                   Set3D();
+                   render_wireframe();
+                 }),
          8);
   if (dir != nullptr) {
     theta = -M_PI / 2;

@@ -22,8 +22,7 @@ bool child_valid(uint16_t parent, uint16_t child) {
 }
 
 // Nodes and subsectors below a child reference (the child itself counted).
-static void count_child(uint16_t parent, uint16_t child, int32_t* node_total,
-                        int32_t* ssec_total) {
+static void count_child(uint16_t parent, uint16_t child, int32_t* node_total, int32_t* ssec_total) {
   if (!child_valid(parent, child)) return;
   if (child_is_ssector(child)) {
     (*ssec_total)++;

@@ -2,6 +2,7 @@
 // and the mouse controls.
 #include "preview3d/threed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -216,8 +217,7 @@ void DrawTo(double x, double y, double z) {
 
 void DrawAxes(void) {
   const double reach = 8192;
-  static const int colours[3] = {THREED_COLOUR_X_AXIS, THREED_COLOUR_Y_AXIS,
-                                 THREED_COLOUR_Z_AXIS};
+  static const int colours[3] = {THREED_COLOUR_X_AXIS, THREED_COLOUR_Y_AXIS, THREED_COLOUR_Z_AXIS};
   for (int axis = 0; axis < 3; axis++) {
     double from[3] = {x_offset, y_offset, z_offset};
     double to[3] = {x_offset, y_offset, z_offset};
@@ -304,8 +304,7 @@ void render_wireframe(void) {
   for (int32_t i = 0; i < panelNum; i++) TransformPanel(&panelArray[i]);
   clear_picture();
   gr_setcolor(THREED_COLOUR_OUTLINE);
-  for (int32_t k = 0; k < panelNum; k++)
-    outline(&panelArray[backwards ? panelNum - 1 - k : k]);
+  for (int32_t k = 0; k < panelNum; k++) outline(&panelArray[backwards ? panelNum - 1 - k : k]);
   backwards = !backwards;
 }
 
@@ -323,11 +322,11 @@ static short probe(int16_t e, int32_t v) {
 
 short closest_panel(const panel_rec* p, const panel_rec* q) {
   struct test {
-    int16_t ex, ey;              // the end point
-    const panel_rec* other;      // the wall it is tested against
-    short answer;                // 0 for P's ends, 1 for Q's
-  } tests[4] = {{p->x1, p->y1, q, 0}, {p->x2, p->y2, q, 0}, {q->x1, q->y1, p, 1},
-                {q->x2, q->y2, p, 1}};
+    int16_t ex, ey;          // the end point
+    const panel_rec* other;  // the wall it is tested against
+    short answer;            // 0 for P's ends, 1 for Q's
+  } tests[4] = {
+      {p->x1, p->y1, q, 0}, {p->x2, p->y2, q, 0}, {q->x1, q->y1, p, 1}, {q->x2, q->y2, p, 1}};
   for (const test& t : tests) {
     short sx = probe(t.ex, vx), sy = probe(t.ey, vy);
     short ix, iy;
@@ -365,8 +364,14 @@ void render_solid(void) {
     if (solid) panel_keys(p);
   }
   if (solid) {
-    // Nearest first: a panel moves ahead of one that may be farther; where
-    // their ranges overlap, the walls themselves are asked.
+    // Nearest first.  The list is put in order of the near keys, then each
+    // panel moves ahead of those that may be farther: where their key ranges
+    // overlap, the walls themselves are asked.  (Started from the array's
+    // order, the insertion pass alone takes thousands of steps per panel on
+    // a big map.)
+    std::stable_sort(list, list + count, [](uint32_t a, uint32_t b) {
+      return panelArray[a].near_key < panelArray[b].near_key;
+    });
     for (int32_t k = 1; k < count; k++) {
       uint32_t pi = list[k];
       const panel_rec* p = &panelArray[pi];

@@ -14,10 +14,10 @@
 #include <cstdint>
 
 struct panel_rec {
-  int16_t x1, x2, y1, y2;  // map position of the wall's start and end
-  int16_t z1, z2;          // bottom and top height (z1 may be the larger)
-  int16_t nx, ny;          // a point behind the wall, for the facing test
-  int32_t corners[4][2];   // screen positions of (1, z1), (1, z2), (2, z2), (2, z1)
+  int16_t x1, x2, y1, y2;   // map position of the wall's start and end
+  int16_t z1, z2;           // bottom and top height (z1 may be the larger)
+  int16_t nx, ny;           // a point behind the wall, for the facing test
+  int32_t corners[4][2];    // screen positions of (1, z1), (1, z2), (2, z2), (2, z1)
   float near_key, far_key;  // the smaller and the larger end key of the filled picture
 };
 

@@ -34,8 +34,8 @@ TEST_F(Debug, SteppingWrapsRound) {
     short current, step;
     uint16_t count;
     short want;
-  } cases[] = {{0, 1, 3, 1}, {2, 1, 3, 0}, {0, -1, 3, 2}, {1, -1, 3, 0}, {0, 1, 1, 0},
-               {0, 1, 0, 0}, {5, 1, 3, 0}};
+  } cases[] = {{0, 1, 3, 1}, {2, 1, 3, 0}, {0, -1, 3, 2}, {1, -1, 3, 0},
+               {0, 1, 1, 0}, {0, 1, 0, 0}, {5, 1, 3, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(step_wrap(c.current, c.step, c.count), c.want)
         << c.current << " by " << c.step << " of " << c.count;
@@ -106,9 +106,10 @@ TEST_F(Debug, TheTreeWalksText) {
   rooms(2);
   char right[128], left[128], seg_line[256];
   walk_text(0, right, left, sizeof right);
-  EXPECT_EQ(std::string(right),
-            "Node #0 Contains: Right: Sub Sector #" + std::to_string(child_index(nodes[0].right_child)));
-  EXPECT_EQ(std::string(left), "Left: Sub Sector #" + std::to_string(child_index(nodes[0].left_child)));
+  EXPECT_EQ(std::string(right), "Node #0 Contains: Right: Sub Sector #" +
+                                    std::to_string(child_index(nodes[0].right_child)));
+  EXPECT_EQ(std::string(left),
+            "Left: Sub Sector #" + std::to_string(child_index(nodes[0].left_child)));
   ssec_text(0, seg_line, sizeof seg_line);
   std::string want = "SSec #0: (" + std::to_string(ssectors[0].count) + " segs)";
   for (int i = 0; i < ssectors[0].count; i++) {
@@ -123,10 +124,11 @@ TEST_F(Debug, TheTreeWalksText) {
   walk_text(root, right, left, sizeof right);
   bool right_node = !child_is_ssector(nodes[root].right_child);
   std::string node_side = right_node ? right : left;
-  EXPECT_NE(node_side.find("Node #" + std::to_string(right_node ? nodes[root].right_child
-                                                                  : nodes[root].left_child) +
-                           " (0 more), 2 Sub Sectors"),
-            std::string::npos)
+  EXPECT_NE(
+      node_side.find("Node #" +
+                     std::to_string(right_node ? nodes[root].right_child : nodes[root].left_child) +
+                     " (0 more), 2 Sub Sectors"),
+      std::string::npos)
       << node_side;
 }
 
@@ -135,7 +137,7 @@ TEST_F(Debug, TheTreeWalksText) {
 TEST_F(Debug, BrokenTreesAreNotFollowed) {
   rooms(3);
   uint16_t root = (uint16_t)(n_size - 1);
-  nodes[0].right_child = root;        // a loop back up
+  nodes[0].right_child = root;         // a loop back up
   nodes[0].left_child = 0x8000 | 999;  // no such subsector
   node_counts c{};
   count_node(root, &c);

@@ -52,7 +52,9 @@ struct PreviewLoop : LoopTest {
       for (int x = l; x <= r; x++) n += px(x, y) == c;
     return n;
   }
-  static std::string screen() { return std::string((const char*)gr_pixels, (size_t)gr_width * gr_height); }
+  static std::string screen() {
+    return std::string((const char*)gr_pixels, (size_t)gr_width * gr_height);
+  }
 };
 
 struct view_state {

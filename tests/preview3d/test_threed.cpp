@@ -94,8 +94,8 @@ TEST_F(ThreeD, PanelsOfEachKindOfLine) {
   line(0, 400, 100, 400, side(low), side(high));
   build_panels();
   std::vector<panel_case> want = {
-      {0, 0, 100, 0, 0, 128},       {0, 50, 100, 50, 32, 96},     {0, 400, 100, 400, 32, 96},
-      {100, 400, 0, 400, 32, 96},   {0, 400, 100, 400, 32, 0},    {0, 400, 100, 400, 96, 128},
+      {0, 0, 100, 0, 0, 128},     {0, 50, 100, 50, 32, 96},  {0, 400, 100, 400, 32, 96},
+      {100, 400, 0, 400, 32, 96}, {0, 400, 100, 400, 32, 0}, {0, 400, 100, 400, 96, 128},
   };
   EXPECT_EQ(panels(), want);
   // The array ends with an uncounted all-zero panel.
@@ -118,7 +118,8 @@ TEST_F(ThreeD, EmptyAndMarkedOnlyPictures) {
   short* owner = list;
   marked_lines = &owner;
   build_panels();
-  EXPECT_EQ(panels(), (std::vector<panel_case>{{0, 300, 100, 300, 0, 128}, {0, 100, 100, 100, 0, 128}}));
+  EXPECT_EQ(panels(),
+            (std::vector<panel_case>{{0, 300, 100, 300, 0, 128}, {0, 100, 100, 100, 0, 128}}));
   list[0] = 0;  // nothing marked: every line
   build_panels();
   EXPECT_EQ(panelNum, 4);
@@ -250,7 +251,8 @@ TEST_F(ThreeD, NearWallsHideFarWalls) {
       int edge_y = (int)std::lround(f[0][1] + t * (f[3][1] - f[0][1]));
       ASSERT_GT(edge_y, n[1][1] + 2);
       ASSERT_LT(edge_y, n[0][1] - 2);
-      EXPECT_EQ(px(mx, edge_y), 252) << "turn " << turn << (near_first ? " near first" : " far first");
+      EXPECT_EQ(px(mx, edge_y), 252)
+          << "turn " << turn << (near_first ? " near first" : " far first");
       // Beside the near wall the far wall's edge shows.
       EXPECT_EQ(px(f[0][0] + 2, f[0][1] + (f[3][1] - f[0][1]) * 2 / (f[3][0] - f[0][0])), 255);
       free_panels();
