@@ -1,4 +1,5 @@
 // The node and subsector inspection views driven by scripted keys.
+#include "app/loop_setup.h"
 #include "app/mainloop.h"
 #include "bsp/debug.h"
 #include "bsp/nodes.h"
@@ -68,6 +69,24 @@ TEST_F(DebugView, TheSubsectorViewWrapsRound) {
   EXPECT_GT(count(255, 0, 42, 639, 466), 100);
 }
 
+TEST_F(DebugView, LightingTheSegsStopsAtAKeyWhichIsUsedUp) {
+  test_ssec = 0;
+  // While it runs, one seg is lit in 96.
+  host_script_key('t');
+  for (int i = 0; i < 10; i++) host_script_idle();
+  EXPECT_THROW(seg_test(), input_ended);
+  EXPECT_GT(count(96, 0, 42, 639, 466), 100);
+
+  host_script_key('t');
+  for (int i = 0; i < 150; i++) host_script_idle();  // three segs' turns
+  host_script_key('x');
+  host_script_key('q');
+  EXPECT_EQ(seg_test(), 'q');
+  EXPECT_EQ(test_ssec, 0);
+  // The subsector is drawn again in its own colours: none left lit.
+  EXPECT_EQ(count(96, 0, 42, 639, 466), 0);
+}
+
 TEST_F(DebugView, TheTreeWalkGoesDownToASubsector) {
   uint16_t root = (uint16_t)(n_size - 1);
   test_node = (short)root;
@@ -131,6 +150,53 @@ TEST_F(DebugView, WithoutNodesTheViewsOnlyShowTheMap) {
   }
   EXPECT_EQ(run(seg_test, {',', '.', 'q'}), 'q');
   EXPECT_EQ(run(node_test, {',', '.', 'q'}), 'q');
+}
+
+// In the editor: F11 opens the tree walk at the root with a test level, and
+// does nothing without one.
+struct DebugLoop : LoopTest {
+  void SetUp() override {
+    LoopTest::SetUp();
+    build_shown = quiet_build_display;
+    // A second room beside the loop's own: one node, two subsectors.
+    short v[4] = {fixture_vertex(200, -100), fixture_vertex(200, 100), fixture_vertex(300, 100),
+                  fixture_vertex(300, -100)};
+    short s = fixture_sector(0, 128);
+    for (int k = 0; k < 4; k++) fixture_line(v[k], v[(k + 1) % 4], fixture_sidedef(s), -1);
+    max_vertex = v_size;
+    char report[NODE_REPORT_MAX];
+    const char* failure = nullptr;
+    ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
+  }
+  void TearDown() override {
+    DebugView::free_nodes_tables();
+    testmode = 0;
+    edit_mode = 0;
+    LoopTest::TearDown();
+  }
+};
+
+TEST_F(DebugLoop, F11WalksTheTreeWithATestLevel) {
+  edit_mode = MODE_LINES;
+  keys({KEY_F11});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(edit_mode, MODE_LINES);
+
+  testmode = 1;
+  // Down the right children from the root to a subsector, then "." once
+  // more in the subsector view.
+  uint16_t n = (uint16_t)(n_size - 1), steps = 1;
+  while (!child_is_ssector(nodes[n].right_child)) {
+    n = nodes[n].right_child;
+    steps++;
+  }
+  uint16_t leaf = child_index(nodes[n].right_child);
+  host_script_key(KEY_F11);
+  for (int i = 0; i < steps + 1; i++) host_script_key('.');
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(test_node, n);
+  EXPECT_EQ(edit_mode, MODE_SEG_TEST);
+  EXPECT_EQ(test_ssec, (leaf + 1) % ss_size);
 }
 
 }  // namespace

@@ -98,6 +98,15 @@ TEST_F(PreviewLoop, TheMouseTurnsMovesAndZooms) {
   }
 }
 
+TEST_F(PreviewLoop, TheViewMenuOpensIt) {
+  EXPECT_EQ(item_state(MENU_VIEW, '#'), ITEM_NORMAL);
+  keys({KEY_ALT_V, KEY_UP, KEY_ENTER});  // the last item, "-*3D preview>Shift-3"
+  for (int i = 0; i < 3; i++) host_script_idle();
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(panelNum, 4);
+  EXPECT_GT(count(236, 0, 1, 639, 40), 20000);
+}
+
 TEST_F(PreviewLoop, AControlGoesToTheButtonPressedOnIt) {
   keys({'#'});
   host_script_idle();

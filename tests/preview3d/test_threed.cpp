@@ -74,6 +74,18 @@ TEST_F(ThreeD, TheZoomStartsAtTheMapViewsMagnification) {
   } cases[] = {{0, 277}, {1, 0}, {2, -277}, {4, -832}, {7, -1272}};
   for (const auto& c : cases) EXPECT_EQ(start_zoom(c.scale), c.zoom) << "scale " << c.scale;
   EXPECT_NEAR(std::pow(1.0025, start_zoom(4)), 1.0 / 8, 0.001);
+  // The bar shows it as 168, centred under "Zoom", in colour 254.
+  view(-90, -45, start_zoom(4));
+  clear_screen();
+  draw_control_bar();
+  const std::string shown = "168";
+  int x0 = 639 * 5 / 6 - 4 * (int)shown.size();
+  for (size_t c = 0; c < shown.size(); c++) {
+    const uint8_t* g = gr_glyph((unsigned char)shown[c]);
+    for (int row = 0; row < 8; row++)
+      for (int col = 0; col < 8; col++)
+        EXPECT_EQ(px(x0 + 8 * (int)c + col, 30 + row) == 254, ((g[row] << col) & 0x80) != 0);
+  }
 }
 
 TEST_F(ThreeD, PanelsOfEachKindOfLine) {
