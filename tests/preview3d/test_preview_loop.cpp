@@ -202,6 +202,24 @@ TEST_F(PreviewLoop, ARecordingPlaysBackToTheSamePicture) {
   EXPECT_GT(std::count(seen.begin(), seen.end(), (char)252), 100);
 }
 
+// The demo viewer's Escape inside the preview cancels the playback as
+// anywhere else: the preview closes and the cancel message shows.
+TEST_F(PreviewLoop, EscapeDuringAPlaybackCancelsIt) {
+  demo_script s;
+  s.key('#').idle(300);
+  std::string name = d.file("cancel.rec");
+  s.write(name);
+  set_mem_string(&demo_file, name.c_str(), "Demo path");
+  open_demo(2);
+  demo_setup(2);
+  for (int i = 0; i < 20; i++) host_script_idle();
+  keys({KEY_ESCAPE});
+  EXPECT_EQ(run_loop(), -2);  // the message waits for a key
+  EXPECT_EQ(demo_mode, 0);
+  EXPECT_EQ(panelNum, 0);
+  EXPECT_GT(count(86, 0, 42, 639, 466), 100);  // the message window's frame
+}
+
 // The built program: a preview opened and used in a demo, then left with
 // Escape, leaves the same screen as a demo that never opened it.
 TEST(PreviewProgram, EscapeReturnsToTheSameScreen) {
