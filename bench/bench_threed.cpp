@@ -134,12 +134,15 @@ int main(int argc, char** argv) {
   }
   if (dir != nullptr && open_map(wad, 1)) {
     pictures(dir, "MAP01");
-    // Closer, lower and turned a little: at the map view's zoom 1/2.
+    // Closer, lower and turned a little, at the map view's zoom 1/2, with
+    // the axes.
     scale3d = start_zoom(1);
     phi = -65 * M_PI / 180;
     theta = -80 * M_PI / 180;
     Set3D();
+    display_origin = 1;
     pictures(dir, "MAP01_close");
+    display_origin = 0;
   }
   if (!open_map(wad, 12)) {
     printf("bench_threed: MAP12 not found\n");
