@@ -158,6 +158,17 @@ void Set3D(void) {
   Set3DEye(100000.0, vpDist);
 }
 
+// A value as an integer, truncated, held within a billion either way (a view
+// dragged without end may carry its origin out of any range; the facing
+// test squares the viewer's distances in 64 bits).
+static int32_t saturated(double v) {
+  const double limit = 1e9;
+  if (!(v == v)) return 0;
+  if (v >= limit) return (int32_t)limit;
+  if (v <= -limit) return -(int32_t)limit;
+  return (int32_t)std::trunc(v);
+}
+
 // Screen coordinates far outside the screen are held at a billion pixels, so
 // that they stay integers and lines to them keep their direction.
 static int32_t screen_coordinate(double v) {
@@ -190,8 +201,8 @@ void reposition(double along, double up) {
 // The eye's map position: eyeDist behind the origin, against the view
 // direction D.
 void set_viewer(void) {
-  vx = (int32_t)std::trunc(x_offset + eyeDist * sphi * ctheta);
-  vy = (int32_t)std::trunc(y_offset - eyeDist * sphi * stheta);
+  vx = saturated(x_offset + eyeDist * sphi * ctheta);
+  vy = saturated(y_offset - eyeDist * sphi * stheta);
 }
 
 // ---- pen drawing --------------------------------------------------------------------------
@@ -428,7 +439,8 @@ void draw_control_bar(void) {
   char buf[3][64];
   const double degrees = 180.0 / M_PI;
   snprintf(buf[0], sizeof buf[0], "(%.1f\xf8,%.1f\xf8)", theta * degrees, phi * degrees);
-  snprintf(buf[1], sizeof buf[1], "(%d,%d,%d)", (int)x_offset, (int)y_offset, (int)z_offset);
+  snprintf(buf[1], sizeof buf[1], "(%d,%d,%d)", saturated(x_offset), saturated(y_offset),
+           saturated(z_offset));
   snprintf(buf[2], sizeof buf[2], "%d", (int)(scale3d + 1000));
   for (int i = 0; i < 3; i++) centred(control_x(i), 30, buf[i], THREED_COLOUR_VALUE);
   print_mb_func(left_func, "Left");

@@ -314,6 +314,28 @@ TEST_F(ThreeD, WallsPastTheEyeStillDraw) {
   }
 }
 
+// Zoomed far out, a small drag moves the origin by millions of units: the
+// pictures and the bar still draw.
+TEST_F(ThreeD, AnOriginDraggedOutOfRangeStillDraws) {
+  short s = fixture_sector(0, 128);
+  line(-100, 300, 100, 300, side(s));
+  build_panels();
+  view(-90, -45, -8000);
+  reposition(eyeDist * 40 / refOut, eyeDist * -30 / refOut);
+  EXPECT_GT(std::fabs(x_offset), 1e9);
+  set_viewer();
+  EXPECT_EQ(vx, -1000000000);
+  for (short mode : {0, 1}) {
+    render_mode = mode;
+    if (mode)
+      render_solid();
+    else
+      render_wireframe();
+  }
+  draw_control_bar();
+  EXPECT_GT(count(236, 0, 1, 639, 40), 20000);
+}
+
 TEST_F(ThreeD, ButtonFunctionsSwap) {
   left_func = CONTROL_ROTATE;
   right_func = CONTROL_ZOOM;
