@@ -6,19 +6,12 @@ file (how to run it, what to expect) is kept by hand beside its inputs."""
 import os
 import struct
 
+from wadfile import wad
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "regressions", "cases")
 ORDER = ["THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
          "SECTORS", "REJECT", "BLOCKMAP"]
-
-
-def wad(lumps, sig=b"PWAD"):
-    body, dirs, pos = b"", b"", 12
-    for name, data in lumps:
-        dirs += struct.pack("<II8s", pos if data else 0, len(data), name.encode())
-        body += data
-        pos += len(data)
-    return sig + struct.pack("<II", len(lumps), pos) + body + dirs
 
 
 # E1M1: an L-shaped room (a convex one has no node lines), its lines running

@@ -6,6 +6,8 @@ import os
 import struct
 import sys
 
+from wadfile import wad
+
 SRC = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/games/doom/freedoom2.wad"
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "wad")
 MAP_LUMPS = ["THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
@@ -22,15 +24,6 @@ names = [e[2].rstrip(b"\0").decode("latin1") for e in entries]
 def lump(name, start=0):
     i = names.index(name, start)
     return data[entries[i][0]:entries[i][0] + entries[i][1]]
-
-
-def wad(sig, lumps):
-    body, dirs, pos = b"", b"", 12
-    for n, d in lumps:
-        dirs += struct.pack("<II8s", pos if d else 0, len(d), n.encode())
-        body += d
-        pos += len(d)
-    return sig + struct.pack("<II", len(lumps), pos) + body + dirs
 
 
 def textures(n):
@@ -79,11 +72,11 @@ def catalogs(ntex=4, npn=8):
 
 os.makedirs(OUT, exist_ok=True)
 seeds = {
-    "iwad-e1m1-map01": wad(b"IWAD", catalogs() + small_map("E1M1", 6) + small_map("MAP01", 6)),
-    "iwad-map01": wad(b"IWAD", small_map("MAP01", 12) + catalogs(6, 12)),
-    "pwad-map05-map09": wad(b"PWAD", small_map("MAP05", 3) + small_map("MAP09", 4) + catalogs(3, 5)),
-    "pwad-e2m3-shuffled": wad(b"PWAD", catalogs(2, 4) + small_map("E2M3", 5, list(reversed(MAP_LUMPS)))),
-    "twad-textures-only": wad(b"TWAD", [("TEXTURE1", textures(5)), ("TEXTURE2", textures(2)), ("PNAMES", pnames(6))] + catalogs(1, 2)[2:] + small_map("E1M1", 2)),
+    "iwad-e1m1-map01": wad(catalogs() + small_map("E1M1", 6) + small_map("MAP01", 6), b"IWAD"),
+    "iwad-map01": wad(small_map("MAP01", 12) + catalogs(6, 12), b"IWAD"),
+    "pwad-map05-map09": wad(small_map("MAP05", 3) + small_map("MAP09", 4) + catalogs(3, 5), b"PWAD"),
+    "pwad-e2m3-shuffled": wad(catalogs(2, 4) + small_map("E2M3", 5, list(reversed(MAP_LUMPS))), b"PWAD"),
+    "twad-textures-only": wad([("TEXTURE1", textures(5)), ("TEXTURE2", textures(2)), ("PNAMES", pnames(6))] + catalogs(1, 2)[2:] + small_map("E1M1", 2), b"TWAD"),
 }
 for name, blob in seeds.items():
     with open(os.path.join(OUT, name + ".wad"), "wb") as f:

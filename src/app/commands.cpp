@@ -81,6 +81,11 @@ bool command_built(short code) {
   return e->mode < 0 || get_mode_handler(e->mode) != nullptr;
 }
 
+bool command_unconnected(short code) {
+  const command_entry* e = find_entry(code);
+  return e != nullptr && !(e->flags & LOOP_DOES_IT) && e->action == nullptr;
+}
+
 short dispatch_command(short code) {
   command_entry* e = find_entry(code);
   if (e == nullptr) return ACTION_DONE;

@@ -242,6 +242,22 @@ void end_of_input(void) {
   if (made_changes) fatal_error("Input ended with unsaved changes");
 }
 
+// The window's title: "Brackwen - NAME.wad - MAP01" (the PWAD being edited,
+// else the IWAD the map came from, and the map), with "* " in front while
+// the map has unsaved changes; "Brackwen" alone until a map is loaded.
+void show_title(void) {
+  if (!map_loaded) {
+    host_set_title("Brackwen");
+    return;
+  }
+  const char* file = editing_pwad ? pwad : mission < 0 ? iwad2 : iwad;
+  char marker[9], text[600];
+  map_marker_name(marker);
+  snprintf(text, sizeof text, "%sBrackwen - %s - %s", made_changes ? "* " : "",
+           file != nullptr ? wad_name_base(file) : "", marker);
+  host_set_title(text);
+}
+
 // The introduction window of an interactive start.
 static void sw_notice(void) {
   char v[40], buf[512];
@@ -280,6 +296,8 @@ int editor_main(int argc, char** argv) {
   if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);
   load_pwad_startup();
 
+  show_title();
+  title_hook = show_title;
   init_graphics(video_mode, driver_name);
   init_mouse();
   draw_bars_hook = draw_bars;

@@ -57,6 +57,9 @@ char* version_printer(char* buffer, size_t size);
 FILE* open_prog_file(const char* name, const char* mode);
 void final_screen(void);
 void print_usage(const char* program);
+// Sets the window's title from the file and map being edited (the
+// program's title_hook, so it follows every change).
+void show_title(void);
 
 // The start-up test ("-stest": exit 0) and pause ("-p": wait for Enter or
 // Escape), done as graphics start-up begins.

@@ -82,6 +82,7 @@ short view_edit(void) {
     if (blue_check()) continue;
     code = scroll_check();
     if (code != 0) return code;
+    if (wheel != 0) return wheel;
     if (keypress != 0) return keypress;
   }
 }
@@ -110,7 +111,7 @@ short edit_branch(void) {
   if (h != nullptr) return h();
   if (handler_slot(edit_mode) < 0) {
     mouse_check();
-    return keypress;
+    return wheel != 0 ? wheel : keypress;
   }
   return view_edit();
 }
@@ -119,10 +120,11 @@ short edit_branch(void) {
 
 static short clamp16(int v) { return (short)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-static void zoom_to(short new_scale, bool on_cursor) {
+// `at_pointer`: the map point under the pointer stays where it is.
+static void zoom_to(short new_scale, bool at_pointer) {
   if (new_scale < 0) new_scale = 0;
   if (new_scale > 7) new_scale = 7;
-  if (on_cursor && zoom_on_cursor && new_scale != scale) {
+  if (at_pointer && new_scale != scale) {
     // The map point under the pointer stays under it.
     int mx = xoffset + (mousex - midx) * scalers[scale] / 2;
     int my = yoffset - (mousey - midy) * scalers[scale] / 2;
@@ -142,9 +144,12 @@ short map_keys(short code) {
   switch (code) {
     case '+':
     case '=':
-      if (scale > 0) zoom_to((short)(scale - 1), true);
+      if (scale > 0) zoom_to((short)(scale - 1), zoom_on_cursor != 0);
       break;
-    case '-': zoom_to((short)(scale + 1), true); break;
+    case '-': zoom_to((short)(scale + 1), zoom_on_cursor != 0); break;
+    // The wheel zooms at the pointer whatever "Zoom on mouse position" says.
+    case KEY_WHEEL_UP: zoom_to((short)(scale - 1), true); break;
+    case KEY_WHEEL_DOWN: zoom_to((short)(scale + 1), true); break;
     case CMD_TOOL_ZOOM_IN: zoom_to((short)(scale - 1), false); break;
     case CMD_TOOL_ZOOM_OUT: zoom_to((short)(scale + 1), false); break;
     case KEY_UP: yoffset = clamp16(yoffset + step); break;
@@ -221,9 +226,10 @@ static short quit_confirmed(void) {
   return answer == WINDOW_OK ? 1 : 0;
 }
 
-// "Mode unavailable": the next key typed is the command instead.
-static short mode_unavailable(void) {
-  window_text("Mode unavailable\n", 1);
+// "Mode unavailable" or "Command unavailable": the next key typed is the
+// command instead.
+static short unavailable(const char* message) {
+  window_text(message, 1);
   await_release_on();
   short saved_cross = cross_on;
   cross_on = 0;
@@ -268,7 +274,11 @@ short main_loop(void) {
         break;
       }
       if (code == CMD_UNAVAILABLE) {
-        code = mode_unavailable();
+        code = unavailable("Mode unavailable\n");
+        continue;
+      }
+      if (command_unconnected(code)) {
+        code = unavailable("Command unavailable\n");
         continue;
       }
       break;

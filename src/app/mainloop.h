@@ -45,7 +45,7 @@ short edit_branch(void);
 enum { ACTION_DONE = 0, ACTION_REDRAW = 1, ACTION_EXIT_SAVED = 2 };
 typedef short (*command_action)(short code);
 // Connects (or replaces) the action of a command code; commands of areas
-// not built yet have no action and do nothing.
+// not built yet have no action: their keys answer "Command unavailable".
 void set_command(short code, command_action action);
 command_action get_command(short code);
 // True when the command does something today: its action is connected (and
@@ -53,6 +53,9 @@ command_action get_command(short code);
 // program makes it the menus' command_built_hook, so the menus and the tool
 // bar show the others grey.
 bool command_built(short code);
+// True for a command of the table whose action is not connected yet (the
+// loop answers its key with "Command unavailable").
+bool command_unconnected(short code);
 // Runs the command table for one code; returns ACTION_*.
 short dispatch_command(short code);
 // The initial table (called at start-up before the first screen is drawn,

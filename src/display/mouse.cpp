@@ -22,6 +22,8 @@ short mouse_maxx = 0, mouse_maxy = 0;
 short mousedx = 0, mousedy = 0;
 short true_button2 = 0, true_button = 0, ignore_button = 0;
 short button_lock = 0, button_status = 0, keypress = 0;
+short wheel = 0;
+void (*title_hook)(void) = nullptr;
 short cursor_shape = -1;
 short scrollable = 1;
 short old_cross = 0;
@@ -335,6 +337,7 @@ short mouse_check(void) {
   // A headless run waits for input that will never come: it ends here.
   if (host_headless() && demo_mode != 2 && !host_input_left()) no_input_left();
   host_poll_events(1);
+  if (title_hook != nullptr) title_hook();
   if (demo_mode != 0) demo_poll_begin();
   if (!mouse) mouse_on();
 
@@ -389,6 +392,11 @@ short mouse_check(void) {
   keypress = 0;
   if (host_key_waiting() && override_keycheck == 0) keypress = mygetkey();
   if (demo_mode != 0) demo_poll_key(&keypress);
+  wheel = 0;
+  if (keypress == KEY_WHEEL_UP || keypress == KEY_WHEEL_DOWN) {
+    wheel = keypress;
+    keypress = 0;
+  }
   if (keypress != 0 && keypress != CMD_DEMO_CANCEL) {
     if (button_lock != 0) {
       keypress = 0;

@@ -21,14 +21,23 @@ extern short ignore_button;           // physical buttons ignored until released
 extern short button_lock;             // functions held by a lock until the next press or key
 extern short button_status;           // functions of the last mouse_check
 extern short keypress;                // key of the last mouse_check (0 none)
-extern short cursor_shape;            // -1 normal pointer, 0..7 scroll arrow
-extern short scrollable;              // 0 while a dialog or menu is up
-extern short old_cross;               // 1: small 5x5 cross instead of full lines
-extern short crossx, crossy;          // cross-hair position: the snapped point on screen
-extern short holdx, holdy;            // where Shift went down (axis lock)
-extern short last_bioskey;            // shift state at the last pointer drawing
-extern short mouse;                   // 1 while the pointer is drawn
-extern short override_keycheck;       // when not 0, mouse_check reads no key
+// The wheel notch of the last mouse_check: KEY_WHEEL_UP, KEY_WHEEL_DOWN or
+// 0 (platform/codes.h).  A notch never reaches `keypress`, so loops that
+// wait for "any key" (message windows, dialogs) do not see it.  A loop
+// that answers the wheel reads `wheel` after each mouse_check:
+//   - a list scrolls or pages (up: towards its beginning);
+//   - the map view and an edit mode handler that hands keys back to the
+//     main loop hand `wheel` back the same way (the main loop's map_keys
+//     zooms at the pointer).
+extern short wheel;
+extern short cursor_shape;       // -1 normal pointer, 0..7 scroll arrow
+extern short scrollable;         // 0 while a dialog or menu is up
+extern short old_cross;          // 1: small 5x5 cross instead of full lines
+extern short crossx, crossy;     // cross-hair position: the snapped point on screen
+extern short holdx, holdy;       // where Shift went down (axis lock)
+extern short last_bioskey;       // shift state at the last pointer drawing
+extern short mouse;              // 1 while the pointer is drawn
+extern short override_keycheck;  // when not 0, mouse_check reads no key
 
 // Cursor-key codes of the eight scroll arrows, up-left first, clockwise.
 extern const short arrow_keys[8];
@@ -59,6 +68,10 @@ short scroll_arrow(short x, short y);
 // Waits for a key or a click, then for the buttons to be released (the
 // diagnostic waits of the geometry routines).
 void wait_key_or_click(void);
+
+// Called at every mouse_check when set: the program keeps the window's
+// title up to date through it.
+extern void (*title_hook)(void);
 
 // A headless run whose input is used up ends here: through this hook when
 // it is set (the tests), otherwise like an unattended quit (app/main).

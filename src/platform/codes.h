@@ -127,6 +127,16 @@ constexpr short KEY_ALT_0 = extended_key(129);
 constexpr short KEY_ALT_MINUS = extended_key(130);
 constexpr short KEY_ALT_EQUALS = extended_key(131);
 
+// The mouse wheel, one code a notch: away from the user (up) and towards
+// the user (down).  No key of the PC keyboard gives these scan codes.  The
+// host layer queues a notch like a key (so a demo records it as a key
+// record and plays it back as one), and the input poll (mouse_check) moves
+// it out of `keypress` into `wheel` (display/mouse.h): a loop that waits
+// for "any key" never sees it, and only the loops that read `wheel` (the
+// map view, the lists) answer it.
+constexpr short KEY_WHEEL_UP = extended_key(240);
+constexpr short KEY_WHEEL_DOWN = extended_key(241);
+
 // ---- command codes ---------------------------------------------------------------
 // A command code is a key code (the menus give the key of their shortcut),
 // or one of these.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -111,6 +112,13 @@ std::string host_getcwd(void) {
 }
 
 int host_chdir(const std::string& dir) { return chdir(host_find_path(dir).c_str()); }
+
+std::string host_real_path(const std::string& name) {
+  char buf[PATH_MAX];
+  if (realpath(host_find_path(name.empty() ? std::string(".") : name).c_str(), buf) == nullptr)
+    return std::string();
+  return std::string(buf);
+}
 
 std::string path;
 

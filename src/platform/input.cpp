@@ -166,9 +166,17 @@ int host_translate_key(int key, int mods, int out[2]) {
   return 0;
 }
 
+void host_wheel(int notches) {
+  short code = notches > 0 ? KEY_WHEEL_UP : KEY_WHEEL_DOWN;
+  for (int n = notches > 0 ? notches : -notches; n > 0; n--) {
+    host_push_key(0);
+    host_push_key(scan_code(code));
+  }
+}
+
 // ---- scripted input ---------------------------------------------------------------------
 
-enum { STEP_IDLE, STEP_MOTION, STEP_BUTTONS, STEP_KEY, STEP_SHIFT };
+enum { STEP_IDLE, STEP_MOTION, STEP_BUTTONS, STEP_KEY, STEP_SHIFT, STEP_WHEEL };
 struct script_step {
   int kind, a, b;
 };
@@ -179,6 +187,7 @@ void host_script_motion(int dx, int dy) { script.push_back({STEP_MOTION, dx, dy}
 void host_script_buttons(int buttons) { script.push_back({STEP_BUTTONS, buttons, 0}); }
 void host_script_key(int code) { script.push_back({STEP_KEY, code, 0}); }
 void host_script_shift(int bits) { script.push_back({STEP_SHIFT, bits, 0}); }
+void host_script_wheel(int notches) { script.push_back({STEP_WHEEL, notches, 0}); }
 
 void host_script_clear(void) {
   script.clear();
@@ -214,6 +223,7 @@ void input_script_step(void) {
       }
       break;
     case STEP_SHIFT: script_shift = s.a; break;
+    case STEP_WHEEL: host_wheel(s.a); break;
     default: break;
   }
 }

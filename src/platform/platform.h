@@ -38,6 +38,10 @@ int host_rename(const std::string& from, const std::string& to);
 int host_sync_file(FILE* f);
 std::string host_getcwd(void);
 int host_chdir(const std::string& dir);
+// The whole path of an existing file or directory from the root, without
+// "." or ".." or links (a relative name is seen from the current
+// directory); the empty string when there is no such file.
+std::string host_real_path(const std::string& name);
 // The directory of the running executable, with its trailing "/"; the empty
 // string when the system cannot tell (data files are then looked for in the
 // current directory).
@@ -119,6 +123,12 @@ bool host_key_waiting(void);
 int host_read_key(void);  // the next byte, or -1 when the queue is empty
 void host_push_key(int byte);
 
+// ---- the window title ---------------------------------------------------------
+// The desktop window's title ("Brackwen" until it is set); set often, it
+// only reaches the window when it changed.  Headless it is only kept.
+void host_set_title(const std::string& title);
+const std::string& host_title(void);
+
 // ---- screenshots ------------------------------------------------------------
 // Writes the screen to `name` as an uncompressed colour-mapped TGA image
 // (palette as 8-bit blue, green, red; pixels from the top row).  A screen
@@ -189,6 +199,9 @@ enum { HM_SHIFT = 1, HM_CTRL = 2, HM_ALT = 4 };
 // keys with Ctrl or Alt).  Returns how many bytes were written to `out` (at
 // most 2); 0 when the key is left to the typed text.
 int host_translate_key(int key, int mods, int out[2]);
+// Wheel notches of the host mouse (positive: up, away from the user)
+// queued as key codes KEY_WHEEL_UP or KEY_WHEEL_DOWN, one a notch.
+void host_wheel(int notches);
 
 // ---- scripted input (the headless back end) --------------------------------------
 // Tests (and, headless, nothing else) queue input steps; each input poll
@@ -199,7 +212,8 @@ void host_script_motion(int dx, int dy);
 void host_script_buttons(int buttons);
 void host_script_key(int code);
 void host_script_shift(int bits);
-void host_script_clear(void);  // drops the queued steps, keys, held buttons and shifts
+void host_script_wheel(int notches);  // host_wheel at that poll
+void host_script_clear(void);         // drops the queued steps, keys, held buttons and shifts
 // Headless: true while queued steps or keys are left.  The desktop always
 // has input to come.
 bool host_input_left(void);

@@ -109,6 +109,18 @@ int host_read_key(void) {
 
 void host_push_key(int byte) { key_queue.push_back(byte & 0xFF); }
 
+// ---- the window title -----------------------------------------------------------
+
+static std::string window_title = "Brackwen";
+
+void host_set_title(const std::string& title) {
+  if (title == window_title) return;
+  window_title = title;
+  if (!host_headless()) sdl_video_title(window_title.c_str());
+}
+
+const std::string& host_title(void) { return window_title; }
+
 // ---- screenshots --------------------------------------------------------------
 
 int host_save_screenshot(const char* name, int width, int height) {

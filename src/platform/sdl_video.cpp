@@ -68,8 +68,8 @@ bool sdl_video_open(int width, int height) {
   mode_h = height;
   int f = window_factor(width, height);
   // Hidden until its first frame is drawn, so that it appears whole.
-  window = SDL_CreateWindow("Brackwen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * f,
-                            height * f, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window = SDL_CreateWindow(host_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width * f, height * f, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     video_error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -365,6 +365,10 @@ static void text_input(const char* text) {
 
 // ---- pointer ------------------------------------------------------------------------
 
+void sdl_video_title(const char* title) {
+  if (window != nullptr) SDL_SetWindowTitle(window, title);
+}
+
 bool sdl_video_warp(int x, int y) {
   if (window == nullptr || SDL_GetMouseFocus() != window) return false;
   int wx = 0, wy = 0;
@@ -421,6 +425,14 @@ static void handle(const SDL_Event& e, bool* exposed) {
       if (!settling()) input_note_pointer(e.motion.x, e.motion.y);
       held_buttons = button_bits(e.motion.state);
       break;
+    case SDL_MOUSEWHEEL: {
+      // Whole notches (a wheel set to scroll the other way says so), at
+      // the pointer as its motion events left it.
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      host_wheel(notches);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int bit = e.button.button == SDL_BUTTON_LEFT     ? 1

@@ -20,6 +20,9 @@ uint32_t sdl_video_ticks(void);
 // *exposed when the window needs the picture again.
 void sdl_video_events(int wait_ms, bool* exposed);
 
+// Sets the window's title (when one is open).
+void sdl_video_title(const char* title);
+
 // The host pointer over the window: warps it to framebuffer pixel (x, y)
 // when the window has the pointer; false when it does not.
 bool sdl_video_warp(int x, int y);

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,17 +24,45 @@ bool host_headless(void) { return host_backend == BACKEND_HEADLESS; }
 
 // ---- console --------------------------------------------------------------
 
+// Set by the signal handler, read by the polls.
+static volatile sig_atomic_t pending_signal = 0;
+static int signals_held = 0;
+
+// The signals that end the program through the fatal path.
+static const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+static void ending_set(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : ending_signals) sigaddset(set, sig);
+}
+
+// One byte of `fd`, or -1 at its end.  The wait for input is where a
+// signal that arrived is acted on: the signals are blocked while the flag
+// is looked at, and ppoll lets them in only while it waits, so a signal
+// that lands between the look and the wait still ends the wait.
 static int read_byte(int fd) {
+  sigset_t ending, outside;
+  ending_set(&ending);
+  pthread_sigmask(SIG_BLOCK, &ending, &outside);
+  int result = -1;
   for (;;) {
-    unsigned char c;
-    ssize_t n = read(fd, &c, 1);
-    if (n == 1) return c;
-    if (n < 0 && errno == EINTR) {
+    if (pending_signal != 0 && signals_held == 0) {
+      pthread_sigmask(SIG_SETMASK, &outside, nullptr);
       host_check_signals();
-      continue;
+      pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     }
-    return -1;
+    pollfd p = {fd, POLLIN, 0};
+    int n = ppoll(&p, 1, nullptr, &outside);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    unsigned char c;
+    ssize_t got = read(fd, &c, 1);
+    if (got == 1) result = c;
+    if (got < 0 && errno == EINTR) continue;
+    break;
   }
+  pthread_sigmask(SIG_SETMASK, &outside, nullptr);
+  return result;
 }
 
 int host_console_getkey(void) {
@@ -119,13 +149,13 @@ uint64_t host_heap_limit(void) {
 
 // ---- signals --------------------------------------------------------------
 
-static volatile sig_atomic_t pending_signal = 0;
-static int signals_held = 0;
-
+// The handler only notes the signal: the polls act on it, outside the
+// handler, where formatting and allocating are safe.  A second signal
+// before the first was acted on means the program is not polling: the
+// default action is put back and the signal raised again (both safe in a
+// handler), which ends it at once.
 static void on_signal(int sig) {
   if (pending_signal != 0) {
-    // A second signal before the first was acted on: the program is not
-    // polling, so leave at once.
     signal(sig, SIG_DFL);
     raise(sig);
     return;
@@ -139,9 +169,7 @@ void host_install_signals(void) {
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocking read returns so the signal is seen
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int sig : ending_signals) sigaction(sig, &sa, nullptr);
   // A file that may not grow (a full disk, a file size limit) makes its
   // write fail, which the program reports, rather than ending it.
   signal(SIGXFSZ, SIG_IGN);

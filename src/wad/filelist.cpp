@@ -28,8 +28,23 @@ enum { COLOUR_DIR = 254, COLOUR_WAD = 255, COLOUR_HIGHLIGHT = 80 };
 
 // ---- the list ------------------------------------------------------------------------
 
+std::string browse_dir;
+static short fl_first = 0;  // the first entry the browser shows
+
+// The browser's directory as a whole path.
+static std::string browse_place(void) { return browse_dir.empty() ? host_getcwd() : browse_dir; }
+
+// `name` as seen from directory `dir`: a relative name gets `dir` before it.
+static std::string seen_from(const std::string& dir, const std::string& name) {
+  if (name.empty() || name[0] == '/' || dir.empty()) return name;
+  return (dir.back() == '/' ? dir : dir + "/") + name;
+}
+
+// A name listed or typed in the browser, as the program opens it.
+static std::string in_browse_dir(const std::string& name) { return seen_from(browse_dir, name); }
+
 char* get_curdir(char* buffer) {
-  std::string d = host_getcwd();
+  std::string d = browse_place();
   if (d.size() > 80) d = "..." + d.substr(d.size() - 77);
   snprintf(buffer, 84, "%s\t", d.c_str());
   return buffer;
@@ -68,10 +83,11 @@ static bool is_wad_name(const std::string& n) {
 
 void build_filelist(void) {
   filelist_size = 0;
+  fl_first = 0;
   sort_stop = 0;
   std::vector<host_dir_entry> entries;
-  host_list_dir(".", entries);
-  bool root = host_getcwd() == "/";
+  host_list_dir(browse_dir, entries);
+  bool root = browse_place() == "/";
   if (!root) add_filelist("/", FILE_ENTRY_DIR);
   sort_stop = filelist_size;
   for (const host_dir_entry& e : entries) {
@@ -105,10 +121,11 @@ std::string filelist_cut_name(const std::string& name, int chars) {
   return name.substr(0, (size_t)head) + "~" + name.substr(name.size() - (size_t)tail);
 }
 
-// The list's columns, filled top to bottom from the first entry: each is
-// as wide as its longest name and two blanks, at least 10 characters, and
-// columns are added while at least 10 characters are left; the last one
-// takes what is left, and names longer than that are cut.
+// The list's columns, filled top to bottom from the first entry shown
+// (fl_first, the top of a column): each is as wide as its longest name and
+// two blanks, at least 10 characters, and columns are added while at least
+// 10 characters are left; the last one takes what is left, and names
+// longer than that are cut.  The wheel moves the list a column at a time.
 enum { COLUMNS_MAX = 64, COLUMN_MIN_CHARS = 10 };
 static short col_x[COLUMNS_MAX];      // x of each column's names
 static short col_chars[COLUMNS_MAX];  // characters a name may take there
@@ -119,7 +136,7 @@ static void layout_list(void) {
   short rows = list_rows();
   if (rows <= 0) return;
   int x = win.left + 12, right = win.right - 4;
-  for (int first = 0; first < filelist_size && col_count < COLUMNS_MAX; first += rows) {
+  for (int first = fl_first; first < filelist_size && col_count < COLUMNS_MAX; first += rows) {
     int longest = 0;
     for (int i = first; i < filelist_size && i < first + rows; i++) {
       int n = (int)strlen(filelist[i].name);
@@ -136,11 +153,18 @@ static void layout_list(void) {
   }
 }
 
-static bool entry_place(short i, short* x, short* y) {
+// The column (of those shown) and row of entry i; false when it is not shown.
+static bool entry_cell(short i, short* col, short* row) {
   short rows = list_rows();
-  if (rows <= 0 || i < 0 || i >= filelist_size) return false;
-  short col = (short)(i / rows), row = (short)(i % rows);
-  if (col >= col_count) return false;
+  if (rows <= 0 || i < fl_first || i >= filelist_size) return false;
+  *col = (short)((i - fl_first) / rows);
+  *row = (short)((i - fl_first) % rows);
+  return *col < col_count;
+}
+
+static bool entry_place(short i, short* x, short* y) {
+  short col, row;
+  if (!entry_cell(i, &col, &row)) return false;
   *x = col_x[col];
   *y = (short)(win.top + 44 + 10 * row);
   return true;
@@ -150,14 +174,29 @@ static bool entry_place(short i, short* x, short* y) {
 static short entry_span(short col) { return (short)(8 * col_chars[col] + 16); }
 
 short filelist_entry_at(short x, short y) {
-  short rows = list_rows();
-  for (short i = 0; i < filelist_size; i++) {
-    short ex, ey;
-    if (!entry_place(i, &ex, &ey)) break;
-    if (x >= ex - 2 && x < ex - 2 + entry_span((short)(i / rows)) && y >= ey - 1 && y < ey + 9)
-      return i;
+  for (short i = fl_first; i < filelist_size; i++) {
+    short ex, ey, col = 0, row = 0;
+    if (!entry_place(i, &ex, &ey) || !entry_cell(i, &col, &row)) break;
+    if (x >= ex - 2 && x < ex - 2 + entry_span(col) && y >= ey - 1 && y < ey + 9) return i;
   }
   return -1;
+}
+
+short filelist_first_shown(void) { return fl_first; }
+
+// One wheel notch: the list a column on (down) or back (up), while there
+// is more to see that way.  True when it moved.
+static bool scroll_list(short notch) {
+  short rows = list_rows();
+  if (rows <= 0) return false;
+  if (notch == KEY_WHEEL_UP) {
+    if (fl_first == 0) return false;
+    fl_first = (short)(fl_first > rows ? fl_first - rows : 0);
+    return true;
+  }
+  if (fl_first + col_count * rows >= filelist_size) return false;
+  fl_first = (short)(fl_first + rows);
+  return true;
 }
 
 static void draw_entry(short i, short colour) {
@@ -167,7 +206,9 @@ static void draw_entry(short i, short colour) {
   mouse_off();
   screen_viewport();
   gr_setcolor(colour);
-  std::string name = filelist_cut_name(filelist[i].name, col_chars[i / list_rows()]);
+  short col = 0, row = 0;
+  entry_cell(i, &col, &row);
+  std::string name = filelist_cut_name(filelist[i].name, col_chars[col]);
   gr_outtextxy(x, y, name.c_str());
   if (shown) mouse_on();
 }
@@ -183,7 +224,7 @@ static void draw_list(void) {
   screen_viewport();
   gr_setfillstyle(SOLID_FILL, 0);
   gr_bar(win.left + 1, win.top + 40, win.right - 1, win.top + 44 + 10 * list_rows());
-  for (short i = 0; i < filelist_size; i++) draw_entry(i, entry_colour(i));
+  for (short i = fl_first; i < filelist_size; i++) draw_entry(i, entry_colour(i));
 }
 
 // The input line (or a message in its place).
@@ -227,26 +268,15 @@ static std::string upper_case(std::string s) {
 
 // ---- the PWAD chosen -------------------------------------------------------------------
 
-// `name` as seen from directory `dir`: a relative name gets `dir` before it.
-static std::string seen_from(const std::string& dir, const std::string& name) {
-  if (name.empty() || name[0] == '/' || dir.empty()) return name;
-  return (dir.back() == '/' ? dir : dir + "/") + name;
-}
-
-static void anchor(char** pathname, const std::string& dir, const char* block) {
-  if (*pathname == nullptr || **pathname == 0 || **pathname == '/') return;
-  set_mem_string(pathname, seen_from(dir, *pathname).c_str(), block);
-}
-
-// The browser changes the current directory: the PWAD and the IWADs named
-// relative to the old one are named from the root first, so they still
-// name the same files (whether or not the browser is then cancelled).
+// The browser moves to another directory; the program's own current
+// directory stays where it started, so its work files (screenshots, the
+// rescue file, demos, logs) land there whatever was browsed.  -1 when `dir`
+// is not a directory.
 static short browser_chdir(const std::string& dir) {
-  std::string here = host_getcwd();
-  anchor(&pwad, here, "PWAD pathname");
-  anchor(&iwad, here, "Doom IWAD path");
-  anchor(&iwad2, here, "Doom 2 IWAD path");
-  return (short)host_chdir(dir);
+  std::string whole = host_real_path(in_browse_dir(dir));
+  if (whole.empty() || !host_is_directory(whole)) return -1;
+  browse_dir = whole;
+  return 0;
 }
 
 void keep_pwad_choice(pwad_choice* c) {
@@ -260,8 +290,7 @@ void keep_pwad_choice(pwad_choice* c) {
 }
 
 void restore_pwad_choice(const pwad_choice& c) {
-  // The current directory stays as the browser left it; the name is seen
-  // from the directory it was kept in.
+  // The name is seen from the directory it was kept in.
   if (c.named)
     set_mem_string(&pwad, seen_from(c.cwd, c.name).c_str(), "PWAD pathname");
   else if (pwad != nullptr)
@@ -298,7 +327,7 @@ static int pick_entry(short i) {
     browser_chdir(e.file);
     return REBUILD;
   }
-  choose_pwad(e.file);
+  choose_pwad(in_browse_dir(e.file));
   return CHOSEN;
 }
 
@@ -318,16 +347,16 @@ static int take_typed(const std::string& typed, short load, std::string* message
   std::string name = host_slashes(typed);
   std::string wad = name;
   if (!(wad.size() >= 5 && is_wad_name(wad))) wad += ".wad";
-  if (host_exists(wad) && !host_is_directory(wad)) {
-    choose_pwad(upper_case(wad));
+  if (host_exists(in_browse_dir(wad)) && !host_is_directory(in_browse_dir(wad))) {
+    choose_pwad(in_browse_dir(upper_case(wad)));
     return CHOSEN;
   }
-  if (host_is_directory(name) && browser_chdir(name) == 0) return REBUILD;
+  if (host_is_directory(in_browse_dir(name)) && browser_chdir(name) == 0) return REBUILD;
   if (load) {
     *message = "Error - syntax or path not found";
     return STAY;
   }
-  wad = upper_case(wad);
+  wad = in_browse_dir(upper_case(wad));
   if (confirm_new_file(wad)) {
     set_mem_string(&pwad, wad.c_str(), "PWAD pathname");
     editing_pwad = 1;
@@ -360,11 +389,15 @@ short filelist_window(short load) {
       lit = over;
     }
     int outcome = STAY;
+    if (wheel != 0 && scroll_list(wheel)) {
+      draw_list();
+      lit = -1;
+    }
     if (s != 0) {
       if (true_button == 0) {
         // Delete (the key) on a WAD file deletes it at once.
         if ((s & FN_DELETE) && lit >= 0 && filelist[lit].kind == FILE_ENTRY_WAD) {
-          host_remove(filelist[lit].file);
+          host_remove(in_browse_dir(filelist[lit].file));
           outcome = REBUILD;
         }
       } else {

@@ -177,6 +177,8 @@ static void compute_max_vertex(void) {
   max_vertex = (uint16_t)m;
 }
 
+short map_loaded = 0;
+
 void load_wad_map(short from_iwad) {
   clear_map();
   notice("Loading map from WAD file, please wait..\n");
@@ -218,4 +220,5 @@ void load_wad_map(short from_iwad) {
   if (clear_map_center_hook != nullptr) clear_map_center_hook();
   made_changes = 0;
   lines_changed = 0;
+  map_loaded = 1;
 }

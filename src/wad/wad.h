@@ -174,6 +174,7 @@ short get_pwad_dir(short quiet);
 // THINGS .. BLOCKMAP; a missing one is fatal.
 void sort_map_subfiles(wad_entry* entries, int count);
 void load_wad_map(short from_iwad);
+extern short map_loaded;  // 1 once a map was read from a WAD file
 
 // ---- map saving ---------------------------------------------------------------
 // What a save shows while it runs, given by whoever asks for it; a null
@@ -245,9 +246,13 @@ struct filelist_rec {
 extern filelist_rec* filelist;
 extern short filelist_size, filelist_max;
 extern short sort_stop;  // first entry of the group being sorted
-// The current directory (at most 80 characters shown) and a tab.
+// The directory the file browser shows, as a whole path; empty (at the
+// start) for the current directory.  The browser never changes the
+// program's current directory: the names it gives are seen from this one.
+extern std::string browse_dir;
+// The browser's directory (at most 80 characters shown) and a tab.
 char* get_curdir(char* buffer);
-// Fills the file list for the current directory: "/" unless this is the root,
+// Fills the file list for the browser's directory: "/" unless this is the root,
 // then the directories (".." included) and the WAD files, each group in
 // case-insensitive name order.
 void build_filelist(void);
@@ -255,15 +260,18 @@ void add_filelist(const char* name, short kind);
 void free_filelist(void);
 // The list entry under screen point (x, y) of the open browser, or -1.
 short filelist_entry_at(short x, short y);
+// The first entry the browser shows: 0, or further on after the wheel
+// moved the list (a column a notch) to show what did not fit.
+short filelist_first_shown(void);
 // `name` made to fit in `chars` characters: whole when it fits, otherwise
 // its beginning and its end (where names that differ usually differ: a
 // number before ".wad") with a "~" marking the cut.
 std::string filelist_cut_name(const std::string& name, int chars);
 // 0 when a PWAD was chosen (pwad names it, editing_pwad is 1), 1 when the
-// user cancelled.  The current directory is where the user went; the PWAD
-// and IWAD pathnames still name the files they named (a relative one is
-// made to start at the root when the directory changes).  `load` 1 for
-// loading, 0 for saving.
+// user cancelled.  The browser stays in the directory the user went to
+// (browse_dir), for the next time it opens; a file chosen outside the
+// current directory is named by its whole path.  `load` 1 for loading, 0
+// for saving.
 short filelist_window(short load);
 // The map selection grid; with `after_browser` 1 a PWAD holding exactly one
 // map loads it without showing the grid.  0 when the map position changed

@@ -153,6 +153,40 @@ TEST_F(Recording, ARecordedDemoWithANotePlaysLikeTheComposedOne) {
   EXPECT_EQ(recorded.pixels, screen_of(composed).pixels);
 }
 
+// Wheel notches are key records of their own codes; the recording plays
+// back to the screen of a composed demo with the same notches, zoomed at
+// the pointer.
+TEST_F(Recording, WheelNotchesPlayBackToTheSameScreen) {
+  start_recording();
+  move_to(400, 200);
+  for (int n : {1, 1, -1}) {
+    host_script_wheel(n);
+    host_script_idle();
+  }
+  keys({KEY_ESCAPE, 'x', KEY_ESCAPE});  // stop, close the message, quit
+  EXPECT_EQ(run_loop(), 0);
+  EXPECT_EQ(scale, 3);
+  std::string f = read_file(file);
+  const std::string up("\x80\x28\xd8", 3), down("\x80\x28\xd9", 3);
+  size_t first = f.find(up), second = f.find(up, first + 1), third = f.find(down);
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(third, std::string::npos);
+  EXPECT_LT(second, third);
+
+  demo_script composed, unzoomed;
+  composed.move_to(400, 200).idle().key(KEY_WHEEL_UP).key(KEY_WHEEL_UP).key(KEY_WHEEL_DOWN);
+  unzoomed.move_to(400, 200).idle();
+  int status1 = -1, status2 = -1;
+  screenshot recorded = play_file(f, &status1);
+  screenshot again = play_file(f, &status2);
+  EXPECT_EQ(status1, 0);
+  EXPECT_EQ(status2, 0);
+  ASSERT_TRUE(recorded.valid());
+  EXPECT_EQ(recorded.pixels, again.pixels);
+  EXPECT_EQ(recorded.pixels, screen_of(composed).pixels);
+  EXPECT_NE(recorded.pixels, screen_of(unzoomed).pixels);
+}
+
 TEST_F(Recording, AltRTakesOverAPlayback) {
   // A playback of ". ." and a long pause; the viewer takes over and types ",".
   demo_script s;

@@ -80,14 +80,32 @@ TEST_F(Errors, SignalEndsThroughTheFatalPath) {
     _exit(127);
   }
   close(to_child[0]);
-  // Wait for the pause prompt, then interrupt.
-  for (int i = 0; i < 500 && read_file("stdout.txt").find("Press <enter>") == std::string::npos;
-       i++)
-    usleep(10000);
-  kill(pid, SIGTERM);
+  // The pause prompt (the handler is in place by then, however slowly a
+  // loaded machine starts the program), then the signal: the program waits
+  // for a key, and ends without one.  Generous deadlines, so a slow start
+  // passes and a program that never ends fails instead of hanging.
+  auto ended = [&](int* status, int seconds) {
+    for (int i = 0; i < seconds * 100; i++) {
+      if (waitpid(pid, status, WNOHANG) == pid) return true;
+      usleep(10000);
+    }
+    return false;
+  };
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool prompted = false;
+  for (int i = 0; i < 12000 && !prompted; i++) {
+    prompted = read_file("stdout.txt").find("Press <enter>") != std::string::npos;
+    if (!prompted) usleep(10000);
+  }
+  if (prompted) kill(pid, SIGTERM);
+  bool gone = prompted && ended(&status, 120);
+  if (!gone) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   close(to_child[1]);
+  ASSERT_TRUE(prompted) << "no pause prompt within 120 s";
+  ASSERT_TRUE(gone) << "still running 120 s after the signal";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(read_file("stderr.txt"), "Fatal error: Terminated by signal 15\n");

@@ -126,6 +126,116 @@ TEST_F(LoopTest, ModesWithoutEditingAreUnavailableAndTheNextKeyIsTheCommand) {
   EXPECT_EQ(things_on, 1);
 }
 
+// The key of a command whose action is not connected says so in a window,
+// and the next key is the command instead.
+TEST_F(LoopTest, KeysOfCommandsNotConnectedAnswerCommandUnavailable) {
+  init_commands();
+  std::vector<int> waiting;
+  for (int k : {'#', 'f', 'e', 'o', 'p'})
+    if (command_unconnected((short)k)) waiting.push_back(k);
+  ASSERT_FALSE(waiting.empty());
+  for (int k : waiting) {
+    SCOPED_TRACE(k);
+    reset();
+    keys({k});  // the window is seen when the input ends; Escape then quits
+    screen_at_end::watch();
+    EXPECT_EQ(run_loop(), 0);
+    EXPECT_GT(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86), 100);
+    input_ended_hook = throw_input_ended;
+    reset();
+    keys({k, '.'});
+    EXPECT_EQ(run_loop(), -2);
+    EXPECT_EQ(roundoff, 3);
+  }
+  // Built commands and keys of no command go on without a word.
+  for (int k : std::vector<int>{'z', 'q', KEY_ALT_N})
+    EXPECT_FALSE(command_unconnected((short)k)) << k;
+}
+
+// A wheel notch zooms one step at the pointer, whatever "Zoom on mouse
+// position" says: the map point under the pointer stays under it.
+TEST_F(LoopTest, TheWheelZoomsAtThePointer) {
+  const struct {
+    short zoom_setting;
+    int notches;
+    short scale;
+  } cases[] = {
+      {0, 1, 3}, {1, 1, 3}, {0, -1, 5}, {1, -1, 5}, {0, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom_setting << " " << c.notches);
+    reset();
+    zoom_on_cursor = c.zoom_setting;
+    xoffset = 100;
+    yoffset = -40;
+    const int px = 450, py = 150;
+    move_to(px, py);
+    host_script_wheel(c.notches);
+    host_script_idle();
+    const short was_scale = scale;
+    const int mx = xoffset + (px - midx) * scalers[was_scale] / 2;
+    const int my = yoffset - (py - midy) * scalers[was_scale] / 2;
+    EXPECT_EQ(run_loop(), -2);
+    ASSERT_EQ(mousex, px);
+    ASSERT_EQ(mousey, py);
+    EXPECT_EQ(scale, c.scale);
+    EXPECT_EQ(xoffset + (px - midx) * scalers[scale] / 2, mx);
+    EXPECT_EQ(yoffset - (py - midy) * scalers[scale] / 2, my);
+  }
+  // "+" keeps the centre without the setting: the point under the pointer
+  // moves.
+  reset();
+  xoffset = 100;
+  yoffset = -40;
+  move_to(450, 150);
+  keys({'+'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(scale, 3);
+  EXPECT_EQ(xoffset, 100);
+}
+
+// The window title names the file and the map, and marks unsaved changes.
+TEST_F(LoopTest, TheWindowTitleFollowsTheMapAndItsChanges) {
+  title_hook = show_title;
+  map_loaded = 0;
+  keys({'.'});
+  run_loop();
+  EXPECT_EQ(host_title(), "Brackwen");
+  const struct {
+    short editing;
+    const char* pwad;
+    short mission, changes;
+    const char* title;
+  } cases[] = {
+      {1, "/maps/MINE.WAD", 3, 0, "Brackwen - MINE.WAD - E1M3"},
+      {1, "/maps/MINE.WAD", 3, 1, "* Brackwen - MINE.WAD - E1M3"},
+      {1, "house.wad", -7, 0, "Brackwen - house.wad - MAP07"},
+      {0, "NEW.WAD", 2, 0, "Brackwen - doom.wad - E1M2"},
+      {0, "NEW.WAD", -1, 1, "* Brackwen - doom2.wad - MAP01"},
+  };
+  for (const auto& c : cases) {
+    reset();
+    set_mem_string(&iwad, "/games/doom.wad", "Doom IWAD path");
+    set_mem_string(&iwad2, "/games/doom2.wad", "Doom 2 IWAD path");
+    map_loaded = 1;
+    editing_pwad = c.editing;
+    set_mem_string(&pwad, c.pwad, "PWAD pathname");
+    episode = 1;
+    mission = c.mission;
+    made_changes = c.changes;
+    keys({'.'});
+    run_loop();
+    EXPECT_EQ(host_title(), c.title);
+  }
+  made_changes = 0;
+  editing_pwad = 0;
+  episode = mission = 1;
+  set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");
+  if (iwad != nullptr) free_mem(&iwad, "Doom IWAD path");
+  if (iwad2 != nullptr) free_mem(&iwad2, "Doom 2 IWAD path");
+  title_hook = nullptr;
+}
+
 TEST_F(LoopTest, ModeKeysReachAHandlerThatExists) {
   set_mode_handler(MODE_VERTEXES, view_edit);
   keys({KEY_F2});

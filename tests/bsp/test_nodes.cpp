@@ -60,6 +60,27 @@ struct pieces {
   ~pieces() { free_mem(&seginfo, "Seg info list"); }
 };
 
+// A map of one line, (px1, py1) to (px2, py2), whose partition the line
+// from vertex (ax, ay) to vertex (bx, by) crosses: the two vertexes
+// calc_line_cross makes there (right, and second on the left), and the
+// vertex count before it made them.
+struct split_vertexes {
+  part_line pl;
+  int32_t right;
+  uint16_t second = 0, before;
+  split_vertexes(short px1, short py1, short px2, short py2, short ax, short ay, short bx,
+                 short by) {
+    map_reset();
+    short a = map_vertex(px1, py1), b = map_vertex(px2, py2);
+    short va = map_vertex(ax, ay), vb = map_vertex(bx, by);
+    map_line(a, b, map_sidedef(0));
+    pieces p;
+    partition_of(0, &pl);
+    before = v_size;
+    right = calc_line_cross(&second, px1, py1, px2, py2, &pl, (uint16_t)va, (uint16_t)vb);
+  }
+};
+
 class Nodes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -220,18 +241,11 @@ TEST_F(Nodes, CalcLineCrossProbes) {
       {0, 0, 1, 1, 10, -9, -10, 11, 1, 0, 0, 1},
   };
   for (const probe_case& c : cases) {
-    map_reset();
-    short a = map_vertex(c.px1, c.py1), b = map_vertex(c.px2, c.py2);
-    short va = map_vertex(c.ax, c.ay), vb = map_vertex(c.bx, c.by);
-    map_line(a, b, map_sidedef(0));
-    pieces p;
-    part_line pl;
-    partition_of(0, &pl);
-    uint16_t second = 0;
-    uint16_t before = v_size;
-    int32_t right =
-        calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va, (uint16_t)vb);
-    ASSERT_GE(right, before);
+    split_vertexes sv(c.px1, c.py1, c.px2, c.py2, c.ax, c.ay, c.bx, c.by);
+    const int32_t right = sv.right;
+    const uint16_t second = sv.second;
+    const part_line& pl = sv.pl;
+    ASSERT_GE(right, sv.before);
     EXPECT_EQ(vertexes[right].x, c.right_x);
     EXPECT_EQ(vertexes[right].y, c.right_y);
     EXPECT_EQ(vertexes[second].x, c.left_x);
@@ -282,16 +296,10 @@ TEST_F(Nodes, SplitVerticesLieWithinAUnitOfThePiecesLine) {
       {-300, -17, 400, 21, -100, -250, 100, 300},
   };
   for (const line_case& c : cases) {
-    map_reset();
-    short a = map_vertex(c.px1, c.py1), b = map_vertex(c.px2, c.py2);
-    short va = map_vertex(c.ax, c.ay), vb = map_vertex(c.bx, c.by);
-    map_line(a, b, map_sidedef(0));
-    pieces p;
-    part_line pl;
-    partition_of(0, &pl);
-    uint16_t second = 0;
-    int32_t right =
-        calc_line_cross(&second, c.px1, c.py1, c.px2, c.py2, &pl, (uint16_t)va, (uint16_t)vb);
+    split_vertexes sv(c.px1, c.py1, c.px2, c.py2, c.ax, c.ay, c.bx, c.by);
+    const int32_t right = sv.right;
+    const uint16_t second = sv.second;
+    const part_line& pl = sv.pl;
     ASSERT_GE(right, 0) << c.ax << "," << c.ay;
     const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
     for (int32_t v : {right, (int32_t)second}) {

@@ -60,6 +60,14 @@ std::string window_name(Window w) {
   return name;
 }
 
+// The editor's window: titled "Brackwen", or "Brackwen - FILE - MAP" with
+// "* " in front while the map has unsaved changes.
+bool editor_window(Window w) {
+  std::string name = window_name(w);
+  if (name.compare(0, 2, "* ") == 0) name.erase(0, 2);
+  return name == "Brackwen" || name.compare(0, 11, "Brackwen - ") == 0;
+}
+
 struct pixels {
   int w = 0, h = 0;
   std::vector<unsigned> rgb;  // 0xRRGGBB, row by row
@@ -140,7 +148,7 @@ Window find_viewable(Window w, int depth) {
   Window found = 0;
   for (unsigned i = 0; i < n && found == 0; i++) {
     int cw, ch;
-    if (window_name(children[i]) == "Brackwen" && window_size(children[i], &cw, &ch))
+    if (editor_window(children[i]) && window_size(children[i], &cw, &ch))
       found = children[i];
     else if (depth < 2)
       found = find_viewable(children[i], depth + 1);
@@ -194,7 +202,7 @@ int launch(int argc, char** argv) {
         XSelectInput(dpy, e.xcreatewindow.window, StructureNotifyMask | SubstructureNotifyMask);
       } else if (e.type == MapNotify) {
         Window w = e.xmap.window;
-        if (window_name(w) == "Brackwen" && mapped.insert(w).second) {
+        if (editor_window(w) && mapped.insert(w).second) {
           printf("map 0x%lx %.0f\n", (unsigned long)w, now_ms() - t0);
           if (shown == 0) {
             mapped_at = now_ms() - t0;

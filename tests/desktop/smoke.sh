@@ -8,6 +8,8 @@
 #   - Alt+Enter into full screen and back, the window returning to its size
 #     and place;
 #   - the editor's own pointer under the host pointer throughout;
+#   - the mouse wheel (buttons 4 and 5) zooming in and out at the pointer;
+#   - the window title naming the file and map, and the file a save wrote;
 #   - Escape quits.
 # The window's pixels at each step are left in WORKDIR (PPM images).
 #
@@ -19,6 +21,7 @@ set -u
 exe=$(realpath "$1")
 probe=$(realpath "$2")
 work=$3
+zoom_check=$(dirname "$(realpath "$0")")/zoom_check.py
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 pids=()
@@ -28,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in xdotool xprop xwininfo openbox; do
+for tool in xdotool xprop xwininfo openbox python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing: run scripts/install-deps.sh"; exit 1; }
 done
 if ! command -v Xvfb >/dev/null; then
@@ -86,10 +89,13 @@ pointer_on_host() {
   number "$factor" && number "$ptr_x" && number "$host_x" &&
     near "$ptr_x" "$host_x" $((2 * factor + 1)) && near "$ptr_y" "$host_y" $((2 * factor + 1))
 }
-# Looks again and again, for up to 6 seconds, until the condition holds;
-# the last look is kept as $1.ppm.
+# Looks again and again until the condition holds, for up to SETTLE
+# seconds (a loaded machine may take long: the deadline is generous, and a
+# state reached early ends the wait at once); the last look is kept as
+# $1.ppm.
+SETTLE=${SETTLE:-30}
 settle() {
-  local name=$1 cond=$2 until=$(($(date +%s) + 6))
+  local name=$1 cond=$2 until=$(($(date +%s) + SETTLE))
   while [ "$(date +%s)" -le "$until" ]; do
     look
     if eval "$cond"; then
@@ -106,6 +112,36 @@ describe() {
     "pointer $ptr_x,$ptr_y, host pointer $host_x,$host_y"
 }
 position() { xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END {print x "," y}'; }
+# Waits, up to SETTLE seconds, until the command succeeds.
+wait_for() {
+  local until=$(($(date +%s) + SETTLE))
+  until eval "$1"; do
+    [ "$(date +%s)" -le "$until" ] || return 1
+    sleep 0.1
+  done
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$win")" ]; }
+title() { xdotool getwindowname "$win" 2>/dev/null; }
+# The editor's screenshot ("~") as $1.tga, once two in a row are the same
+# (the editor has done what it was asked before).
+steady_shot() {
+  local until=$(($(date +%s) + SETTLE)) last=""
+  while [ "$(date +%s)" -le "$until" ]; do
+    rm -f screen.tga
+    xdotool key asciitilde
+    wait_for '[ "$(stat -c %s screen.tga 2>/dev/null)" = 307986 ]' || return 1  # 640x480 and its header
+    sleep 0.1
+    if [ -n "$last" ] && cmp -s screen.tga "$last"; then
+      mv screen.tga "$1.tga"
+      rm -f "$last"
+      return 0
+    fi
+    [ -n "$last" ] && rm -f "$last"
+    last=$1.prev.tga
+    mv screen.tga "$last"
+  done
+  return 1
+}
 
 # ---- one round ------------------------------------------------------------------
 
@@ -131,10 +167,51 @@ round() {
   local start_w=$win_w start_h=$win_h start_place
   start_place=$(position)
 
+  # The title names the map and the IWAD it came from.
+  local pattern='^Brackwen - [a-z0-9]+\.wad - (E[1-4]M[1-9]|MAP[0-9][0-9])$'
+  wait_for '[[ "$(title)" =~ $pattern ]]' && pass "title \"$(title)\"" || fail "title \"$(title)\""
+
+  # The wheel zooms in a step at the pointer, and back out: a pointer well
+  # away from the centre, the map before and after each notch.
+  xdotool windowfocus "$win" 2>/dev/null
+  wait_for focused || fail "the window never had the focus"
+  xdotool mousemove --window "$win" $((pic_x + 470 * factor)) $((pic_y + 150 * factor))
+  wait_for 'look; near "$host_x" $((pic_x + 470 * factor)) 1'
+  local fx=$(((host_x - pic_x) / factor)) fy=$(((host_y - pic_y) / factor))
+  if steady_shot "$wm-wheel-0" && xdotool click 4 && steady_shot "$wm-wheel-1" &&
+    ! cmp -s "$wm-wheel-0.tga" "$wm-wheel-1.tga"; then
+    if verdict=$(python3 "$zoom_check" "$wm-wheel-0.tga" "$wm-wheel-1.tga" "$fx" "$fy"); then
+      pass "wheel up zooms in at the pointer: $verdict"
+    else
+      fail "wheel up did not zoom at the pointer: $verdict"
+    fi
+    xdotool click 5
+    if steady_shot "$wm-wheel-2" && cmp -s "$wm-wheel-0.tga" "$wm-wheel-2.tga"; then
+      pass "wheel down zooms back out to the same view"
+    else
+      fail "wheel down did not give the first view back"
+    fi
+  else
+    fail "the wheel changed nothing (or no screenshot came)"
+  fi
+
+  # Saving into a new PWAD: the title names it.  (The keys wait in the
+  # editor's key queue: the browser takes the name and Enter, the question
+  # whether to create the file the second Enter.)
+  xdotool key alt+s
+  xdotool type smoke
+  xdotool key Return Return
+  local saved='^Brackwen - SMOKE\.WAD - (E[1-4]M[1-9]|MAP[0-9][0-9])$'
+  if wait_for '[[ "$(title)" =~ $saved ]]' && [ -s SMOKE.WAD ]; then
+    pass "saved: title \"$(title)\""
+  else
+    fail "after the save: title \"$(title)\", files: $(ls)"
+  fi
+  rm -f SMOKE.WAD
+
   # An empty map (n), so that only the cross-hair and the pointer are drawn.
   xdotool mousemove --window "$win" 400 300
-  xdotool windowfocus "$win" 2>/dev/null
-  sleep 0.2
+  # (The move and the key reach the editor in this order: no wait between.)
   xdotool key n
   settle "$wm-2-pointer" 'pointer_on_host' && pass "pointer under the host pointer" ||
     fail "pointer away from the host pointer: $(describe)"
@@ -143,6 +220,8 @@ round() {
   xprop -id "$win" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" && pass "minimum size 640x480" ||
     fail "minimum size: $(xprop -id "$win" WM_NORMAL_HINTS | grep minimum)"
   "$probe" size "$win" 320 240
+  # Not a wait for a state: the window must still be whole a moment after
+  # the attempt, however the editor answered it.
   sleep 0.5
   if settle "$wm-3-small" '[ "$win_w" -ge 640 ] && [ "$win_h" -ge 480 ] && picture_whole && pointer_on_host'; then
     pass "shrunk to 320x240, stays whole: $(describe)"
@@ -155,13 +234,15 @@ round() {
   # Alt+Enter: full screen, the picture whole and centred, the pointer
   # following the host pointer, both where it stood and after a move.
   xdotool mousemove --window "$win" 500 400
-  sleep 0.2
+  settle "$wm-5-before-full" 'pointer_on_host' ||
+    fail "pointer away from the host pointer before full screen: $(describe)"
   xdotool key alt+Return
   if settle "$wm-5-full" '[ "$win_w" = 1920 ] && [ "$win_h" = 1080 ] && picture_whole && pointer_on_host'; then
     pass "full screen: $(describe)"
   else
     fail "full screen: $(describe)"
   fi
+  wait_for '[ "$(position)" = "0,0" ]'
   place=$(position)
   [ "$place" = "0,0" ] || fail "full screen at $place"
   xdotool mousemove 1400 880
@@ -175,6 +256,7 @@ round() {
   else
     fail "back from full screen: $(describe)"
   fi
+  wait_for '[ "$(position)" = "$start_place" ]'
   place=$(position)
   [ "$place" = "$start_place" ] && pass "back at $place" || fail "back at $place, not at $start_place"
   xdotool mousemove --window "$win" 300 200

@@ -320,6 +320,38 @@ TEST_F(Mouse, KeyEquivalents) {
   }
 }
 
+// The host layer queues a wheel notch as a key code of its own; the poll
+// hands it over in `wheel`, never in `keypress`, and a lock stays on.
+TEST_F(Mouse, WheelNotchesBecomeWheelCodes) {
+  const struct {
+    int notches;
+    std::vector<int> bytes;
+    short code;
+  } cases[] = {
+      {1, {0, 240}, KEY_WHEEL_UP},
+      {-1, {0, 241}, KEY_WHEEL_DOWN},
+      {3, {0, 240, 0, 240, 0, 240}, KEY_WHEEL_UP},
+      {-2, {0, 241, 0, 241}, KEY_WHEEL_DOWN},
+      {0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notches);
+    host_script_clear();
+    host_wheel(c.notches);
+    std::vector<int> bytes;
+    while (host_key_waiting()) bytes.push_back(host_read_key());
+    EXPECT_EQ(bytes, c.bytes);
+    lock_button(FN_MARK);
+    host_script_wheel(c.notches);
+    host_script_idle();
+    mouse_check();
+    EXPECT_EQ(wheel, c.code);
+    EXPECT_EQ(keypress, 0);
+    EXPECT_EQ(button_lock, FN_MARK);
+    button_lock = 0;
+  }
+}
+
 TEST_F(Mouse, NoKeyIsReadWhenOverridden) {
   override_keycheck = 1;
   host_script_key('a');

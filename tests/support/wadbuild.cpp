@@ -199,6 +199,7 @@ void reset_editor_state() {
   unsetenv("DOOMWADDIR");
   unsetenv("DOOMWADPATH");
   release_wad_state();
+  browse_dir.clear();
   clear_map();
   free_textures();
   if (iwad != nullptr) free_mem(&iwad, "Doom IWAD path");

@@ -6,6 +6,7 @@
 
 #include "display/input_setup.h"
 #include "platform/codes.h"
+#include "platform/errors.h"
 #include "support/demobuild.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
@@ -241,7 +242,8 @@ TEST_F(Browser, TypedPathsChangeDirectoryWithEitherSlash) {
   host_chdir(d.file("work"));
   type("..\\levels\r\x1b");
   EXPECT_EQ(filelist_window(1), 1);
-  EXPECT_EQ(host_getcwd(), d.file("levels"));
+  EXPECT_EQ(browse_dir, d.file("levels"));
+  EXPECT_EQ(host_getcwd(), d.file("work"));
 }
 
 TEST_F(Browser, ATypedNameFindsTheFileWhateverItsCase) {
@@ -258,6 +260,7 @@ TEST_F(Browser, ATypedNameFindsTheFileWhateverItsCase) {
 TEST_F(Browser, AnUnknownPathWhenLoadingStaysInTheBrowser) {
   type("nosuch\r\x1b");
   EXPECT_EQ(filelist_window(1), 1);
+  EXPECT_EQ(browse_dir, "");
   EXPECT_EQ(host_getcwd(), d.dir);
   EXPECT_EQ(editing_pwad, 0);
 }
@@ -273,8 +276,69 @@ TEST_F(Browser, ClickingADirectoryThenAWadFile) {
   click_at(x, y);
   click_at(x, y);
   EXPECT_EQ(filelist_window(1), 0);
-  EXPECT_EQ(host_getcwd(), d.file("sub"));
-  EXPECT_STREQ(pwad, "one.wad");
+  EXPECT_EQ(browse_dir, d.file("sub"));
+  EXPECT_EQ(host_getcwd(), d.dir);
+  EXPECT_STREQ(pwad, d.file("sub/one.wad").c_str());
+}
+
+// More files than the window holds: each wheel notch moves the list a
+// column (31 entries on 640x480), never past either end.
+TEST_F(Browser, TheWheelMovesTheListAColumnAtATime) {
+  for (int i = 0; i < 400; i++) {
+    char name[16];
+    snprintf(name, sizeof name, "w%03d.wad", i);
+    write_file(d.file(name), "x");
+  }
+  wad_file w;
+  add_map(w, "E1M1");
+  w.write(d.file("w028.wad"));
+  // "/", "..", "iwad.wad", then w000 .. w399: a notch down shows entry 31
+  // (w028.wad) where entry 0 was.
+  short x, y;
+  entry_point(0, &x, &y);
+  host_script_wheel(-1);
+  click_at(x, y);
+  EXPECT_EQ(filelist_window(1), 0);
+  EXPECT_EQ(filelist_first_shown(), 31);
+  EXPECT_STREQ(pwad, "w028.wad");
+  const struct {
+    std::vector<int> notches;
+    int first_min, first_max;
+  } cases[] = {
+      {{1}, 0, 0},
+      {{-1, -1, 1}, 31, 31},
+      {{-100}, 31, 402},
+      {{-100, 100}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (int n : c.notches) host_script_wheel(n);
+    type("\x1b");
+    EXPECT_EQ(filelist_window(1), 1);
+    EXPECT_GE(filelist_first_shown(), c.first_min);
+    EXPECT_LE(filelist_first_shown(), c.first_max);
+    EXPECT_EQ(filelist_first_shown() % 31, 0);
+  }
+}
+
+// The browser went elsewhere and a PWAD was chosen there: the rescue after
+// a fatal error still writes exit.wad where the program started.
+TEST_F(Browser, TheRescueFileStaysInTheStartDirectoryAfterBrowsing) {
+  mkdir(d.file("sub").c_str(), 0755);
+  wad_file w;
+  add_map(w, "E1M1");
+  w.write(d.file("sub/one.wad"));
+  type("sub\rone\r");
+  EXPECT_EQ(filelist_window(1), 0);
+  EXPECT_STREQ(pwad, d.file("sub/ONE.WAD").c_str());
+  EXPECT_EQ(host_getcwd(), d.dir);
+  made_changes = 1;
+  testing::internal::CaptureStderr();
+  rescue_map();
+  testing::internal::GetCapturedStderr();
+  attempt_save = 0;
+  made_changes = 0;
+  EXPECT_TRUE(file_exists(d.file("exit.wad")));
+  EXPECT_FALSE(file_exists(d.file("sub/exit.wad")));
 }
 
 TEST_F(Browser, DeleteOnAWadFileDeletesIt) {

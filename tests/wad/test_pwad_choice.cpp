@@ -85,6 +85,30 @@ TEST(PwadChoice, CancellingTheBrowserAfterChangingDirectoryKeepsThePwad) {
   EXPECT_TRUE(file_exists(c.d.file("mine.bak")));
 }
 
+// The browser goes into another directory and a PWAD is loaded from there:
+// the save goes into that PWAD, and the program's own files (the
+// screenshot at the end of the input, named "shot.tga" without a
+// directory, and the memory log) into the directory it started in.
+TEST(PwadChoice, WorkFilesLandInTheStartDirectoryWhateverWasBrowsed) {
+  choice_dir c;
+  mkdir(c.d.file("sub").c_str(), 0755);
+  wad_file one;
+  add_map(one, "E1M1");
+  one.write(c.d.file("sub/one.wad"));
+  demo_script s;
+  s.idle(2).key('l').idle(2).keys("sub\r").idle(2).keys("one\r").idle(3);
+  s.key(KEY_ALT_B).idle(2).key(KEY_ALT_S).idle(3);
+  run_result r = c.play(s, {"-memtrace"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"shot.tga", "memory.log"}) {
+    EXPECT_TRUE(file_exists(c.d.file(name))) << name;
+    EXPECT_FALSE(file_exists(c.d.file(std::string("sub/") + name))) << name;
+  }
+  EXPECT_TRUE(file_exists(c.d.file("sub/one.bak")));
+  EXPECT_FALSE(file_exists(c.d.file("sub/wad.tmp")));
+  EXPECT_FALSE(file_exists(c.d.file("one.bak")));
+}
+
 // The game's IWAD named as the PWAD, on the command line or in the browser
 // (by another spelling, or through a link): every way of saving refuses it
 // with a window, and the file stays as it was.
