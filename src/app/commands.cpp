@@ -446,8 +446,7 @@ void init_commands(void) {
   add('l', RESTORE_FIRST, load_key);
   add(KEY_ALT_S, RESTORE_FIRST, save_key);
   add('s', RESTORE_FIRST, save_key);
-  // The clipboard and marking: connected by their own areas through
-  // set_command.
+  // Marking and the clipboard (edit/template.h).
   add('o', RESTORE_FIRST, copy_key);
   add('p', RESTORE_FIRST, paste_key);
   add('u', RESTORE_FIRST, unmark_key);

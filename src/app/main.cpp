@@ -19,6 +19,7 @@
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
+#include "preview3d/threed.h"
 #include "wad/wad.h"
 
 short version = 400;
@@ -207,6 +208,7 @@ short general_setup(int argc, char** argv, char* driver_name) {
   video_mode = demo_setup(video_mode);
 
   make_lists();
+  marked_lines = &mlinedefs;  // the 3D preview shows the marked lines
   load_data_files();
 
   first_draw = 1;

@@ -33,7 +33,7 @@ short display_origin = 0;
 short left_func = CONTROL_ROTATE, right_func = CONTROL_ZOOM, mid_func = CONTROL_POSITION;
 int32_t vx = 0, vy = 0;
 
-short** marked_lines = nullptr;
+int32_t** marked_lines = nullptr;
 
 static const char* const panel_block = "panel array";
 static const char* const visible_block = "visible panels index list";
@@ -108,11 +108,11 @@ void free_panels(void) {
 
 void build_panels(void) {
   free_panels();
-  const short* marked = marked_lines != nullptr ? *marked_lines : nullptr;
+  const int32_t* marked = marked_lines != nullptr ? *marked_lines : nullptr;
   if (marked != nullptr && marked[0] > 0) {
-    for (short i = 0; i < marked[0]; i++) {
-      short l = marked[2 + i];
-      if (l >= 0 && (uint16_t)l < l_size) line_panels((uint16_t)l);
+    for (int32_t i = 0; i < marked[0]; i++) {
+      int32_t l = marked[2 + i];
+      if (l >= 0 && l < l_size) line_panels((uint16_t)l);
     }
   } else {
     for (uint16_t l = 0; l < l_size; l++) line_panels(l);

@@ -58,10 +58,11 @@ enum {
 };
 enum { THREED_BAR_BOTTOM = 41 };  // the control bar's last row
 
-// The marked line list (word 0 the count, entries from word 2) that the
-// preview shows instead of every line when it holds any; marking points it
-// at its list's owning pointer.  Null: nothing is marked.
-extern short** marked_lines;
+// The marked line list (32-bit words: word 0 the count, entries from word
+// 2, as edit/marking.h lays it out) that the preview shows instead of every
+// line when it holds any; start-up points it at mlinedefs.  Null: nothing is
+// marked.
+extern int32_t** marked_lines;
 
 // ---- operations --------------------------------------------------------------------------
 

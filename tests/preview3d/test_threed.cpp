@@ -126,8 +126,8 @@ TEST_F(ThreeD, EmptyAndMarkedOnlyPictures) {
 
   short s = fixture_sector(0, 128);
   for (short i = 0; i < 4; i++) line(0, (short)(100 * i), 100, (short)(100 * i), side(s));
-  short list[2 + 2] = {2, 4, 3, 1};  // lines 3 and 1, in that order
-  short* owner = list;
+  int32_t list[2 + 2] = {2, 4, 3, 1};  // lines 3 and 1, in that order
+  int32_t* owner = list;
   marked_lines = &owner;
   build_panels();
   EXPECT_EQ(panels(),
