@@ -14,6 +14,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "edit/template.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
@@ -124,6 +125,7 @@ static short switch_mode(short code) {
       break;
     default: return ACTION_DONE;
   }
+  mark_mask = mode_mark_mask(edit_mode);
   alter_tools();
   return ACTION_REDRAW;
 }
@@ -358,6 +360,45 @@ static short tool_button(short code) {
   return ACTION_DONE;
 }
 
+// ---- marking and the clipboard ----------------------------------------------------------
+
+static short unmark_key(short) {
+  unmark_all();
+  return ACTION_REDRAW;
+}
+
+static short mark_all_key(short) {
+  mark_all();
+  return ACTION_REDRAW;
+}
+
+static short copy_key(short) {
+  copy_cb();
+  return ACTION_DONE;
+}
+
+// The pasted group follows the pointer until a click places it: Thing mode
+// places things in its dragging mode when it has one; elsewhere the group is
+// dragged here.
+static short paste_key(short) {
+  if (paste_cb() != 0 || !marked) return ACTION_REDRAW;
+  lock_button(FN_ADD);
+  helpbar_override = "Select location to place objects";
+  draw_map();
+  if (edit_mode == MODE_THINGS && get_mode_handler(MODE_THING_DRAG) != nullptr) {
+    edit_mode = MODE_THING_DRAG;
+    mouse_on();
+    return ACTION_DONE;
+  }
+  move_marked();
+  return ACTION_REDRAW;
+}
+
+static short realign_key(short) {
+  re_align();
+  return ACTION_REDRAW;
+}
+
 static short about_key(short) {
   version_info();
   return ACTION_DONE;
@@ -392,11 +433,11 @@ void init_commands(void) {
   add('s', RESTORE_FIRST, save_key);
   // The clipboard and marking: connected by their own areas through
   // set_command.
-  add('o', RESTORE_FIRST, nullptr);           // copy_cb
-  add('p', RESTORE_FIRST, nullptr);           // paste_cb and placement
-  add('u', RESTORE_FIRST, nullptr);           // unmark_all
-  add('a', RESTORE_FIRST, nullptr);           // mark_all
-  add(CMD_REALIGN_MARKED, 0, nullptr);        // re_align
+  add('o', RESTORE_FIRST, copy_key);
+  add('p', RESTORE_FIRST, paste_key);
+  add('u', RESTORE_FIRST, unmark_key);
+  add('a', RESTORE_FIRST, mark_all_key);
+  add(CMD_REALIGN_MARKED, 0, realign_key);
   add('#', 0, nullptr);                       // view_3d
   add('f', 0, nullptr);                       // set_flags_mask
   add(CMD_DIFFICULTY_RATING, 0, nullptr);     // rate_map

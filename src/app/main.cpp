@@ -15,6 +15,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "edit/marking.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
@@ -204,6 +205,7 @@ short general_setup(int argc, char** argv, char* driver_name) {
 
   video_mode = demo_setup(video_mode);
 
+  make_lists();
   load_data_files();
 
   first_draw = 1;

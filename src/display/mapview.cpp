@@ -23,6 +23,7 @@ short side_knobs = 0;
 short knob_scale = 32;
 short color_scheme = 0;
 short color_num = 0;
+short old_mark_color = 0;
 
 const short scalers[8] = {1, 2, 4, 8, 16, 24, 36, 48};
 const short powers[7] = {4, 8, 16, 32, 64, 128, 256};
@@ -328,5 +329,6 @@ void draw_map(void) {
     plain_bars();
 
   first_draw = 0;
+  old_mark_color = 0;  // the marked things' boxes are gone with the old picture
   scrollable = 1;
 }

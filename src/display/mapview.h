@@ -19,6 +19,7 @@ extern short side_knobs;               // knob on every shown line when not 0
 extern short knob_scale;               // knob length
 extern short color_scheme;             // 0 normal, 1 height map
 extern short color_num;                // position in the mark colour cycle
+extern short old_mark_color;           // colour of the marked things' XOR boxes (0 none drawn)
 
 extern const short scalers[8];     // map units per two pixels, by scale
 extern const short powers[7];      // 4 .. 256

@@ -21,7 +21,7 @@ const char* helpbar_override = nullptr;
 short blue[4] = {-1, -1, -1, -1};
 short bluewin_pos = 0;
 short blue_reserve = 0;
-short (*marked_count_hook)(short mode, short sidedefs) = nullptr;
+int32_t (*marked_count_hook)(short mode, short sidedefs) = nullptr;
 bool (*command_built_hook)(short code) = nullptr;
 
 // The open title and the highlighted item: a pale colour on which black
@@ -329,7 +329,7 @@ void marked_stats(void) {
   gr_setfillstyle(SOLID_FILL, 236);
   char buf[48];
   auto count = [](short mode, short sides) {
-    return marked_count_hook != nullptr ? marked_count_hook(mode, sides) : (short)0;
+    return marked_count_hook != nullptr ? (int)marked_count_hook(mode, sides) : 0;
   };
   switch (edit_mode) {
     case MODE_THINGS:

@@ -69,7 +69,7 @@ extern bool (*command_built_hook)(short code);
 // The marked count of an edit mode family, asked for by the family's first
 // mode (MODE_THINGS, MODE_VERTEXES, MODE_LINES, MODE_SECTORS, MODE_SIDEDEFS);
 // 0 until marking is connected.
-extern short (*marked_count_hook)(short mode, short sidedefs);
+extern int32_t (*marked_count_hook)(short mode, short sidedefs);
 
 void calc_menu_sizes(void);
 void draw_menubar(void);

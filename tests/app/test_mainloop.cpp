@@ -399,27 +399,27 @@ struct BuiltLoopTest : LoopTest {
 };
 
 TEST_F(BuiltLoopTest, MenuItemsOfCommandsNotBuiltAreGreyAndDoNothing) {
-  // Edit: Copy, Paste, Mark all ... are not built.  None is highlighted,
-  // and their labels are grey, not black.
-  keys({KEY_ALT_E});
+  // Error Checkers: Check Things, Check Vertexes ... are not built.  None
+  // is highlighted, and their labels are grey, not black.
+  keys({KEY_ALT_C});
   screen_at_end::watch();
   EXPECT_EQ(run_loop(), -2);
   std::vector<uint8_t> shot = screen_at_end::pixels;
   int x1 = menu_x + 1, x2 = menu_x2 - 1;
   EXPECT_EQ(count(shot, TITLE_LIT, x1, 16, x2, menu_y2 - 1), 0);
-  EXPECT_GT(count(shot, 253, x1, 16, x2, 28), 20);  // "Copy"
+  EXPECT_GT(count(shot, 253, x1, 16, x2, 28), 20);  // "Check Things"
   EXPECT_EQ(count(shot, 0, x1, 16, x2, 28), 0);
   // Their hot letters and a click do nothing: the menu is still open
   // when Escape comes (a chosen item would have closed it, and Escape
   // would then have quit).
   reset();
-  keys({KEY_ALT_E, 'c', 'p', 'a', KEY_ESCAPE, '.'});  // Copy, Paste, Mark all
+  keys({KEY_ALT_C, 't', 'v', 'l', KEY_ESCAPE, '.'});  // Check Things, Vertexes, Lines
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
   reset();
-  int edit_x = z_menu[MENU_EDIT].x;
-  click(edit_x + 10, 5);
-  click(edit_x + 30, 18 + 3);  // Copy
+  int checkers_x = z_menu[MENU_CHECKERS].x;
+  click(checkers_x + 10, 5);
+  click(checkers_x + 30, 18 + 3);  // Check Things
   keys({KEY_ESCAPE, '.'});
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
@@ -461,29 +461,29 @@ TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
 // Built or not is one entry: connecting the action (or the mode's handler)
 // brings the items and icons to life.
 TEST_F(BuiltLoopTest, ConnectingACommandBringsItsItemsAndIconsToLife) {
-  EXPECT_FALSE(command_built('o'));
+  EXPECT_FALSE(command_built(CMD_CHECK_THINGS));
   EXPECT_FALSE(command_built(KEY_F2));
   EXPECT_FALSE(command_built('d'));  // the door tool needs the sector mode
   EXPECT_TRUE(command_built('z'));
   EXPECT_TRUE(command_built('x'));
   EXPECT_TRUE(command_built(KEY_ESCAPE));
   EXPECT_TRUE(command_built(CMD_TOOL_ZOOM_IN));
-  set_command('o', [](short) { return (short)ACTION_DONE; });
+  set_command(CMD_CHECK_THINGS, [](short) { return (short)ACTION_DONE; });
   set_mode_handler(MODE_VERTEXES, view_edit);
   set_mode_handler(MODE_SECTORS, view_edit);
-  EXPECT_TRUE(command_built('o'));
+  EXPECT_TRUE(command_built(CMD_CHECK_THINGS));
   EXPECT_TRUE(command_built(KEY_F2));
   EXPECT_TRUE(command_built('d'));
-  // Copy is the first item of Edit: highlighted on opening, and its letter
-  // chooses it.
-  host_script_key('c');
-  EXPECT_EQ(menu_key_check(KEY_ALT_E), 'o');
+  // Check Things is the first item of Error Checkers: highlighted on
+  // opening, and its letter chooses it.
+  host_script_key('t');
+  EXPECT_EQ(menu_key_check(KEY_ALT_C), CMD_CHECK_THINGS);
   draw_map();
   int bar = 0;
   for (int dy = 0; dy < 20; dy++)
     for (int dx = (dy & 1); dx < 20; dx += 2) bar += px(27 + dx, 17 + dy) == 236;
   EXPECT_LT(bar, 200);
-  set_command('o', nullptr);
+  set_command(CMD_CHECK_THINGS, nullptr);
 }
 
 }  // namespace

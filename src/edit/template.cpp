@@ -1,0 +1,448 @@
+// The marked group: flashing, the marking box's drag, group drag, snapping
+// to the grid, and the clipboard.
+#include "edit/template.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "app/main.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
+#include "display/menus.h"
+#include "display/mouse.h"
+#include "mapdata/memory.h"
+#include "mapdata/misc.h"
+#include "platform/errors.h"
+#include "platform/raster.h"
+
+const short flash_line_colours[FLASH_STEPS] = {137, 139, 141, 143, 141, 139};
+const short flash_vertex_colours[FLASH_STEPS] = {143, 141, 139, 137, 139, 141};
+
+void (*realign_delete_vertex_hook)(short v) = nullptr;
+
+enum { FLASH_TICK = 8 };  // hundredths of a second between flash steps
+
+// The editor functions of the physical buttons held (a press that ends a
+// button lock is held but gives no function).
+static short held_functions(void) {
+  short f = 0;
+  if (true_button2 & MB_LEFT) f |= left_button;
+  if (true_button2 & MB_RIGHT) f |= right_button;
+  if (true_button2 & MB_MIDDLE) f |= middle_button;
+  return f;
+}
+
+// ---- showing the marks ----------------------------------------------------------------------
+
+// A dot of the current point size in colour c on a black square, at the
+// vertex's screen position when the whole square lies in the map area.
+static void draw_marked_vertex(int v, const uint8_t* dot, int s) {
+  int x = adjvx[v], y = adjvy[v];
+  if (x - s < 0 || y - s < MAP_TOP || x + s > maxx || y + s > maxy - 13) return;
+  gr_putimage(x - s, y - s, dot);
+}
+
+void plot_marked(short c) {
+  short line_colour = c, vertex_colour = c;
+  if (c == -1) {
+    color_num = (short)((color_num + 1) % FLASH_STEPS);
+    if (color_num < 0) color_num = 0;
+    line_colour = flash_line_colours[color_num];
+    vertex_colour = flash_vertex_colours[color_num];
+  }
+  if (!graph_on || adjvx == nullptr) {
+    old_mark_color = line_colour;
+    return;
+  }
+  bool shown = mouse != 0;
+  mouse_off();
+  draw_state st;
+  save_draw_state(&st);
+  screen_viewport();
+  gr_setwritemode(COPY_PUT);
+
+  if (mark_mask & MASK_LINES) {
+    if (line_colour != 255) gr_setcolor(line_colour);
+    for (int32_t i = 0; i < marked_count(mlinedefs); i++) {
+      int l = marked_entry(mlinedefs, i);
+      if (l < 0 || l >= l_size) continue;
+      if (line_colour == 255) wall_color((short)l);
+      draw_line((short)l, SOLID_LINE);
+    }
+  }
+
+  if ((mark_mask & MASK_VERTEXES) && points != 0) {
+    int s = point_size < 1 ? 1 : point_size > 5 ? 5 : point_size;
+    const uint8_t* image = point_ptr[s - 1];
+    int side = 2 * s + 1;
+    std::vector<uint8_t> dot(image, image + 4 + side * side);
+    for (size_t i = 4; i < dot.size(); i++)
+      if (dot[i] != 0) dot[i] = (uint8_t)vertex_colour;
+    for (int32_t i = 0; i < marked_count(mvertexes); i++) {
+      int v = marked_entry(mvertexes, i);
+      if (v >= 0 && v < max_vertex) draw_marked_vertex(v, dot.data(), s);
+    }
+  }
+
+  if ((mark_mask & MASK_THINGS) && box_local_thing_hook != nullptr && lthing_count > 0) {
+    // The first on-screen entry of each thing.
+    std::vector<short> entry((size_t)t_size, -1);
+    for (short i = lthing_count - 1; i >= 0; i--) {
+      int t = lthing_num[i];
+      if (t >= 0 && t < t_size) entry[(size_t)t] = i;
+    }
+    gr_setwritemode(XOR_PUT);
+    gr_setcolor(line_colour ^ old_mark_color);
+    for (int32_t i = 0; i < marked_count(mthings); i++) {
+      int t = marked_entry(mthings, i);
+      if (t >= 0 && t < t_size && entry[(size_t)t] != -1) box_local_thing_hook(entry[(size_t)t]);
+    }
+    gr_setwritemode(COPY_PUT);
+  }
+  old_mark_color = line_colour;
+  restore_draw_state(&st);
+  if (shown) mouse_on();
+}
+
+// ---- moving the marked group ---------------------------------------------------------------
+
+static short clamp16(int v) { return (short)std::clamp(v, SHRT_MIN, SHRT_MAX); }
+
+// Moves every marked vertex and thing by (dx, dy).
+static void shift_marked(int dx, int dy) {
+  for (int32_t i = 0; i < marked_count(mvertexes); i++) {
+    int v = marked_entry(mvertexes, i);
+    if (v < 0 || v >= v_size) continue;
+    vertexes[v].x = clamp16(vertexes[v].x + dx);
+    vertexes[v].y = clamp16(vertexes[v].y + dy);
+  }
+  for (int32_t i = 0; i < marked_count(mthings); i++) {
+    int t = marked_entry(mthings, i);
+    if (t < 0 || t >= t_size) continue;
+    things[t].x = clamp16(things[t].x + dx);
+    things[t].y = clamp16(things[t].y + dy);
+  }
+}
+
+short move_marked(void) {
+  int startx = re_x(crossx), starty = re_y(crossy);
+  int lastx = startx, lasty = starty;
+  sync_time();
+  for (;;) {
+    mouse_check();
+    // The Delete button held with Add (or pressed during an Add lock,
+    // which the press itself ends) puts the group back.
+    if ((button_status & FN_DELETE) || (!(button_status & FN_ADD) && (held_functions() & FN_DELETE))) {
+      shift_marked(startx - lastx, starty - lasty);
+      ignore_button |= true_button2;
+      button_lock = 0;
+      helpbar_override = nullptr;
+      draw_map();
+      return 0;
+    }
+    if (!(button_status & FN_ADD)) break;
+    int x = re_x(crossx), y = re_y(crossy);
+    if (x != lastx || y != lasty) {
+      shift_marked(x - lastx, y - lasty);
+      lastx = x;
+      lasty = y;
+      draw_map();
+    }
+    if (wait1(FLASH_TICK)) plot_marked(-1);
+  }
+  made_changes = 1;
+  if (marked_count(mvertexes) > 0) lines_changed = 1;
+  helpbar_override = nullptr;
+  return 1;
+}
+
+// ---- snapping to the grid ---------------------------------------------------------------------
+
+// Rounds c to the nearest multiple of powers[roundoff], halves up; a value
+// that would leave the 16-bit range goes to the grid point below instead.
+static short snap(short c) {
+  int step = powers[roundoff];
+  int v = (c + powers[roundoff - 1]) & xor_powers[roundoff];
+  if (v > SHRT_MAX) v -= step;
+  return (short)v;
+}
+
+void re_align(void) {
+  if (roundoff <= 0 || roundoff > 6) return;
+  for (int32_t i = 0; i < marked_count(mthings); i++) {
+    int t = marked_entry(mthings, i);
+    if (t < 0 || t >= t_size) continue;
+    things[t].x = snap(things[t].x);
+    things[t].y = snap(things[t].y);
+  }
+  for (int32_t i = marked_count(mvertexes) - 1; i >= 0; i--) {
+    int v = marked_entry(mvertexes, i);
+    if (v < 0 || v >= max_vertex) continue;
+    vertexes[v].x = snap(vertexes[v].x);
+    vertexes[v].y = snap(vertexes[v].y);
+    lines_changed = 1;
+    if (realign_delete_vertex_hook == nullptr) continue;
+    for (uint16_t w = 0; w < max_vertex; w++) {
+      if (w != v && vertexes[w].x == vertexes[v].x && vertexes[w].y == vertexes[v].y) {
+        remove_item(v, &mvertexes);
+        realign_delete_vertex_hook((short)v);
+        break;
+      }
+    }
+  }
+  if (marked_count(mthings) > 0 || marked_count(mvertexes) > 0) made_changes = 1;
+}
+
+// ---- the clipboard -------------------------------------------------------------------------
+
+// Positions in a marked list: pos[n] is n's position, or -1 when unmarked.
+static std::vector<int32_t> positions(const int32_t* list, int32_t size) {
+  std::vector<int32_t> pos((size_t)std::max(size, 0), -1);
+  for (int32_t i = 0; i < marked_count(list); i++) {
+    int32_t v = marked_entry(list, i);
+    if (v >= 0 && v < size && pos[(size_t)v] == -1) pos[(size_t)v] = i;
+  }
+  return pos;
+}
+
+template <class T>
+static void free_clip(T** array, uint16_t* size, const char* name) {
+  if (*array != nullptr) free_mem(array, name);
+  *size = 0;
+}
+
+// The clipboard array gets `n` records, each copied from records[list entry].
+template <class T>
+static void copy_clip(T** array, uint16_t* size, const char* name, const T* records,
+                      const int32_t* list) {
+  int32_t n = marked_count(list);
+  if (n == 0) return;
+  get_mem(array, (uint32_t)n * sizeof(T), name);
+  for (int32_t i = 0; i < n; i++) (*array)[i] = records[marked_entry(list, i)];
+  *size = (uint16_t)n;
+}
+
+static bool entries_below(const int32_t* list, int32_t size) {
+  for (int32_t i = 0; i < marked_count(list); i++) {
+    int32_t v = marked_entry(list, i);
+    if (v < 0 || v >= size) return false;
+  }
+  return true;
+}
+
+short copy_cb(void) {
+  std::vector<int32_t> vpos = positions(mvertexes, v_size);
+  std::vector<int32_t> spos = positions(msidedefs, s_size);
+  std::vector<int32_t> secpos = positions(msectors, sec_size);
+  for (int32_t i = 0; i < marked_count(mlinedefs); i++) {
+    int l = marked_entry(mlinedefs, i);
+    if (l < 0 || l >= l_size) continue;
+    for (int v : {linedefs[l].vertex1, linedefs[l].vertex2}) {
+      if (v < 0 || v >= v_size || vpos[(size_t)v] == -1) {
+        error("one of marked line's vertexes isn't marked");
+        return -1;
+      }
+    }
+  }
+  // Marks of objects that are gone cannot be copied.
+  if (!entries_below(mthings, t_size) || !entries_below(mlinedefs, l_size) ||
+      !entries_below(msidedefs, s_size) || !entries_below(mvertexes, v_size) ||
+      !entries_below(msectors, sec_size)) {
+    error("A marked object no longer exists: unmark all and mark again");
+    return -1;
+  }
+
+  free_clip(&cb_things, &cb_t_size, "Clipboard Things");
+  free_clip(&cb_linedefs, &cb_l_size, "Clipboard Linedefs");
+  free_clip(&cb_sidedefs, &cb_s_size, "Clipboard Sidedefs");
+  free_clip(&cb_vertexes, &cb_v_size, "Clipboard Vertexes");
+  free_clip(&cb_sectors, &cb_sec_size, "Clipboard Sectors");
+
+  copy_clip(&cb_things, &cb_t_size, "Clipboard Things", things, mthings);
+  copy_clip(&cb_linedefs, &cb_l_size, "Clipboard Linedefs", linedefs, mlinedefs);
+  for (uint16_t i = 0; i < cb_l_size; i++) {
+    linedef_rec& l = cb_linedefs[i];
+    l.vertex1 = (int16_t)vpos[(size_t)l.vertex1];
+    l.vertex2 = (int16_t)vpos[(size_t)l.vertex2];
+    for (int16_t* sd : {&l.sd1, &l.sd2})
+      *sd = (int16_t)(*sd >= 0 && *sd < s_size ? spos[(size_t)*sd] : -1);
+  }
+  copy_clip(&cb_sidedefs, &cb_s_size, "Clipboard Sidedefs", sidedefs, msidedefs);
+  for (uint16_t i = 0; i < cb_s_size; i++) {
+    int16_t& s = cb_sidedefs[i].sector;
+    s = (int16_t)(s >= 0 && s < sec_size ? secpos[(size_t)s] : -1);
+  }
+  copy_clip(&cb_vertexes, &cb_v_size, "Clipboard Vertexes", vertexes, mvertexes);
+  copy_clip(&cb_sectors, &cb_sec_size, "Clipboard Sectors", sectors, msectors);
+  return 0;
+}
+
+// Room for `extra` more records after `used`: the array grows to exactly
+// that when it would not have room.
+template <class T>
+static void room_for(T** array, uint16_t used, uint16_t* allocated, uint16_t extra,
+                     const char* first_name, const char* resize_name) {
+  uint32_t need = (uint32_t)used + extra;
+  if (extra == 0 || need <= *allocated) return;
+  if (*array == nullptr)
+    get_mem(array, need * (uint32_t)sizeof(T), first_name);
+  else
+    resize_mem(array, need * (uint32_t)sizeof(T), resize_name);
+  *allocated = (uint16_t)need;
+}
+
+static void discard_nodes(void) {
+  if (n_max != 0) free_mem(&nodes, "Nodes");
+  if (ss_max != 0) free_mem(&ssectors, "Sub Sectors");
+  if (seg_max != 0) free_mem(&segs, "Segments");
+  n_size = ss_size = seg_size = 0;
+  n_max = ss_max = seg_max = 0;
+}
+
+short paste_cb(void) {
+  const uint32_t limit = 65535;
+  if (t_size + (uint32_t)cb_t_size > limit || l_size + (uint32_t)cb_l_size > limit ||
+      s_size + (uint32_t)cb_s_size > limit || max_vertex + (uint32_t)cb_v_size > limit ||
+      sec_size + (uint32_t)cb_sec_size > limit) {
+    error("The map has no room for the clipboard: a map holds at most 65535 of each kind");
+    return -1;
+  }
+  const uint16_t old_t = t_size, old_l = l_size, old_s = s_size, old_v = max_vertex,
+                 old_sec = sec_size;
+  int minx = SHRT_MAX, miny = SHRT_MAX, maxx_ = SHRT_MIN, maxy_ = SHRT_MIN;
+  auto widen = [&](int x, int y) {
+    minx = std::min(minx, x);
+    miny = std::min(miny, y);
+    maxx_ = std::max(maxx_, x);
+    maxy_ = std::max(maxy_, y);
+  };
+
+  room_for(&things, t_size, &t_max, cb_t_size, "Things", "Things");
+  for (uint16_t i = 0; i < cb_t_size; i++) {
+    things[t_size++] = cb_things[i];
+    widen(cb_things[i].x, cb_things[i].y);
+  }
+  mark_numbers(&mthings, old_t, cb_t_size);
+
+  room_for(&linedefs, l_size, &l_max, cb_l_size, "Linedefs", "Linedefs");
+  for (uint16_t i = 0; i < cb_l_size; i++) {
+    linedef_rec l = cb_linedefs[i];
+    l.vertex1 = (int16_t)(l.vertex1 + old_v);
+    l.vertex2 = (int16_t)(l.vertex2 + old_v);
+    if (l.sd1 != -1) l.sd1 = (int16_t)(l.sd1 + old_s);
+    if (l.sd2 != -1) l.sd2 = (int16_t)(l.sd2 + old_s);
+    linedefs[l_size++] = l;
+  }
+  mark_numbers(&mlinedefs, old_l, cb_l_size);
+
+  room_for(&sidedefs, s_size, &s_max, cb_s_size, "Sidedefs", "Sidedefs");
+  for (uint16_t i = 0; i < cb_s_size; i++) {
+    sidedef_rec s = cb_sidedefs[i];
+    if (s.sector != -1) s.sector = (int16_t)(s.sector + old_sec);
+    sidedefs[s_size++] = s;
+  }
+  mark_numbers(&msidedefs, old_s, cb_s_size);
+
+  if (cb_v_size > 0) {
+    discard_nodes();
+    v_size = max_vertex;
+    room_for(&vertexes, v_size, &v_max, cb_v_size, "Vertexes", "Vertexes");
+    for (uint16_t i = 0; i < cb_v_size; i++) {
+      vertexes[v_size++] = cb_vertexes[i];
+      widen(cb_vertexes[i].x, cb_vertexes[i].y);
+    }
+    max_vertex = v_size;
+  }
+  mark_numbers(&mvertexes, old_v, cb_v_size);
+
+  room_for(&sectors, sec_size, &sec_max, cb_sec_size, "Sectors", "Sectorss");
+  for (uint16_t i = 0; i < cb_sec_size; i++) sectors[sec_size++] = cb_sectors[i];
+  mark_numbers(&msectors, old_sec, cb_sec_size);
+
+  marked = (short)((cb_t_size | cb_l_size | cb_s_size | cb_v_size | cb_sec_size) != 0);
+  if (!marked) return 0;
+
+  // The middle of the group onto the cross-hair; a group that would leave
+  // the map's 16-bit range is kept at its edge.
+  int dx = 0, dy = 0;
+  if (minx <= maxx_) {
+    dx = (minx + maxx_) / 2 - re_x(crossx);
+    dy = (miny + maxy_) / 2 - re_y(crossy);
+    dx = std::clamp(dx, maxx_ - SHRT_MAX, minx - SHRT_MIN);
+    dy = std::clamp(dy, maxy_ - SHRT_MAX, miny - SHRT_MIN);
+  }
+  for (uint16_t i = old_t; i < t_size; i++) {
+    things[i].x = (int16_t)(things[i].x - dx);
+    things[i].y = (int16_t)(things[i].y - dy);
+  }
+  for (uint16_t i = old_v; i < max_vertex; i++) {
+    vertexes[i].x = (int16_t)(vertexes[i].x - dx);
+    vertexes[i].y = (int16_t)(vertexes[i].y - dy);
+  }
+  made_changes = 1;
+  if (cb_v_size > 0 || cb_l_size > 0) lines_changed = 1;
+  return 0;
+}
+
+// ---- the marking box's drag ---------------------------------------------------------------
+
+static void xor_box(short x1, short y1, short x2, short y2) {
+  if (x1 == x2 && y1 == y2) return;  // no extent: nothing drawn
+  draw_state st;
+  save_draw_state(&st);
+  screen_viewport();
+  gr_setwritemode(XOR_PUT);
+  gr_setcolor(255);
+  gr_setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+  gr_rectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  restore_draw_state(&st);
+}
+
+int32_t boxmark(short kind) {
+  short ax = mousex, ay = mousey;
+  short bx = mousex, by = mousey;
+  mouse_off();
+  short saved_cross = cross_on;
+  cross_on = 0;
+  sync_time();
+  int32_t result = 0;
+  bool cancelled = false;
+  for (;;) {
+    mouse_check();
+    if (mousex != bx || mousey != by) {
+      mouse_off();
+      xor_box(ax, ay, bx, by);
+      bx = mousex;
+      by = mousey;
+      xor_box(ax, ay, bx, by);
+    }
+    if ((button_status & FN_DELETE) ||
+        (!(button_status & FN_MARK) && (held_functions() & FN_DELETE))) {
+      cancelled = true;
+      ignore_button |= true_button2;
+      break;
+    }
+    if (button_status & (FN_ADD | FN_EDIT)) {
+      // The corners change places: the pointer jumps to the anchor.
+      mouse_off();
+      ignore(FN_ADD | FN_EDIT);
+      std::swap(ax, bx);
+      std::swap(ay, by);
+      mousex = bx;
+      mousey = by;
+      host_mouse_moved(mousex, mousey);
+      continue;
+    }
+    if (!(button_status & FN_MARK)) break;
+    if (wait1(FLASH_TICK)) plot_marked(-1);
+  }
+  mouse_off();
+  xor_box(ax, ay, bx, by);
+  if (!cancelled)
+    result = boxmark_toggle(kind, std::min(ax, bx), std::min(ay, by), std::max(ax, bx),
+                            std::max(ay, by));
+  cross_on = saved_cross;
+  return cancelled ? -1 : result;
+}
