@@ -279,9 +279,7 @@ TEST_F(TexDraw, PicturesAreClippedToTheImage) {
     std::vector<uint8_t> image(4 * 5, '.');
     buffer_pic(image.data(), 4, 5, 0, 0, reinterpret_cast<const uint8_t*>(bad.data()),
                (uint32_t)cut);
-    if (cut == bad.size()) {
-      EXPECT_EQ(image[4 * 4 + 2], (uint8_t)'p');
-    }
+    if (cut == bad.size()) { EXPECT_EQ(image[4 * 4 + 2], (uint8_t)'p'); }
   }
 }
 
