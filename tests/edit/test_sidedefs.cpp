@@ -61,8 +61,7 @@ class Sidedefs : public ::testing::Test {
   }
   static std::vector<int> marked_sidedefs(void) {
     std::vector<int> out;
-    for (int32_t i = 0; i < marked_count(msidedefs); i++)
-      out.push_back(marked_entry(msidedefs, i));
+    for (int32_t i = 0; i < marked_count(msidedefs); i++) out.push_back(marked_entry(msidedefs, i));
     return out;
   }
   // Sidedefs told apart by their x offsets.
@@ -224,9 +223,7 @@ TEST_F(Sidedefs, SaveSidedefStatesAndMasks) {
       EXPECT_EQ(s.yoffset, c.y) << c.what;
       EXPECT_EQ(s.sector, c.sector == 0 ? sec : c.sector) << c.what;
     }
-    if (c.count == 0) {
-      EXPECT_EQ(linedefs[0].sd1, -1) << c.what;
-    }
+    if (c.count == 0) { EXPECT_EQ(linedefs[0].sd1, -1) << c.what; }
     EXPECT_MAP_CONSISTENT();
   }
 }
