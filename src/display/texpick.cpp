@@ -212,6 +212,8 @@ static int run_picker(picker& p) {
   short saved_cross = cross_on;
   mouse_off();
   cross_on = 0;
+  // The button that opened the picker (a dialog's field) is no choice.
+  ignore_button |= true_button2;
   open_page(p);
   // The pointer on the current entry's thumbnail, once.
   {

@@ -217,6 +217,8 @@ static void reset_composer(void) {
   tx_step = -1;
 }
 
+void reset_texture_composer(void) { reset_composer(); }
+
 short draw_wall_texture(short x, short y, short w, short h, short, short, const char* name) {
   if (name == nullptr || no_tx_draw == 2) {
     reset_composer();

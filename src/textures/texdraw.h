@@ -36,6 +36,9 @@ extern void (*texture_draw_end_hook)(void);
 short draw_wall_texture(short x, short y, short w, short h, short unused1, short unused2,
                         const char* name);
 
+// Abandons the texture being composed (its list record is about to go).
+void reset_texture_composer(void);
+
 // Opens the file holding the named patch lump into fp, positioned at the
 // lump's data (the edited PWAD first, then the IWAD of the current game);
 // returns the lump's size.  A patch found nowhere is fatal.

@@ -17,6 +17,7 @@
 
 #include "mapdata/memory.h"
 #include "platform/errors.h"
+#include "textures/texdraw.h"
 #include "wad/wad.h"
 
 texture_rec* first_texture = nullptr;
@@ -104,6 +105,7 @@ static void free_texture(texture_rec** t) {
 }
 
 static void free_texture_list(void) {
+  reset_texture_composer();
   texture_rec* t = first_texture;
   if (t != nullptr) {
     texture_rec* next = t->next;

@@ -103,7 +103,7 @@ TEST_F(SidedefDialog, TheDefaultSidedefTakesTheTypedValues) {
   type("tex07\r");
   click(at[LOWER].first, at[LOWER].second);
   host_script_idle();
-  host_script_key(KEY_PGDN);  // the picker starts on "-": slot 9 is TEX17 after a page
+  host_script_key(KEY_PGDN);  // the picker starts on "-": slot 9 is 18 after a page
   host_script_idle();
   host_script_key(KEY_ENTER);
   host_script_idle();
@@ -132,6 +132,25 @@ TEST_F(SidedefDialog, TheDefaultSidedefTakesTheTypedValues) {
   host_script_key(KEY_ESCAPE);
   change_sidedefs(-1);
   EXPECT_EQ(default_sidedef_sector, 5);
+}
+
+// The left button that opened the picker from a texture field, held for a
+// while, chooses nothing there: the picker waits for the key.
+TEST_F(SidedefDialog, TheButtonThatOpensThePickerIsNoChoice) {
+  auto at = buttons();
+  host_script_motion(at[MIDDLE].first - px, at[MIDDLE].second - py);
+  host_script_idle();
+  host_script_buttons(MB_LEFT);
+  for (int i = 0; i < 5; i++) host_script_idle();
+  host_script_buttons(0);
+  host_script_idle();
+  host_script_key(KEY_PGDN);  // STARTAN3 is 1 of 32: slot 9 is 19 (TEX17) after a page
+  host_script_idle();
+  host_script_key(KEY_ENTER);
+  host_script_idle();
+  host_script_key(KEY_ENTER);  // OK
+  change_sidedefs(-1);
+  EXPECT_EQ(name8(default_middle_tx), "TEX17");
 }
 
 // Line 0 is one-sided (sidedef 0), line 1 two-sided (sidedefs 1 and 2),
