@@ -134,7 +134,8 @@ short move_marked(void) {
     mouse_check();
     // The Delete button held with Add (or pressed during an Add lock,
     // which the press itself ends) puts the group back.
-    if ((button_status & FN_DELETE) || (!(button_status & FN_ADD) && (held_functions() & FN_DELETE))) {
+    if ((button_status & FN_DELETE) ||
+        (!(button_status & FN_ADD) && (held_functions() & FN_DELETE))) {
       shift_marked(startx - lastx, starty - lasty);
       ignore_button |= true_button2;
       button_lock = 0;
