@@ -140,8 +140,8 @@ TEST_F(ClipboardTest, TheMiddleOfAnOddExtentIsTruncatedTowardZero) {
     int crossx, crossy;
     short nx1, ny1;  // where the first lands
   } cases[] = {
-      {-5, 0, 0, 3, 100, 100, 97, 99},        // middle (-2, 1), not (-3, 1)
-      {0, -7, 5, 0, 0, 0, -2, -4},            // middle (2, -3)
+      {-5, 0, 0, 3, 100, 100, 97, 99},          // middle (-2, 1), not (-3, 1)
+      {0, -7, 5, 0, 0, 0, -2, -4},              // middle (2, -3)
       {-32768, 0, 32767, 0, 10, 0, -32768, 0},  // a group as wide as the map stays inside
   };
   for (const auto& c : cases) {
@@ -251,8 +251,11 @@ TEST_F(ClipboardTest, ReAlignRoundsToTheNearestGridPointHalvesUp) {
     short roundoff, x, y, nx, ny;
   } cases[] = {
       {0, 3, -5, 3, -5},  // no roundoff: nothing moves
-      {1, 3, -5, 0, -8},  {1, 4, -4, 8, 0},  {1, 12, 11, 16, 8},
-      {2, 7, 8, 0, 16},   {6, 128, -129, 256, -256},
+      {1, 3, -5, 0, -8},
+      {1, 4, -4, 8, 0},
+      {1, 12, 11, 16, 8},
+      {2, 7, 8, 0, 16},
+      {6, 128, -129, 256, -256},
       {6, 32767, -32768, 32512, -32768},  // the grid point above is out of range
   };
   for (const auto& c : cases) {
