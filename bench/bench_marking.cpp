@@ -64,9 +64,10 @@ int main(int, char** argv) {
   things_on = 1;
   points = point_size = 1;
   draw_map();
-  printf("bench_marking: MAP12, %u lines, %u sidedefs, %u sectors, %u vertexes, %u things; "
-         "%d lines and %d things on screen at 1024x768, zoom 1/8\n",
-         l_size, s_size, sec_size, max_vertex, t_size, ll_size, lthing_count);
+  printf(
+      "bench_marking: MAP12, %u lines, %u sidedefs, %u sectors, %u vertexes, %u things; "
+      "%d lines and %d things on screen at 1024x768, zoom 1/8\n",
+      l_size, s_size, sec_size, max_vertex, t_size, ll_size, lthing_count);
 
   const int runs = 50;
   // Each box toggles: every run marks everything or unmarks it again.
@@ -92,7 +93,8 @@ int main(int, char** argv) {
          marked_count(mvertexes), marked_count(mthings));
   const int flashes = 300;
   mark_mask = MASK_LINES;
-  report("one flash step, everything marked, sector mode", measure(flashes, [] { plot_marked(-1); }));
+  report("one flash step, everything marked, sector mode",
+         measure(flashes, [] { plot_marked(-1); }));
   mark_mask = MASK_LINES | MASK_VERTEXES;
   report("one flash step, everything marked, line mode", measure(flashes, [] { plot_marked(-1); }));
   mark_mask = MASK_VERTEXES;

@@ -225,3 +225,111 @@ TEST_F(BoxMark, ThingsOnScreenInsideTheBoxAreToggled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes over a real map, each from no marks: the marks equal what the test
+// works out from the map's records and the boxes alone.
+struct FreedoomBoxes : InputTest {
+  void SetUp() override {
+    InputTest::SetUp();
+    std::string wad = fixture_freedoom2();
+    if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is not installed";
+    map_reset();
+    make_lists();
+    ASSERT_TRUE(fixture_load_wad_map(wad, "MAP01"));
+    scale = 3;  // 1/4: most of MAP01 on the 640x480 screen
+    draw_map();
+  }
+  void TearDown() override {
+    map_reset();
+    InputTest::TearDown();
+  }
+};
+
+using set = std::vector<uint8_t>;
+
+numbers members_of(const set& s) {
+  numbers out;
+  for (size_t i = 0; i < s.size(); i++)
+    if (s[i]) out.push_back((int32_t)i);
+  return out;
+}
+
+TEST_F(FreedoomBoxes, EachKindOfBoxMarksWhatTheMapSays) {
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) % (unsigned)n);
+  };
+  int sectors_seen = 0;
+  for (int round = 0; round < 40; round++) {
+    short l = (short)next(500), t = (short)(MAP_TOP + next(300));
+    short r = (short)(l + 40 + next(400)), b = (short)(t + 40 + next(300));
+    auto inside = [&](int v) {
+      int x = screen_x(vertexes[v].x), y = screen_y(vertexes[v].y);
+      return x > l && x < r && y > t && y < b;
+    };
+    set box_lines(l_size, 0);
+    for (int i = 0; i < l_size; i++)
+      box_lines[i] = inside(linedefs[i].vertex1) && inside(linedefs[i].vertex2);
+    auto sector_of = [](int d) { return d < 0 ? -1 : (int)sidedefs[d].sector; };
+    // Sectors whose every line lies in the box.
+    set whole(sec_size, 1), faced(sec_size, 0);
+    for (int i = 0; i < l_size; i++)
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2}) {
+        int s = sector_of(d);
+        if (s < 0) continue;
+        faced[s] |= box_lines[i];
+        if (!box_lines[i]) whole[s] = 0;
+      }
+    for (int s = 0; s < sec_size; s++) whole[s] &= faced[s];
+    sectors_seen += (int)members_of(whole).size();
+
+    SCOPED_TRACE(round);
+    // Vertexes.
+    unmark_all();
+    set vs(max_vertex, 0);
+    for (int v = 0; v < max_vertex; v++) vs[v] = inside(v);
+    EXPECT_EQ(boxmark_toggle(BOX_VERTEXES, l, t, r, b), (int32_t)members_of(vs).size());
+    EXPECT_EQ(sorted(mvertexes), members_of(vs));
+
+    // Lines, with their sidedefs and the sectors they close.
+    unmark_all();
+    set sides(s_size, 0), ends(max_vertex, 0);
+    for (int i = 0; i < l_size; i++) {
+      if (!box_lines[i]) continue;
+      ends[linedefs[i].vertex1] = ends[linedefs[i].vertex2] = 1;
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (sector_of(d) >= 0) sides[d] = 1;
+    }
+    EXPECT_EQ(boxmark_toggle(BOX_LINES, l, t, r, b), (int32_t)members_of(box_lines).size());
+    EXPECT_EQ(sorted(mlinedefs), members_of(box_lines));
+    EXPECT_EQ(sorted(msidedefs), members_of(sides));
+    EXPECT_EQ(sorted(mvertexes), members_of(ends));
+    EXPECT_EQ(sorted(msectors), members_of(whole));
+    EXPECT_MAP_CONSISTENT();
+
+    // Sectors: the whole ones, with every side facing them and those lines.
+    unmark_all();
+    set sector_sides(s_size, 0), sector_lines(l_size, 0), sector_ends(max_vertex, 0);
+    for (int d = 0; d < s_size; d++) sector_sides[d] = sector_of(d) >= 0 && whole[sector_of(d)];
+    for (int i = 0; i < l_size; i++) {
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (d >= 0 && sector_sides[d]) sector_lines[i] = 1;
+      if (sector_lines[i]) sector_ends[linedefs[i].vertex1] = sector_ends[linedefs[i].vertex2] = 1;
+    }
+    EXPECT_EQ(boxmark_toggle(BOX_SECTORS, l, t, r, b), (int32_t)members_of(whole).size());
+    EXPECT_EQ(sorted(msectors), members_of(whole));
+    EXPECT_EQ(sorted(msidedefs), members_of(sector_sides));
+    EXPECT_EQ(sorted(mlinedefs), members_of(sector_lines));
+    EXPECT_EQ(sorted(mvertexes), members_of(sector_ends));
+    EXPECT_MAP_CONSISTENT();
+    // The same box again unmarks them all.
+    boxmark_toggle(BOX_SECTORS, l, t, r, b);
+    EXPECT_EQ(marked, 0);
+  }
+  EXPECT_GT(sectors_seen, 20) << "the boxes close enough sectors to show something";
+}
+
+}  // namespace

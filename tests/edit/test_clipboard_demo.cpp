@@ -29,8 +29,8 @@ TEST(ClipboardDemo, ThingsCopiedAndPastedWhereTheClickPlacesThem) {
   const auto before = map_lumps(d.file("mine.wad"), "E1M1");
 
   demo_script s;
-  s.idle(2).key('a').idle(2).key('o').idle(2);  // Thing mode: mark all things, copy
-  s.move_to(330, 235).idle(2).key('p').idle(3);   // pasted on the cross-hair
+  s.idle(2).key('a').idle(2).key('o').idle(2);   // Thing mode: mark all things, copy
+  s.move_to(330, 235).idle(2).key('p').idle(3);  // pasted on the cross-hair
   s.move_to(360, 200).idle(2).move_to(339, 229).idle(2).click().idle(3);  // follows, placed
   s.key(KEY_ALT_S).idle(3);
   run_result r = run_demo(s, d.dir, {"-i", "doom.wad", "mine"});
@@ -44,9 +44,7 @@ TEST(ClipboardDemo, ThingsCopiedAndPastedWhereTheClickPlacesThem) {
   EXPECT_EQ(after.at("THINGS"),
             before.at("THINGS") + thing(cx - 4, cy + 4) + thing(cx + 4, cy - 4));
   for (const auto& [name, data] : before) {
-    if (name != "THINGS") {
-      EXPECT_EQ(after.at(name), data) << name;
-    }
+    if (name != "THINGS") { EXPECT_EQ(after.at(name), data) << name; }
   }
 
   // The tool bar counts the pasted things, still marked.
