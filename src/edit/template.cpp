@@ -441,9 +441,11 @@ int32_t boxmark(short kind) {
   }
   mouse_off();
   xor_box(ax, ay, bx, by);
-  if (!cancelled)
+  if (!cancelled) {
     result = boxmark_toggle(kind, std::min(ax, bx), std::min(ay, by), std::max(ax, bx),
                             std::max(ay, by));
+    marked_stats();  // the tool bar's counts at once
+  }
   cross_on = saved_cross;
   return cancelled ? -1 : result;
 }

@@ -51,6 +51,16 @@ TEST_F(MarkingKeys, MarkAllThenUnmarkAll) {
   EXPECT_EQ(marked_count_hook(MODE_VERTEXES, 0), 0);
 }
 
+TEST_F(MarkingKeys, ANewMapClearsTheMarks) {
+  keys({'a', 'n'});
+  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(l_size, 0);
+  EXPECT_EQ(marked, 0);
+  for (const int32_t* list : {mthings, mvertexes, mlinedefs, msidedefs, msectors})
+    EXPECT_EQ(marked_count(list), 0);
+  EXPECT_MAP_CONSISTENT();
+}
+
 // The room of the loop tests (-100 .. 100 both ways) copied with O and
 // pasted with P: the copy appears on the cross-hair and follows the pointer
 // until a click places it.
