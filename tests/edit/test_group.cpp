@@ -64,7 +64,6 @@ TEST_F(Group, MarksOfKindsOutsideTheMaskAreNotDrawn) {
   mark_mask = MASK_THINGS;
   plot_marked(-1);
   EXPECT_EQ(map_area(), before);
-  mark_mask = MASK_LINES;
   points = 0;  // vertexes not shown: their marks are not drawn either
   mark_mask = MASK_VERTEXES;
   plot_marked(-1);
