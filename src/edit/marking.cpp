@@ -291,8 +291,8 @@ static void mark_line_sides(int l) {
 
 void mark_line(int l, short sides) {
   if (!mark_item(l, &mlinedefs) || !valid_line(l)) return;
-  mark_vertex(linedefs[l].vertex1);
-  mark_vertex(linedefs[l].vertex2);
+  for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
+    if (v >= 0 && v < max_vertex) mark_vertex(v);
   if (sides) mark_line_sides(l);
 }
 

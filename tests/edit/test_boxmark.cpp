@@ -333,3 +333,53 @@ TEST_F(FreedoomBoxes, EachKindOfBoxMarksWhatTheMapSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map whose references lead nowhere (as loading keeps them for the
+// checkers to repair): marking, flashing, copying and pasting pass over
+// what they cannot use, and every mark stays within its array.
+TEST_F(BoxMark, ReferencesThatLeadNowhereAreNeverFollowed) {
+  linedefs[2].vertex2 = 500;
+  linedefs[4].sd1 = 300;
+  sidedefs[5].sector = 77;
+  sidedefs[6].sector = -5;
+  error_window_hook = [](const char*) -> short { return 0; };
+  points = point_size = 2;
+  draw_map();
+  edit_mode = MODE_LINES;
+  mark_all();
+  mark_sector(0);
+  toggle_sector(1);
+  toggle_sidedef(5);
+  toggle_line(2, 1);
+  toggle_line(2, 1);
+  for (short kind : {BOX_VERTEXES, BOX_LINES, BOX_SECTORS, BOX_THINGS})
+    boxmark_toggle(kind, 0, MAP_TOP, 639, 466);
+  mark_mask = MASK_LINES | MASK_VERTEXES | MASK_THINGS;
+  plot_marked(-1);
+  copy_cb();
+  mark_line(2, 1);
+  copy_cb();  // refused: vertex 500 is no marked vertex
+  roundoff = 1;
+  re_align();
+  paste_cb();
+  plot_marked(255);
+  const struct {
+    const int32_t* list;
+    int size;
+  } lists[] = {{mthings, t_size},
+               {mvertexes, max_vertex},
+               {mlinedefs, l_size},
+               {msidedefs, s_size},
+               {msectors, sec_size}};
+  for (const auto& l : lists)
+    for (int32_t i = 0; i < marked_count(l.list); i++) {
+      EXPECT_GE(marked_entry(l.list, i), 0);
+      EXPECT_LT(marked_entry(l.list, i), l.size);
+    }
+  error_window_hook = nullptr;
+  edit_mode = MODE_THINGS;
+}
+
+}  // namespace
