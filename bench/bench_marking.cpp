@@ -13,6 +13,7 @@
 #include "edit/template.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
+#include "platform/raster.h"
 #include "support/screen_fixtures.h"
 
 using bench_clock = std::chrono::steady_clock;
@@ -100,6 +101,16 @@ int main(int, char** argv) {
   mark_mask = MASK_VERTEXES;
   report("one flash step, everything marked, vertex mode",
          measure(flashes, [] { plot_marked(-1); }));
+
+  // Thing mode's boxes: a box of the thing's size, as thing mode draws it.
+  box_local_thing_hook = [](short i) {
+    short r = lthing_offsets[i] > 0 && lthing_offsets[i] < 64 ? lthing_offsets[i] : 4;
+    gr_rectangle(lthingx[i] - r, lthingy[i] - r, lthingx[i] + r, lthingy[i] + r);
+  };
+  mark_mask = MASK_THINGS;
+  report("one flash step, everything marked, thing mode (boxes)",
+         measure(flashes, [] { plot_marked(-1); }));
+  plot_marked(0);
 
   report("copy the whole map to the clipboard", measure(runs, [] { copy_cb(); }));
   const uint16_t lines = l_size;
