@@ -110,8 +110,7 @@ static void set_list(int32_t** list, const std::vector<int32_t>& entries) {
 }
 
 void make_lists(void) {
-  for (int32_t** list : {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors})
-    empty_list(list);
+  for (int32_t** list : {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors}) empty_list(list);
   marked = 0;
   clear_map_unmark_hook = unmark_all;
   marked_count_hook = [](short mode, short sidedefs) -> int32_t {
@@ -172,8 +171,7 @@ void sort_marked(int32_t** list) {
 }
 
 void unmark_all(void) {
-  for (int32_t** list : {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors})
-    empty_list(list);
+  for (int32_t** list : {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors}) empty_list(list);
   marked = 0;
 }
 
@@ -293,8 +291,8 @@ static void mark_line_sides(int l) {
 
 void mark_line(int l, short sides) {
   if (!mark_item(l, &mlinedefs) || !valid_line(l)) return;
-  mark_vertex(linedefs[l].vertex1);
-  mark_vertex(linedefs[l].vertex2);
+  for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
+    if (v >= 0 && v < max_vertex) mark_vertex(v);
   if (sides) mark_line_sides(l);
 }
 
@@ -443,8 +441,8 @@ int32_t mark_sectors(short kind, const int32_t* toggled, int32_t count) {
     std::vector<uint8_t> was_in = lines_in;
     for (uint16_t l = 0; l < l_size; l++) {
       int a = linedefs[l].sd1, b = linedefs[l].sd2;
-      lines_in[l] = (valid_sidedef(a) && sides_in[(size_t)a]) ||
-                    (valid_sidedef(b) && sides_in[(size_t)b]);
+      lines_in[l] =
+          (valid_sidedef(a) && sides_in[(size_t)a]) || (valid_sidedef(b) && sides_in[(size_t)b]);
       if (was_in[l] && !lines_in[l]) draw_line_normal(l);
     }
     ensure_list(&msidedefs);

@@ -43,9 +43,7 @@ extern short mark_mask;
 short mode_mark_mask(short mode);
 
 // The number of entries of a list (0 for a list not made yet).
-inline int32_t marked_count(const int32_t* list) {
-  return list != nullptr ? list[MARK_COUNT] : 0;
-}
+inline int32_t marked_count(const int32_t* list) { return list != nullptr ? list[MARK_COUNT] : 0; }
 // The i-th entry (0-based) of a list.
 inline int32_t marked_entry(const int32_t* list, int32_t i) { return list[MARK_FIRST + i]; }
 

@@ -134,7 +134,8 @@ short move_marked(void) {
     mouse_check();
     // The Delete button held with Add (or pressed during an Add lock,
     // which the press itself ends) puts the group back.
-    if ((button_status & FN_DELETE) || (!(button_status & FN_ADD) && (held_functions() & FN_DELETE))) {
+    if ((button_status & FN_DELETE) ||
+        (!(button_status & FN_ADD) && (held_functions() & FN_DELETE))) {
       shift_marked(startx - lastx, starty - lasty);
       ignore_button |= true_button2;
       button_lock = 0;
@@ -440,9 +441,11 @@ int32_t boxmark(short kind) {
   }
   mouse_off();
   xor_box(ax, ay, bx, by);
-  if (!cancelled)
+  if (!cancelled) {
     result = boxmark_toggle(kind, std::min(ax, bx), std::min(ay, by), std::max(ax, bx),
                             std::max(ay, by));
+    marked_stats();  // the tool bar's counts at once
+  }
   cross_on = saved_cross;
   return cancelled ? -1 : result;
 }

@@ -21,8 +21,8 @@
 #include "support/mapbuild.h"
 
 inline void build_rooms() {
-  for (auto [x, y] : {std::pair{0, 0}, {64, 0}, {128, 0}, {128, 64}, {64, 64}, {0, 64}, {200, 0},
-                      {200, 64}})
+  for (auto [x, y] :
+       {std::pair{0, 0}, {64, 0}, {128, 0}, {128, 64}, {64, 64}, {0, 64}, {200, 0}, {200, 64}})
     map_vertex((short)x, (short)y);
   short a = map_sector(), b = map_sector();
   for (short s : {a, a, b, a, a, b, b, b}) map_sidedef(s);

@@ -60,16 +60,61 @@ TEST_F(BoxMark, ABoxTogglesExactlyTheObjectsInsideIt) {
       {"drawn the other way round", BOX_VERTEXES, 70, 74, -10, -10, 4, {0, 1, 4, 5}, {}, {}, {}},
       {"on the border is outside", BOX_VERTEXES, 0, -10, 64, 74, 0, {}, {}, {}, {}},
       {"one pixel in", BOX_VERTEXES, -2, -2, 66, 66, 4, {0, 1, 4, 5}, {}, {}, {}},
-      {"lines of room A with their sidedefs and the sector they close", BOX_LINES, -10, -10, 70,
-       74, 4, {0, 1, 4, 5}, {0, 1, 2, 3}, {0, 1, 2, 3, 4}, {0}},
-      {"a line with one end inside is left alone", BOX_LINES, 30, -10, 140, 74, 4, {1, 2, 3, 4},
-       {1, 4, 5, 6}, {1, 2, 5, 6, 7}, {1}},
-      {"the lone line marks no sidedef and no sector", BOX_LINES, 190, -10, 210, 74, 1, {6, 7},
-       {7}, {}, {}},
-      {"room A as a sector", BOX_SECTORS, -10, -10, 70, 74, 1, {0, 1, 4, 5}, {0, 1, 2, 3},
-       {0, 1, 3, 4}, {0}},
-      {"both rooms and the lone line", BOX_SECTORS, -10, -10, 210, 74, 2, {0, 1, 2, 3, 4, 5},
-       {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}},
+      {"lines of room A with their sidedefs and the sector they close",
+       BOX_LINES,
+       -10,
+       -10,
+       70,
+       74,
+       4,
+       {0, 1, 4, 5},
+       {0, 1, 2, 3},
+       {0, 1, 2, 3, 4},
+       {0}},
+      {"a line with one end inside is left alone",
+       BOX_LINES,
+       30,
+       -10,
+       140,
+       74,
+       4,
+       {1, 2, 3, 4},
+       {1, 4, 5, 6},
+       {1, 2, 5, 6, 7},
+       {1}},
+      {"the lone line marks no sidedef and no sector",
+       BOX_LINES,
+       190,
+       -10,
+       210,
+       74,
+       1,
+       {6, 7},
+       {7},
+       {},
+       {}},
+      {"room A as a sector",
+       BOX_SECTORS,
+       -10,
+       -10,
+       70,
+       74,
+       1,
+       {0, 1, 4, 5},
+       {0, 1, 2, 3},
+       {0, 1, 3, 4},
+       {0}},
+      {"both rooms and the lone line",
+       BOX_SECTORS,
+       -10,
+       -10,
+       210,
+       74,
+       2,
+       {0, 1, 2, 3, 4, 5},
+       {0, 1, 2, 3, 4, 5, 6},
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {0, 1}},
       {"a box that closes no sector", BOX_SECTORS, -10, -10, 50, 74, 0, {}, {}, {}, {}},
       {"an empty box", BOX_LINES, 300, 300, 320, 320, 0, {}, {}, {}, {}},
   };
@@ -177,6 +222,164 @@ TEST_F(BoxMark, ThingsOnScreenInsideTheBoxAreToggled) {
   EXPECT_EQ(drag_box(BOX_THINGS, 40, 60, 120, 5), 2);  // t1 off, the third on
   EXPECT_EQ(sorted(mthings), (numbers{0, 2}));
   EXPECT_MAP_CONSISTENT();
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes over a real map, each from no marks: the marks equal what the test
+// works out from the map's records and the boxes alone.
+struct FreedoomBoxes : InputTest {
+  void SetUp() override {
+    InputTest::SetUp();
+    std::string wad = fixture_freedoom2();
+    if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is not installed";
+    map_reset();
+    make_lists();
+    ASSERT_TRUE(fixture_load_wad_map(wad, "MAP01"));
+    scale = 3;  // 1/4: most of MAP01 on the 640x480 screen
+    draw_map();
+  }
+  void TearDown() override {
+    map_reset();
+    InputTest::TearDown();
+  }
+};
+
+using set = std::vector<uint8_t>;
+
+numbers members_of(const set& s) {
+  numbers out;
+  for (size_t i = 0; i < s.size(); i++)
+    if (s[i]) out.push_back((int32_t)i);
+  return out;
+}
+
+TEST_F(FreedoomBoxes, EachKindOfBoxMarksWhatTheMapSays) {
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) % (unsigned)n);
+  };
+  int sectors_seen = 0;
+  for (int round = 0; round < 40; round++) {
+    short l = (short)next(500), t = (short)(MAP_TOP + next(300));
+    short r = (short)(l + 40 + next(400)), b = (short)(t + 40 + next(300));
+    auto inside = [&](int v) {
+      int x = screen_x(vertexes[v].x), y = screen_y(vertexes[v].y);
+      return x > l && x < r && y > t && y < b;
+    };
+    set box_lines(l_size, 0);
+    for (int i = 0; i < l_size; i++)
+      box_lines[i] = inside(linedefs[i].vertex1) && inside(linedefs[i].vertex2);
+    auto sector_of = [](int d) { return d < 0 ? -1 : (int)sidedefs[d].sector; };
+    // Sectors whose every line lies in the box.
+    set whole(sec_size, 1), faced(sec_size, 0);
+    for (int i = 0; i < l_size; i++)
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2}) {
+        int s = sector_of(d);
+        if (s < 0) continue;
+        faced[s] |= box_lines[i];
+        if (!box_lines[i]) whole[s] = 0;
+      }
+    for (int s = 0; s < sec_size; s++) whole[s] &= faced[s];
+    sectors_seen += (int)members_of(whole).size();
+
+    SCOPED_TRACE(round);
+    // Vertexes.
+    unmark_all();
+    set vs(max_vertex, 0);
+    for (int v = 0; v < max_vertex; v++) vs[v] = inside(v);
+    EXPECT_EQ(boxmark_toggle(BOX_VERTEXES, l, t, r, b), (int32_t)members_of(vs).size());
+    EXPECT_EQ(sorted(mvertexes), members_of(vs));
+
+    // Lines, with their sidedefs and the sectors they close.
+    unmark_all();
+    set sides(s_size, 0), ends(max_vertex, 0);
+    for (int i = 0; i < l_size; i++) {
+      if (!box_lines[i]) continue;
+      ends[linedefs[i].vertex1] = ends[linedefs[i].vertex2] = 1;
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (sector_of(d) >= 0) sides[d] = 1;
+    }
+    EXPECT_EQ(boxmark_toggle(BOX_LINES, l, t, r, b), (int32_t)members_of(box_lines).size());
+    EXPECT_EQ(sorted(mlinedefs), members_of(box_lines));
+    EXPECT_EQ(sorted(msidedefs), members_of(sides));
+    EXPECT_EQ(sorted(mvertexes), members_of(ends));
+    EXPECT_EQ(sorted(msectors), members_of(whole));
+    EXPECT_MAP_CONSISTENT();
+
+    // Sectors: the whole ones, with every side facing them and those lines.
+    unmark_all();
+    set sector_sides(s_size, 0), sector_lines(l_size, 0), sector_ends(max_vertex, 0);
+    for (int d = 0; d < s_size; d++) sector_sides[d] = sector_of(d) >= 0 && whole[sector_of(d)];
+    for (int i = 0; i < l_size; i++) {
+      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (d >= 0 && sector_sides[d]) sector_lines[i] = 1;
+      if (sector_lines[i]) sector_ends[linedefs[i].vertex1] = sector_ends[linedefs[i].vertex2] = 1;
+    }
+    EXPECT_EQ(boxmark_toggle(BOX_SECTORS, l, t, r, b), (int32_t)members_of(whole).size());
+    EXPECT_EQ(sorted(msectors), members_of(whole));
+    EXPECT_EQ(sorted(msidedefs), members_of(sector_sides));
+    EXPECT_EQ(sorted(mlinedefs), members_of(sector_lines));
+    EXPECT_EQ(sorted(mvertexes), members_of(sector_ends));
+    EXPECT_MAP_CONSISTENT();
+    // The same box again unmarks them all.
+    boxmark_toggle(BOX_SECTORS, l, t, r, b);
+    EXPECT_EQ(marked, 0);
+  }
+  EXPECT_GT(sectors_seen, 20) << "the boxes close enough sectors to show something";
+}
+
+}  // namespace
+
+namespace {
+
+// A map whose references lead nowhere (as loading keeps them for the
+// checkers to repair): marking, flashing, copying and pasting pass over
+// what they cannot use, and every mark stays within its array.
+TEST_F(BoxMark, ReferencesThatLeadNowhereAreNeverFollowed) {
+  linedefs[2].vertex2 = 500;
+  linedefs[4].sd1 = 300;
+  sidedefs[5].sector = 77;
+  sidedefs[6].sector = -5;
+  error_window_hook = [](const char*) -> short { return 0; };
+  points = point_size = 2;
+  draw_map();
+  edit_mode = MODE_LINES;
+  mark_all();
+  mark_sector(0);
+  toggle_sector(1);
+  toggle_sidedef(5);
+  toggle_line(2, 1);
+  toggle_line(2, 1);
+  for (short kind : {BOX_VERTEXES, BOX_LINES, BOX_SECTORS, BOX_THINGS})
+    boxmark_toggle(kind, 0, MAP_TOP, 639, 466);
+  mark_mask = MASK_LINES | MASK_VERTEXES | MASK_THINGS;
+  plot_marked(-1);
+  copy_cb();
+  mark_line(2, 1);
+  copy_cb();  // refused: vertex 500 is no marked vertex
+  roundoff = 1;
+  re_align();
+  paste_cb();
+  plot_marked(255);
+  const struct {
+    const int32_t* list;
+    int size;
+  } lists[] = {{mthings, t_size},
+               {mvertexes, max_vertex},
+               {mlinedefs, l_size},
+               {msidedefs, s_size},
+               {msectors, sec_size}};
+  for (const auto& l : lists)
+    for (int32_t i = 0; i < marked_count(l.list); i++) {
+      EXPECT_GE(marked_entry(l.list, i), 0);
+      EXPECT_LT(marked_entry(l.list, i), l.size);
+    }
+  error_window_hook = nullptr;
+  edit_mode = MODE_THINGS;
 }
 
 }  // namespace

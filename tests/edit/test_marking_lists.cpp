@@ -60,8 +60,7 @@ TEST_F(MarkingTest, RemoveItemRenumbersTheEntriesAboveTheDeletedObject) {
       {{3, 5, 6, 9}, 5, {3, 5, 8}, 1},  // 6 and 9 became 5 and 8
       {{9, 3, 6}, 4, {8, 3, 5}, 1},     // 4 not marked: only renumbering
       {{3, 5, 6, 9}, 9, {3, 5, 6}, 0},  // nothing above it
-      {{3, 5}, 7, {3, 5}, 0},
-      {{}, 0, {}, 0},
+      {{3, 5}, 7, {3, 5}, 0},          {{}, 0, {}, 0},
   };
   for (const auto& c : cases) {
     unmark_all();
@@ -124,8 +123,7 @@ TEST_F(RoomsTest, DependentMarksFollowLinesSidedefsAndSectors) {
   const mark_case cases[] = {
       {"a line marks its vertexes", [] { mark_line(1, 0); }, {{1, 4}, {1}, {}, {}}},
       {"with its sidedefs when asked", [] { mark_line(1, 1); }, {{1, 4}, {1}, {1, 2}, {}}},
-      {"a sidedef facing no sector stays unmarked", [] { mark_line(7, 1); },
-       {{6, 7}, {7}, {}, {}}},
+      {"a sidedef facing no sector stays unmarked", [] { mark_line(7, 1); }, {{6, 7}, {7}, {}, {}}},
       {"marking a marked line again adds nothing",
        [] {
          mark_line(0, 0);
@@ -133,35 +131,47 @@ TEST_F(RoomsTest, DependentMarksFollowLinesSidedefsAndSectors) {
          mark_line(0, 1);
        },
        {{1}, {0}, {}, {}}},
-      {"a sector marks the sidedefs facing it, their lines and vertexes", [] { mark_sector(0); },
+      {"a sector marks the sidedefs facing it, their lines and vertexes",
+       [] { mark_sector(0); },
        {{0, 1, 4, 5}, {0, 1, 2, 3}, {0, 1, 3, 4}, {0}}},
-      {"both sectors", [] { mark_sector(0), mark_sector(1); },
+      {"both sectors",
+       [] { mark_sector(0), mark_sector(1); },
        {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}}},
       {"unmarking a sector keeps the shared line for the marked neighbour",
        [] { mark_sector(0), mark_sector(1), toggle_sector(0); },
        {{1, 2, 3, 4}, {1, 4, 5, 6}, {2, 5, 6, 7}, {1}}},
-      {"toggling a sector twice leaves nothing", [] { toggle_sector(1), toggle_sector(1); },
+      {"toggling a sector twice leaves nothing",
+       [] { toggle_sector(1), toggle_sector(1); },
        {{}, {}, {}, {}}},
-      {"a toggled sector is marked like mark_sector", [] { toggle_sector(1); },
+      {"a toggled sector is marked like mark_sector",
+       [] { toggle_sector(1); },
        {{1, 2, 3, 4}, {1, 4, 5, 6}, {2, 5, 6, 7}, {1}}},
-      {"a sidedef marks its line and the line's vertexes", [] { mark_sidedef(2); },
+      {"a sidedef marks its line and the line's vertexes",
+       [] { mark_sidedef(2); },
        {{1, 4}, {1}, {2}, {}}},
       {"unmarking one side of a two-sided line keeps it while the other is marked",
-       [] { mark_line(1, 1), toggle_sidedef(1); }, {{1, 4}, {1}, {2}, {}}},
+       [] { mark_line(1, 1), toggle_sidedef(1); },
+       {{1, 4}, {1}, {2}, {}}},
       {"unmarking both sides unmarks the line (vertexes stay until asked)",
-       [] { mark_line(1, 1), toggle_sidedef(1), toggle_sidedef(2); }, {{1, 4}, {}, {}, {}}},
-      {"a one-sided line goes with its only sidedef", [] { mark_sidedef(0), toggle_sidedef(0); },
+       [] { mark_line(1, 1), toggle_sidedef(1), toggle_sidedef(2); },
+       {{1, 4}, {}, {}, {}}},
+      {"a one-sided line goes with its only sidedef",
+       [] { mark_sidedef(0), toggle_sidedef(0); },
        {{0, 1}, {}, {}, {}}},
       {"a line toggled off keeps its vertexes until mark_line_vertexes",
-       [] { mark_line(0, 0), mark_line(1, 0), toggle_line(1, 0); }, {{0, 1, 4}, {0}, {}, {}}},
+       [] { mark_line(0, 0), mark_line(1, 0), toggle_line(1, 0); },
+       {{0, 1, 4}, {0}, {}, {}}},
       {"mark_line_vertexes drops the ends of unmarked lines only",
        [] { mark_line(0, 0), mark_line(1, 0), toggle_line(1, 0), mark_line_vertexes(); },
        {{0, 1}, {0}, {}, {}}},
       {"a vertex marked alone loses its mark to mark_line_vertexes",
-       [] { mark_vertex(5), mark_line(4, 0), mark_line_vertexes(); }, {{1, 2}, {4}, {}, {}}},
+       [] { mark_vertex(5), mark_line(4, 0), mark_line_vertexes(); },
+       {{1, 2}, {4}, {}, {}}},
       {"a line toggled off with its sidedefs unmarks those facing a sector",
-       [] { mark_sector(0), toggle_line(1, 1); }, {{0, 1, 4, 5}, {0, 2, 3}, {0, 3, 4}, {0}}},
-      {"toggle_vertex twice", [] { toggle_vertex(3), toggle_vertex(5), toggle_vertex(3); },
+       [] { mark_sector(0), toggle_line(1, 1); },
+       {{0, 1, 4, 5}, {0, 2, 3}, {0, 3, 4}, {0}}},
+      {"toggle_vertex twice",
+       [] { toggle_vertex(3), toggle_vertex(5), toggle_vertex(3); },
        {{5}, {}, {}, {}}},
   };
   for (const mark_case& c : cases) {
@@ -218,8 +228,7 @@ TEST_F(RoomsTest, MarkAllMarksTheKindsOfTheEditMode) {
     std::vector<const int32_t*> whole;
     if (!c.things.empty()) whole = {mthings};
     if (!c.lines.empty()) whole = {mvertexes, mlinedefs, msectors};
-    for (const int32_t* list : whole)
-      EXPECT_EQ(list[MARK_CAPACITY], list[MARK_COUNT] + MARK_FIRST);
+    for (const int32_t* list : whole) EXPECT_EQ(list[MARK_CAPACITY], list[MARK_COUNT] + MARK_FIRST);
     EXPECT_MAP_CONSISTENT();
   }
 }

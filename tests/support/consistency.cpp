@@ -51,14 +51,15 @@ std::string map_fault() {
     const void* array;
     unsigned used, allocated;
   } arrays[] = {
-      {"things", things, t_size, t_max},        {"linedefs", linedefs, l_size, l_max},
-      {"sidedefs", sidedefs, s_size, s_max},    {"vertexes", vertexes, v_size, v_max},
-      {"segs", segs, seg_size, seg_max},        {"ssectors", ssectors, ss_size, ss_max},
-      {"nodes", nodes, n_size, n_max},          {"sectors", sectors, sec_size, sec_max},
+      {"things", things, t_size, t_max},     {"linedefs", linedefs, l_size, l_max},
+      {"sidedefs", sidedefs, s_size, s_max}, {"vertexes", vertexes, v_size, v_max},
+      {"segs", segs, seg_size, seg_max},     {"ssectors", ssectors, ss_size, ss_max},
+      {"nodes", nodes, n_size, n_max},       {"sectors", sectors, sec_size, sec_max},
   };
   for (const auto& a : arrays)
     if (!(f = array_fault(a.name, a.array, a.used, a.allocated)).empty()) return f;
-  if (max_vertex > v_size) return fault("max_vertex %u is above the %u vertexes", max_vertex, v_size);
+  if (max_vertex > v_size)
+    return fault("max_vertex %u is above the %u vertexes", max_vertex, v_size);
   for (unsigned l = 0; l < l_size; l++) {
     for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
       if (v < 0 || v >= max_vertex)
@@ -95,8 +96,8 @@ std::string clipboard_fault() {
     const void* array;
     unsigned size;
   } arrays[] = {
-      {"cb_things", cb_things, cb_t_size},         {"cb_linedefs", cb_linedefs, cb_l_size},
-      {"cb_sidedefs", cb_sidedefs, cb_s_size},     {"cb_vertexes", cb_vertexes, cb_v_size},
+      {"cb_things", cb_things, cb_t_size},     {"cb_linedefs", cb_linedefs, cb_l_size},
+      {"cb_sidedefs", cb_sidedefs, cb_s_size}, {"cb_vertexes", cb_vertexes, cb_v_size},
       {"cb_sectors", cb_sectors, cb_sec_size},
   };
   for (const auto& a : arrays)
@@ -115,8 +116,7 @@ std::string clipboard_fault() {
   for (unsigned d = 0; d < cb_s_size; d++) {
     int s = cb_sidedefs[d].sector;
     if (s != -1 && (s < 0 || s >= cb_sec_size))
-      return fault("clipboard sidedef %u: sector %d is neither -1 nor below %u", d, s,
-                   cb_sec_size);
+      return fault("clipboard sidedef %u: sector %d is neither -1 nor below %u", d, s, cb_sec_size);
   }
   return "";
 }
