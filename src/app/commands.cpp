@@ -9,6 +9,7 @@
 #include "app/mainloop.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
+#include "display/debugview.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
 #include "display/menus.h"
@@ -20,6 +21,7 @@
 #include "mapdata/misc.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
+#include "preview3d/threed.h"
 #include "wad/wad.h"
 
 // ---- the table -------------------------------------------------------------------------
@@ -224,6 +226,14 @@ static short nodes_key(short) {
 static short blockmap_key(short) {
   generate_blockmap();
   return ACTION_REDRAW;
+}
+
+// "#": the 3D preview from the cross-hair's point.  The demo viewer's cancel
+// inside it ends the playback as it does in the loop.
+static short preview_key(short) {
+  short key = view_3d(re_x(mousex), re_y(mousey));
+  if (key == CMD_DEMO_CANCEL && demo_mode != 0) end_demo_from_loop(key);
+  return ACTION_DONE;
 }
 
 // ---- preferences ------------------------------------------------------------------------------
@@ -438,7 +448,7 @@ void init_commands(void) {
   add('u', RESTORE_FIRST, unmark_key);
   add('a', RESTORE_FIRST, mark_all_key);
   add(CMD_REALIGN_MARKED, 0, realign_key);
-  add('#', 0, nullptr);                       // view_3d
+  add('#', 0, preview_key);
   add('f', 0, nullptr);                       // set_flags_mask
   add(CMD_DIFFICULTY_RATING, 0, nullptr);     // rate_map
   add(CMD_POLYGONS, RESTORE_FIRST, nullptr);  // polygon_setup, then the polygon tool mode
@@ -467,6 +477,7 @@ void init_commands(void) {
   for (short c : {CMD_TOOL_ADD, CMD_TOOL_EDIT, CMD_TOOL_DELETE, CMD_TOOL_MARK})
     add(c, 0, tool_button);
   connect_builder_display();
+  connect_debug_views();
 }
 
 // ---- the command summary ---------------------------------------------------------------

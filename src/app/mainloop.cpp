@@ -189,7 +189,7 @@ static void message_wait(const char* message) {
 
 // Escape or CMD_DEMO_CANCEL while a demo runs: the demo ends instead of the
 // program.
-static void end_demo_from_loop(short code) {
+void end_demo_from_loop(short code) {
   if (demo_mode == 1) {
     drop_escape_record();
     demo_label_draw(0);

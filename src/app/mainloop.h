@@ -60,6 +60,9 @@ short dispatch_command(short code);
 void init_commands(void);
 
 short map_keys(short code);
+// Ends the demo being recorded or played (Escape, or the viewer's cancel
+// CMD_DEMO_CANCEL) with its closing message, as the loop does.
+void end_demo_from_loop(short code);
 short main_loop(void);
 void gen_help(void);
 void version_info(void);

@@ -88,8 +88,7 @@ static menu_item view_items[] = {
     {"View map #*9>Alt-9", KEY_ALT_9, "Bring the map in slot 9 to the foreground to work on"},
     {"View *clipboard>Alt-0", KEY_ALT_0,
      "Bring the clipboard contents to the foreground to work on"},
-    {"-*3D preview>Shift-3", '#' | ST(ITEM_GREYED),
-     "View the entire map or the marked region in 3D"},
+    {"-*3D preview>Shift-3", '#', "View the entire map or the marked region in 3D"},
     {nullptr, 0, nullptr}};
 
 static menu_item preference_items[] = {

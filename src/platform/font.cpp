@@ -1,7 +1,8 @@
 // The 8x8 font: our own glyphs for the characters the editor shows, printable
-// ASCII and code page 437's check mark (251).  Each strip below draws up to
-// eight glyphs side by side, six columns each ('#' set); the two columns on
-// the right of every cell stay blank.  The table is built at compile time.
+// ASCII and code page 437's check mark (251) and degree sign (248).  Each
+// strip below draws up to eight glyphs side by side, six columns each ('#'
+// set); the two columns on the right of every cell stay blank.  The table is
+// built at compile time.
 #include <array>
 #include <cstdint>
 
@@ -123,6 +124,7 @@ constexpr strip strips[] = {
       ".#.#.. .####. .#.... ..#... ..#... ..#... ...... .#.#..",
       "#...#. ....#. #####. ...##. ..#... ##.... ...... ..#...",
       "...... .###.. ...... ...... ..#... ...... ...... ......"}},
+    {"\xf8", {".##...", "#..#..", "#..#..", ".##...", "......", "......", "......", "......"}},
 };
 
 constexpr std::array<std::array<uint8_t, 8>, 256> build_font() {
