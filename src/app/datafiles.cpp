@@ -29,8 +29,6 @@ uint16_t* shp_offsets = nullptr;
 uint8_t* shapes = nullptr;
 uint16_t shapes_length = 0;
 
-uint8_t doom_color[256];
-
 // Reads one line; false at the end of the file.  The line end (a DOS line
 // end included) is removed, and a line longer than 79 characters keeps its
 // first 79: the rest is not taken for a line of its own.

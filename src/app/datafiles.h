@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "textures/texdraw.h"
+
 // ---- thing types ----------------------------------------------------------
 enum { THING_TYPES_MAX = 130 };
 extern short thing_types[THING_TYPES_MAX];   // Doom thing type number
@@ -40,7 +42,8 @@ extern uint16_t shapes_length;  // bytes of image data
 const uint8_t* shape_image(int n);
 
 // ---- colours --------------------------------------------------------------
-extern uint8_t doom_color[256];  // game palette index -> editor palette index
+// doom_color, the game palette index -> editor palette index table read
+// from "coltable.bkw", lives with the texture display (textures/texdraw.h).
 
 // Each prints its progress line; a missing file is fatal ("Can't open").
 void load_item_list(void);

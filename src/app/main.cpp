@@ -25,7 +25,6 @@
 short version = 400;
 short testmode = 0;
 short startup_test = 0;
-short no_tx_draw = 1;
 short bypass_sw = 0;
 short first_draw = 1;
 short orig_drive = 0;

@@ -8,19 +8,18 @@
 // The start-up state that the lower areas read lives with them, and comes
 // in through these headers: the program directory `path` (platform),
 // `error`, `fatal_error` and the exit steps (platform/errors), `mem_trace`
-// (mapdata/memory), and the PWAD and IWAD names, `editing_pwad`, the map
-// position `episode` and `mission`, `no_nodes`, `backup` and the stream `fp`
-// (wad).
+// (mapdata/memory), `no_tx_draw` (textures/texdraw), and the PWAD and IWAD names, `editing_pwad`,
+// the map position `episode` and `mission`, `no_nodes`, `backup` and the stream `fp` (wad).
 #include "mapdata/memory.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "textures/texdraw.h"
 #include "wad/wad.h"
 
 // ---- start-up state -------------------------------------------------------
 extern short version;       // program version x 100
 extern short testmode;      // diagnostic level
 extern short startup_test;  // 1 exit after start-up, -1 pause after start-up
-extern short no_tx_draw;    // 0 cache patches, 1 free after drawing, 2 never draw
 extern short bypass_sw;     // non-zero: no introduction window
 extern short first_draw;
 extern short orig_drive;

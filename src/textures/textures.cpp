@@ -17,6 +17,7 @@
 
 #include "mapdata/memory.h"
 #include "platform/errors.h"
+#include "textures/texdraw.h"
 #include "wad/wad.h"
 
 texture_rec* first_texture = nullptr;
@@ -104,6 +105,7 @@ static void free_texture(texture_rec** t) {
 }
 
 static void free_texture_list(void) {
+  reset_texture_composer();
   texture_rec* t = first_texture;
   if (t != nullptr) {
     texture_rec* next = t->next;
@@ -287,23 +289,34 @@ static void add_excess(const char* name) {
   excess_hash[slot] = excess_size;
 }
 
+// The position of a name in the list, or -1.
+static int list_position(const char* name) {
+  if (wall_textr_max <= 0) return -1;
+  if (name_equal(texture_index[0]->name, name)) return 0;
+  // The first of the list records not smaller than the name.
+  int lo = 1, hi = wall_textr_max;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (name_compare(texture_index[mid]->name, name) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < wall_textr_max && name_equal(texture_index[lo]->name, name)) return lo;
+  return -1;
+}
+
+texture_rec* find_texture(const char* name) {
+  int pos = list_position(name);
+  return pos < 0 ? nullptr : texture_index[pos];
+}
+
 short find_textr(const char* name) {
-  if (wall_textr_max > 0) {
-    if (name_equal(texture_index[0]->name, name)) return 0;
-    // The first of the list records not smaller than the name.
-    int lo = 1, hi = wall_textr_max;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (name_compare(texture_index[mid]->name, name) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    if (lo < wall_textr_max && name_equal(texture_index[lo]->name, name)) {
-      // A sidedef holds 10 bits: a texture listed beyond them cannot be used.
-      if (lo >= MAX_TEXTURE_NAMES) fatal_error("wall texture name list full");
-      return (short)lo;
-    }
+  int listed = list_position(name);
+  if (listed >= 0) {
+    // A sidedef holds 10 bits: a texture listed beyond them cannot be used.
+    if (listed >= MAX_TEXTURE_NAMES) fatal_error("wall texture name list full");
+    return (short)listed;
   }
   int pos = find_excess(name);
   if (pos >= 0) return (short)(wall_textr_max + pos);
@@ -356,6 +369,7 @@ void load_pnames(void) {
         fatal_error("Can't load \"pnames\" subfile");
       }
       ptable[i].image = nullptr;
+      ptable[i].image_size = 0;
       ptable[i].prev = ptable[i].next = -1;
     }
   }

@@ -25,8 +25,9 @@ struct texture_rec {
 // One PNAMES entry and its place in the patch cache of the texture display.
 struct pname_rec {
   char name[8];
-  uint8_t* image;      // the loaded picture, null when not cached
-  int16_t prev, next;  // cache links in order of use, -1 at the ends
+  uint8_t* image;       // the loaded picture, null when not cached
+  uint32_t image_size;  // its bytes
+  int16_t prev, next;   // cache links in order of use, -1 at the ends
 };
 
 // A patch lump found between P_START and P_END of the IWADs.
@@ -73,6 +74,9 @@ void copy_tname(char* destination, short index);
 short query_num_patches(short index);
 // The list record at a position, or null beyond the list.
 texture_rec* texture_at(short index);
+// The list record of a name (case-insensitive), or null when the list has
+// none; unlike find_textr it adds no excess name.
+texture_rec* find_texture(const char* name);
 
 // Frees the excess names (clear_map does this through its hook).
 void free_excess_names(void);

@@ -1,0 +1,282 @@
+// The sidedef information panel and the sidedef dialog.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "display/graphics.h"
+#include "display/mapview.h"
+#include "display/menus.h"
+#include "display/mouse.h"
+#include "display/texpick.h"
+#include "display/windows.h"
+#include "edit/marking.h"
+#include "edit/sidedefs.h"
+#include "mapdata/memory.h"
+#include "platform/raster.h"
+#include "textures/textures.h"
+
+// ---- the information panel ----------------------------------------------------------
+
+enum { PANEL_COLUMNS = 24, PANEL_ROWS = 9 };
+constexpr short PANEL_RED = 104, PANEL_GREY = 128, PANEL_DEFAULT = 48, PANEL_NONE = 254;
+
+// A line of the panel at a text row; centred over the panel's width.
+static void panel_text(short column, short row, const char* s, short colour, bool centred = false) {
+  short x = (short)(2 + 8 * column);
+  if (centred) x = (short)(2 + 4 * (PANEL_COLUMNS - (short)strlen(s)));
+  gr_setcolor(colour);
+  gr_outtextxy(x, 2 + 10 * row, s);
+}
+
+static void name_of(char* out, uint16_t index) {
+  memset(out, 0, 9);
+  if (index < wall_textr_max + excess_size) copy_tname(out, (short)index);
+}
+
+void sidedef_infobox(short line, short side, char* upper, char* middle, char* lower) {
+  strcpy(upper, "-");
+  strcpy(middle, "-");
+  strcpy(lower, "-");
+  if (!graph_on) return;
+  blue_window(PANEL_COLUMNS, PANEL_ROWS);
+  char buf[64];
+  bool deflt = line < 0 || (uint16_t)line >= l_size;
+  short colour = deflt ? PANEL_DEFAULT : 255;
+  short grey_colour = deflt ? PANEL_DEFAULT : PANEL_GREY;
+  short sector, xoff, yoff, other_sector = -1;
+  uint16_t tu, tm, tl;
+  short attrib = 0;
+  if (deflt) {
+    panel_text(0, 0, "Default sidedef", colour, true);
+    memcpy(upper, default_top_tx, 8);
+    memcpy(middle, default_middle_tx, 8);
+    memcpy(lower, default_bottom_tx, 8);
+    upper[8] = middle[8] = lower[8] = 0;
+    tu = (uint16_t)find_textr(upper);
+    tm = (uint16_t)find_textr(middle);
+    tl = (uint16_t)find_textr(lower);
+    sector = default_sidedef_sector;
+    xoff = default_xoffset;
+    yoff = default_yoffset;
+  } else {
+    const linedef_rec& l = linedefs[(uint16_t)line];
+    short d = side ? l.sd1 : l.sd2, o = side ? l.sd2 : l.sd1;
+    const char* word = side ? "Right" : "Left";
+    attrib = l.attrib;
+    if (d == -1 || (uint16_t)d >= s_size) {
+      snprintf(buf, sizeof buf, "(%s) Sidedef", word);
+      panel_text(0, 0, buf, colour, true);
+      snprintf(buf, sizeof buf, "On line number: %d", line);
+      panel_text(0, 1, buf, colour);
+      panel_text(0, 5, "No sidedef exists", PANEL_NONE, true);
+      screen_viewport();
+      return;
+    }
+    snprintf(buf, sizeof buf, "(%s) Sidedef #%d", word, (uint16_t)d);
+    panel_text(0, 0, buf, colour, true);
+    snprintf(buf, sizeof buf, "On line number: %d", line);
+    panel_text(0, 1, buf, colour);
+    const sidedef_rec& s = sidedefs[(uint16_t)d];
+    tu = side_upper(&s);
+    tm = side_middle(&s);
+    tl = side_lower(&s);
+    name_of(upper, tu);
+    name_of(middle, tm);
+    name_of(lower, tl);
+    sector = s.sector;
+    xoff = s.xoffset;
+    yoff = s.yoffset;
+    if (o != -1 && (uint16_t)o < s_size) other_sector = sidedefs[(uint16_t)o].sector;
+  }
+  static const char* const labels[] = {"Upper texture:", "Middle texture:", "Lower texture:",
+                                       "Textr X-shift:", "Textr Y-shift:",  "Sector Facing:"};
+  for (int i = 0; i < 6; i++) panel_text(0, (short)(3 + i), labels[i], colour);
+
+  // The colours of the line panel: S this side's sector, O the other's.
+  bool s_ok = sector >= 0 && sector < sec_size;
+  bool o_ok = other_sector >= 0 && other_sector < sec_size;
+  auto wall_colour = [&](uint16_t t, bool upper_wall) -> short {
+    if (t >= (uint16_t)wall_textr_max) return PANEL_RED;
+    if (sector == -1 || other_sector == -1 || !s_ok || !o_ok) return grey_colour;
+    const sector_rec& S = sectors[sector];
+    const sector_rec& O = sectors[other_sector];
+    if (upper_wall && O.ceilingz >= S.ceilingz) return grey_colour;
+    if (!upper_wall && S.floorz >= O.floorz) return grey_colour;
+    return t == 0 ? PANEL_RED : colour;
+  };
+  short middle_colour = colour;
+  if (tm >= (uint16_t)wall_textr_max || ((attrib & 4) && query_num_patches((short)tm) > 1))
+    middle_colour = PANEL_RED;
+  panel_text(16, 3, upper, wall_colour(tu, true));
+  panel_text(16, 4, middle, middle_colour);
+  panel_text(16, 5, lower, wall_colour(tl, false));
+  snprintf(buf, sizeof buf, "%d", xoff);
+  panel_text(16, 6, buf, colour);
+  snprintf(buf, sizeof buf, "%d", yoff);
+  panel_text(16, 7, buf, colour);
+  snprintf(buf, sizeof buf, "%d", sector);
+  panel_text(16, 8, buf, sector < 0 || sector >= sec_size ? PANEL_RED : colour);
+  screen_viewport();
+}
+
+// ---- the dialog ---------------------------------------------------------------------
+
+// The dialog's field buttons, after the two filter buttons when sidedefs are
+// marked.
+enum { F_SECTOR, F_UPPER, F_MIDDLE, F_LOWER, F_XSHIFT, F_YSHIFT, FIELDS };
+enum { FIELD_UNCHANGED = -2 };
+
+static void copy_name(char* out, const char* name) {
+  memset(out, 0, 9);
+  for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
+}
+
+void change_sidedefs(short d) {
+  short sector, xoff, yoff;
+  char names[3][9];
+  if (d != -1 && (uint16_t)d < s_size) {
+    const sidedef_rec& s = sidedefs[(uint16_t)d];
+    sector = s.sector;
+    xoff = s.xoffset;
+    yoff = s.yoffset;
+    name_of(names[0], side_upper(&s));
+    name_of(names[1], side_middle(&s));
+    name_of(names[2], side_lower(&s));
+  } else {
+    sector = default_sidedef_sector;
+    xoff = default_xoffset;
+    yoff = default_yoffset;
+    copy_name(names[0], default_top_tx);
+    copy_name(names[1], default_middle_tx);
+    copy_name(names[2], default_bottom_tx);
+  }
+
+  bool multi = marked_count(msidedefs) > 0;
+  short base = multi ? 2 : 0;  // first field button
+  short status[FIELDS];
+  short filter[2] = {0, 0};
+  uint8_t* usage = nullptr;
+  if (multi) {
+    multi_edit = 1;
+    // Which kinds of line the marked sidedefs are on: 1 one-sided, 2 two-sided.
+    get_mem(&usage, l_size > 0 ? l_size : 1, "marked sidedef usage counts");
+    for (uint16_t l = 0; l < l_size; l++) {
+      const linedef_rec& r = linedefs[l];
+      bool uses = (r.sd1 != -1 && check_marked((uint16_t)r.sd1, msidedefs)) ||
+                  (r.sd2 != -1 && check_marked((uint16_t)r.sd2, msidedefs));
+      usage[l] = !uses ? 0 : (r.sd1 != -1 && r.sd2 != -1) ? 2 : 1;
+      if (usage[l] != 0) filter[usage[l] - 1] = 1;
+    }
+    for (short& s : status) s = FIELD_UNCHANGED;
+  } else {
+    for (short& s : status) s = 0;
+  }
+  const char* title = multi
+                          ? "Change marked sidedefs\t\n@ Change sidedefs on single sided lines\n@ "
+                            "Change sidedefs on double sided lines\n"
+                          : "Change default sidedef\t";
+  short title_lines = multi ? 3 : 1;
+  short first_row = (short)(title_lines + 1);  // the sector's line
+
+  short result;
+  for (;;) {
+    char text[512];
+    snprintf(text, sizeof text,
+             "%s\n@ Sector facing:    %d\n@ Upper texture:    %.8s\n@ Middle texture:   %.8s\n@ "
+             "Lower texture:    %.8s\n@ Horizontal shift: %d\n@ Vertical shift:   %d\n\n",
+             title, sector, names[0], names[1], names[2], xoff, yoff);
+    window_text1(text, 1, 0, 0);
+    for (short k = 0; k < 2 && multi; k++) {
+      b.button[k].on = filter[k];
+      b.button[k].status = 0;
+    }
+    for (short f = 0; f < FIELDS; f++) b.button[base + f].status = status[f];
+    draw_buttons();
+    set_window_bars();
+
+    bool redraw = false;
+    for (;;) {
+      result = window_check();
+      if (result == WINDOW_OK || result == WINDOW_CANCEL) break;
+      if (result == WINDOW_TOGGLE_ALL) {
+        for (short f = 0; f < FIELDS; f++) {
+          status[f] = status[f] == 0 ? FIELD_UNCHANGED : 0;
+          b.button[base + f].status = status[f];
+        }
+        draw_buttons();
+        await_release_on();
+        continue;
+      }
+      if (result < 0) continue;
+      if (result < base) {
+        // A filter: at least one stays checked.
+        short k = result;
+        filter[k] = !filter[k];
+        if (!filter[0] && !filter[1]) filter[1 - k] = 1;
+        b.button[0].on = filter[0];
+        b.button[1].on = filter[1];
+        await_release_on();
+        continue;
+      }
+      short f = (short)(result - base);
+      if (multi && (button_status & FN_EDIT)) {
+        status[f] = status[f] == 0 ? FIELD_UNCHANGED : 0;
+        b.button[result].status = status[f];
+        draw_buttons();
+        await_release_on();
+        continue;
+      }
+      status[f] = 0;
+      update_button(result);
+      short row = (short)(first_row + f);
+      switch (f) {
+        case F_SECTOR: sector = get_number(20, row, sector, 32767, 0); break;
+        case F_XSHIFT: xoff = get_number(20, row, xoff, 32767, 0); break;
+        case F_YSHIFT: yoff = get_number(20, row, yoff, 32767, 0); break;
+        default: {
+          short x = (short)(win.left + 4 + 8 * 20), y = (short)(win.top + 4 + 10 * row);
+          if (select_wall_textr(names[f - F_UPPER], x, y)) redraw = true;
+          break;
+        }
+      }
+      if (redraw) break;
+    }
+    if (!redraw) break;
+  }
+
+  if (result == WINDOW_OK) {
+    if (multi) {
+      short tx[3];
+      for (int k = 0; k < 3; k++) tx[k] = find_textr(names[k]);
+      // The marked sidedefs on a line of a kind whose filter is checked.
+      std::vector<bool> chosen(s_size, false);
+      for (uint16_t l = 0; l < l_size; l++) {
+        if (usage[l] == 0 || !filter[usage[l] - 1]) continue;
+        for (int16_t sd : {linedefs[l].sd1, linedefs[l].sd2})
+          if (sd != -1 && (uint16_t)sd < s_size && check_marked((uint16_t)sd, msidedefs))
+            chosen[(uint16_t)sd] = true;
+      }
+      short mask = 0;
+      if (status[F_SECTOR] == 0) mask |= SIDE_SECTOR;
+      if (status[F_UPPER] == 0) mask |= SIDE_UPPER;
+      if (status[F_MIDDLE] == 0) mask |= SIDE_MIDDLE;
+      if (status[F_LOWER] == 0) mask |= SIDE_LOWER;
+      if (status[F_XSHIFT] == 0) mask |= SIDE_XOFFSET;
+      if (status[F_YSHIFT] == 0) mask |= SIDE_YOFFSET;
+      for (uint16_t s = 0; s < s_size; s++)
+        if (chosen[s]) save_sidedef((short)s, 0, mask, sector, xoff, yoff, tx[0], tx[1], tx[2]);
+    } else {
+      default_sidedef_sector = sector;
+      memcpy(default_top_tx, names[0], 8);
+      memcpy(default_middle_tx, names[1], 8);
+      memcpy(default_bottom_tx, names[2], 8);
+      default_xoffset = xoff;
+      default_yoffset = yoff;
+    }
+  }
+  if (usage != nullptr) free_mem(&usage, "marked sidedef usage counts");
+  multi_edit = 0;
+  await_release();
+  set_button_statuses(0);
+  draw_map();
+}
