@@ -243,6 +243,9 @@ static int run_picker(picker& p) {
         break;
       }
       await_release_on();
+    } else if (wheel != 0) {
+      // A notch turns a page, up towards the start of the list.
+      page = wheel == KEY_WHEEL_UP ? p.start - p.slots : p.start + p.slots;
     } else if (key == KEY_ESCAPE) {
       break;
     } else if (key == KEY_ENTER) {

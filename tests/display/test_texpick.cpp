@@ -69,6 +69,17 @@ struct TexPick : InputTest {
   static void idle(int polls) {
     for (int i = 0; i < polls; i++) host_script_idle();
   }
+  // Queues keys a few polls apart; the wheel codes stand for a notch of the
+  // wheel.
+  static void script_keys(const std::vector<short>& keys) {
+    for (short k : keys) {
+      idle(2);
+      if (k == KEY_WHEEL_UP || k == KEY_WHEEL_DOWN)
+        host_script_wheel(k == KEY_WHEEL_UP ? 1 : -1);
+      else
+        host_script_key(k);
+    }
+  }
   static short index_of(const char* name) {
     texture_rec* t = find_texture(name);
     for (short i = 0; i < wall_textr_max; i++)
@@ -139,13 +150,13 @@ TEST_F(TexPick, KeysPageAroundTheListAndChoose) {
       {"a letter", start, {'w', KEY_ENTER}, (short)(w_first + 9)},
       {"a letter no name begins with", start, {'$', '!', KEY_PGDN, KEY_ENTER}, (short)(start + 18)},
       {"Escape after paging", start, {KEY_PGDN, KEY_ESCAPE}, start},
+      {"wheel down", start, {KEY_WHEEL_DOWN, KEY_ENTER}, (short)(start + 18)},
+      {"wheel up twice", start, {KEY_WHEEL_UP, KEY_WHEEL_UP, KEY_ENTER}, (short)(start - 36)},
+      {"wheel up past the first texture", 3, {KEY_WHEEL_UP, KEY_ENTER}, (short)(total - 15)},
   };
   for (auto& c : cases) {
     host_script_clear();
-    for (short k : c.keys) {
-      idle(2);
-      host_script_key(k);
-    }
+    script_keys(c.keys);
     EXPECT_EQ(wall_textr_pick(c.current), c.chosen) << c.what;
     EXPECT_EQ(cross_on, 1) << c.what;
   }
@@ -340,13 +351,12 @@ TEST_F(TexPick, FlatPickerChoosesAndCancels) {
       {"not a flat: the first page", "NOSUCH", {KEY_ENTER}, listed[9]},
       {"Home", "FLOOR4_8", {KEY_HOME, KEY_ENTER}, listed[9]},
       {"letters do nothing", "FLOOR4_8", {'a', KEY_ENTER}, "FLOOR4_8"},
+      {"wheel down", "FLOOR4_8", {KEY_WHEEL_DOWN, KEY_ENTER}, listed[(at + 18) % n]},
+      {"wheel up", "FLOOR4_8", {KEY_WHEEL_UP, KEY_ENTER}, listed[((at - 18) % n + n) % n]},
   };
   for (auto& c : cases) {
     host_script_clear();
-    for (short k : c.keys) {
-      idle(2);
-      host_script_key(k);
-    }
+    script_keys(c.keys);
     char name[8] = {};
     memcpy(name, c.given, std::min<size_t>(strlen(c.given), 8));
     fc_textr_pick(name);
