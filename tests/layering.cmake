@@ -16,11 +16,24 @@ set(interface_files
   src/wad/savecmd.cpp    # the save commands with their notices and windows
 )
 
+# The editing primitives that every tool calls work on the map alone; the
+# edit modes beside them in src/edit/ draw.
+set(data_edit_files
+  src/edit/lines.cpp
+  src/edit/lines.h
+  src/edit/vertexes.cpp
+  src/edit/vertexes.h
+)
+
 set(checked 0)
 set(faults "")
-foreach(area ${low_areas})
-  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
-       ${SOURCE_DIR}/src/${area}/*.cpp ${SOURCE_DIR}/src/${area}/*.h)
+foreach(area ${low_areas} edit)
+  if(area STREQUAL "edit")
+    set(files ${data_edit_files})
+  else()
+    file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+         ${SOURCE_DIR}/src/${area}/*.cpp ${SOURCE_DIR}/src/${area}/*.h)
+  endif()
   foreach(f ${files})
     if(f IN_LIST interface_files)
       continue()

@@ -16,6 +16,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/marking.h"
+#include "edit/vertexes.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
@@ -303,6 +304,7 @@ int editor_main(int argc, char** argv) {
   title_hook = show_title;
   init_graphics(video_mode, driver_name);
   init_mouse();
+  connect_vertex_mode();
   draw_bars_hook = draw_bars;
   alter_tools();
   calc_menu_sizes();

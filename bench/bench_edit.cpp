@@ -1,0 +1,100 @@
+// The line and vertex primitives on Freedoom's MAP12 (10,884 lines): adding
+// a line (drawn back over a wall, so that it merges), deleting a line (a
+// two-sided one merges two sectors), deleting a vertex, and dropping a
+// dragged vertex on another (merging).  Each figure is one operation.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "edit/lines.h"
+#include "edit/vertexes.h"
+#include "mapdata/memory.h"
+#include "support/screen_fixtures.h"
+
+using bench_clock = std::chrono::steady_clock;
+
+// The worst figure of a loaded machine includes the times the process was
+// not running; the median and the 90th percentile are the operation's own.
+struct figures {
+  double median, p90, mean, worst;
+};
+
+template <class F>
+static figures measure(int runs, F step) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; i++) {
+    auto t0 = bench_clock::now();
+    if (!step()) continue;
+    t.push_back(std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count());
+  }
+  if (t.empty()) return {0, 0, 0, 0};
+  std::sort(t.begin(), t.end());
+  double sum = 0;
+  for (double v : t) sum += v;
+  return {t[t.size() / 2], t[t.size() * 9 / 10], sum / (double)t.size(), t.back()};
+}
+
+static void report(const char* what, figures f) {
+  printf("  %-46s median %.3f ms  90%% %.3f ms  mean %.3f ms  worst %.3f ms\n", what, f.median,
+         f.p90, f.mean, f.worst);
+}
+
+int main() {
+  std::string wad = fixture_freedoom2();
+  if (wad.empty() || !fixture_load_wad_map(wad, "MAP12")) {
+    printf("bench_edit: freedoom2.wad MAP12 not available, skipped\n");
+    return 0;
+  }
+  printf("bench_edit: MAP12, %u lines, %u vertexes, %u sidedefs, %u sectors\n", l_size, max_vertex,
+         s_size, sec_size);
+  std::mt19937 rng(12);
+  auto below = [&](unsigned n) { return (unsigned)(rng() % n); };
+  const int runs = 300;
+
+  report("add_line over an axis-parallel wall (merges)", measure(runs, [&] {
+           for (int tries = 0; tries < 1000; tries++) {
+             const linedef_rec l = linedefs[below(l_size)];
+             const vertex_rec& a = vertexes[l.vertex1];
+             const vertex_rec& b = vertexes[l.vertex2];
+             if (l.sd2 != -1 || (a.x != b.x && a.y != b.y)) continue;
+             add_line(l.vertex2, l.vertex1, -1, 0);
+             return true;
+           }
+           return false;
+         }));
+  report("add_line between two far vertexes", measure(runs, [&] {
+           short a = (short)below(max_vertex), b = (short)below(max_vertex);
+           if (a == b) return false;
+           add_line(a, b, -1, -1);
+           return true;
+         }));
+  report("del_line (two-sided: its sectors merge)", measure(runs, [&] {
+           for (int tries = 0; tries < 1000; tries++) {
+             short l = (short)below(l_size);
+             if (linedefs[l].sd2 == -1) continue;
+             del_line(l);
+             return true;
+           }
+           return false;
+         }));
+  report("del_line (any)", measure(runs, [&] {
+           del_line((short)below(l_size));
+           return true;
+         }));
+  report("del_vertex", measure(runs, [&] {
+           del_vertex((short)below(max_vertex));
+           return true;
+         }));
+  report("vertex dropped on a neighbour (merges)", measure(runs, [&] {
+           const linedef_rec& l = linedefs[below(l_size)];
+           short v = l.vertex1, other = l.vertex2;
+           if (v == other) return false;
+           place_vertex(v, vertexes[other].x, vertexes[other].y);
+           return true;
+         }));
+  printf("bench_edit: at the end %u lines, %u vertexes, %u sectors\n", l_size, max_vertex,
+         sec_size);
+  return 0;
+}

@@ -1,0 +1,345 @@
+// Line creation, merging, normalising and deletion.
+#include "edit/lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "edit/marking.h"
+#include "edit/sidedefs.h"
+#include "edit/vertexes.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "textures/textures.h"
+
+// ---- small helpers ----------------------------------------------------------
+
+// Object numbers in records are 16-bit words read as unsigned numbers, -1
+// (0xFFFF) meaning none.
+static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
+
+static bool valid_line(short line) { return u16(line) < l_size; }
+
+static bool valid_vertex(short v) { return u16(v) < max_vertex; }
+
+static bool valid_sidedef(short d) { return u16(d) < s_size; }
+
+static bool valid_sector(short s) { return u16(s) < sec_size; }
+
+static inline vertex_rec& vertex_of(int16_t v) { return vertexes[u16(v)]; }
+
+// A duplicate of sidedef d (-1 stays -1, as does a sidedef that is not there).
+static short duplicate_sidedef(short d) { return valid_sidedef(d) ? add_sidedef(d) : (short)-1; }
+
+// ---- orienting and normalising ----------------------------------------------
+
+void flip_line(short line) {
+  if (!valid_line(line)) return;
+  linedef_rec* l = &linedefs[u16(line)];
+  if (l->sd2 != -1 && l->sd1 == -1) {
+    std::swap(l->vertex1, l->vertex2);
+    l->sd1 = l->sd2;
+    l->sd2 = -1;
+  } else if (l->sd1 != -1 && l->sd2 != -1 && valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
+    bool left_textured = (sidedefs[u16(l->sd2)].textures & 0x3FFFFFFF) != 0;
+    bool right_textured = (sidedefs[u16(l->sd1)].textures & 0x3FFFFFFF) != 0;
+    if (left_textured && !right_textured) {
+      std::swap(l->vertex1, l->vertex2);
+      std::swap(l->sd1, l->sd2);
+    }
+  }
+  lines_changed = 1;
+  made_changes = 1;
+}
+
+enum : uint32_t { MIDDLE_CLEARED = 0x3FF003FF };
+
+void fix_line(short line) {
+  if (!valid_line(line)) return;
+  flip_line(line);
+  linedef_rec* l = &linedefs[u16(line)];
+  if (l->sd1 != -1 && l->sd2 != -1) {
+    l->attrib = (int16_t)((l->attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
+    for (short d : {l->sd1, l->sd2}) {
+      if (!valid_sidedef(d)) continue;
+      if (query_num_patches((short)side_middle(&sidedefs[u16(d)])) > 1)
+        sidedefs[u16(d)].textures &= MIDDLE_CLEARED;
+    }
+  } else {
+    l->attrib = (int16_t)((l->attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
+    for (short d : {l->sd1, l->sd2}) {
+      if (!valid_sidedef(d) || side_middle(&sidedefs[u16(d)]) != 0) continue;
+      uint32_t middle = (uint32_t)find_textr(default_middle_tx) & 0x3FF;
+      sidedefs[u16(d)].textures = (sidedefs[u16(d)].textures & MIDDLE_CLEARED) | (middle << 10);
+    }
+  }
+}
+
+// ---- copying ------------------------------------------------------------------
+
+void copy_line(short source, short destination) {
+  linedef_rec s = linedefs[u16(source)];
+  linedef_rec* d = &linedefs[u16(destination)];
+  d->vertex1 = s.vertex1;
+  d->vertex2 = s.vertex2;
+  d->attrib = s.attrib;
+  d->type = s.type;
+  d->trig = s.trig;
+  d->sd1 = duplicate_sidedef(s.sd1);
+  d->sd2 = duplicate_sidedef(s.sd2);
+}
+
+void add_to_list(line_merge_entry* entry, short line) {
+  const vertex_rec& a = vertex_of(linedefs[u16(line)].vertex1);
+  const vertex_rec& b = vertex_of(linedefs[u16(line)].vertex2);
+  entry->line = line;
+  entry->xmin = std::min(a.x, b.x);
+  entry->xmax = std::max(a.x, b.x);
+  entry->ymin = std::min(a.y, b.y);
+  entry->ymax = std::max(a.y, b.y);
+  entry->x_reversed = b.x < a.x ? 1 : 0;
+  entry->y_reversed = b.y < a.y ? 1 : 0;
+  entry->done = 0;
+}
+
+// ---- deleting -------------------------------------------------------------------
+
+// Sector `gone` becomes part of sector `kept`: its sidedefs face `kept`, and
+// the sectors above it move down by one.
+static void merge_sector_into(uint16_t gone, uint16_t kept) {
+  for (uint16_t i = 0; i < s_size; i++) {
+    int16_t& s = sidedefs[i].sector;
+    if (u16(s) == gone) s = (int16_t)kept;
+    if (s != -1 && u16(s) > gone) s--;
+  }
+  memmove(&sectors[gone], &sectors[gone + 1], (size_t)(sec_size - gone - 1) * sizeof(sector_rec));
+  sec_size--;
+  // Marks stay on the sectors they were on.
+  remove_item(gone, &msectors);
+}
+
+void del_line(short line) {
+  if (!valid_line(line)) return;
+  linedef_rec* l = &linedefs[u16(line)];
+  if (valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
+    short right = sidedefs[u16(l->sd1)].sector, left = sidedefs[u16(l->sd2)].sector;
+    if (valid_sector(right) && valid_sector(left) && right != left)
+      merge_sector_into(u16(right), u16(left));
+  }
+  if (valid_sidedef(l->sd1)) del_sidedef(l->sd1);
+  // The left sidedef's number is read again: it drops by one when it lay
+  // above the right one.
+  if (valid_sidedef(l->sd2)) del_sidedef(l->sd2);
+  memmove(&linedefs[u16(line)], &linedefs[u16(line) + 1],
+          (size_t)(l_size - u16(line) - 1) * sizeof(linedef_rec));
+  l_size--;
+  lines_changed = 1;
+  made_changes = 1;
+}
+
+// ---- adding ---------------------------------------------------------------------
+
+// The work list of add_line.
+static line_merge_entry* merge_list = nullptr;
+static uint16_t merge_count = 0, merge_max = 0;
+
+static void merge_list_append(short line) {
+  if (merge_count == merge_max) {
+    uint32_t grown = (uint32_t)merge_max + 5;
+    if (merge_max == 0)
+      get_mem(&merge_list, grown * sizeof(line_merge_entry), "line list");
+    else
+      resize_mem(&merge_list, grown * sizeof(line_merge_entry), "line list");
+    merge_max = (uint16_t)grown;
+  }
+  add_to_list(&merge_list[merge_count++], line);
+}
+
+// A new line record at l_size (not yet counted); -1 when the map is full.
+static short new_line_slot(void) {
+  if (grow_array((void**)&linedefs, l_size, &l_max, sizeof(linedef_rec), "Linedefs") != 0)
+    return -1;
+  return (short)l_size;
+}
+
+// A copy of line `source` appended to the map, running from v1 to v2;
+// -1 when the map is full.
+static short append_copy(short source, short v1, short v2) {
+  short c = new_line_slot();
+  if (c < 0) return -1;
+  copy_line(source, c);
+  linedefs[u16(c)].vertex1 = v1;
+  linedefs[u16(c)].vertex2 = v2;
+  l_size++;
+  return c;
+}
+
+// A line seen along one axis: its interval, the vertexes at each end, and
+// whether it starts at the high end.
+struct axis_view {
+  int32_t lo, hi;
+  short v_lo, v_hi;
+  bool reversed;
+};
+
+static axis_view view_along(short line, bool along_x) {
+  const linedef_rec& l = linedefs[u16(line)];
+  int32_t a = along_x ? vertex_of(l.vertex1).x : vertex_of(l.vertex1).y;
+  int32_t b = along_x ? vertex_of(l.vertex2).x : vertex_of(l.vertex2).y;
+  axis_view v;
+  v.reversed = b < a;
+  v.lo = v.reversed ? b : a;
+  v.hi = v.reversed ? a : b;
+  v.v_lo = v.reversed ? l.vertex2 : l.vertex1;
+  v.v_hi = v.reversed ? l.vertex1 : l.vertex2;
+  return v;
+}
+
+// The end of `line` at its low (or high) end along the axis moves to vertex
+// `to`.
+static void move_end(short line, bool along_x, bool low_end, short to) {
+  axis_view v = view_along(line, along_x);
+  bool start = v.reversed ? !low_end : low_end;
+  if (start)
+    linedefs[u16(line)].vertex1 = to;
+  else
+    linedefs[u16(line)].vertex2 = to;
+}
+
+// The part of `line` beyond vertex `cut` at its low (or high) end becomes a
+// copy of the line; the line itself keeps the rest.  The copy runs the way
+// the line does.  Returns the copy, or -1 when the map is full.
+static short cut_off(short line, bool along_x, bool low_end, short cut) {
+  axis_view v = view_along(line, along_x);
+  short own = low_end ? v.v_lo : v.v_hi;
+  // In the line's own direction the low end comes first unless it is
+  // reversed.
+  bool own_first = low_end != v.reversed;
+  short c = own_first ? append_copy(line, own, cut) : append_copy(line, cut, own);
+  if (c < 0) return -1;
+  move_end(line, along_x, low_end, cut);
+  return c;
+}
+
+static bool is_done_entry(short line) {
+  for (uint16_t t = 0; t < merge_count; t++)
+    if (merge_list[t].line == line && merge_list[t].done) return true;
+  return false;
+}
+
+// Merges work list entry t into line k when they overlap along a common axis.
+static void merge_pair(short k, uint16_t t) {
+  line_merge_entry e = merge_list[t];
+  const vertex_rec& k1 = vertex_of(linedefs[u16(k)].vertex1);
+  const vertex_rec& k2 = vertex_of(linedefs[u16(k)].vertex2);
+  if ((k1.x < e.xmin && k2.x < e.xmin) || (k1.x > e.xmax && k2.x > e.xmax) ||
+      (k1.y < e.ymin && k2.y < e.ymin) || (k1.y > e.ymax && k2.y > e.ymax))
+    return;
+  bool t_horizontal = e.ymin == e.ymax, t_vertical = e.xmin == e.xmax;
+  // A line of no length lies along no axis.
+  if (t_horizontal == t_vertical) return;
+  bool k_horizontal = k1.y == k2.y, k_vertical = k1.x == k2.x;
+  if (k_horizontal == k_vertical) return;
+  if (t_horizontal != k_horizontal) return;
+  bool along_x = t_horizontal;
+  short tl = e.line;
+  axis_view kv = view_along(k, along_x), tv = view_along(tl, along_x);
+  if (!(tv.hi > kv.lo && tv.lo < kv.hi)) return;
+
+  // The low end.
+  if (tv.lo > kv.lo) {
+    cut_off(k, along_x, true, tv.v_lo);
+  } else if (tv.lo < kv.lo) {
+    short c = cut_off(tl, along_x, true, kv.v_lo);
+    add_to_list(&merge_list[t], tl);
+    if (c >= 0) merge_list_append(c);
+  }
+  // The high end.
+  kv = view_along(k, along_x);
+  tv = view_along(tl, along_x);
+  if (tv.hi < kv.hi) {
+    if (cut_off(k, along_x, false, tv.v_hi) < 0) return;
+  } else if (tv.hi > kv.hi) {
+    short c = cut_off(tl, along_x, false, kv.v_hi);
+    if (c < 0) return;
+    add_to_list(&merge_list[t], tl);
+    merge_list_append(c);
+  }
+
+  // k and t now cover the same stretch: k takes t's right sidedef.
+  kv = view_along(k, along_x);
+  tv = view_along(tl, along_x);
+  linedef_rec& kl = linedefs[u16(k)];
+  linedef_rec& tr = linedefs[u16(tl)];
+  if (tr.sd1 != -1) {
+    if (kv.reversed == tv.reversed)
+      kl.sd1 = tr.sd1;
+    else
+      kl.sd2 = tr.sd1;
+  }
+  fix_line(k);
+  merge_list[t].done = 1;
+  tr.sd1 = -1;
+  tr.sd2 = -1;
+}
+
+short add_line(short a, short b, short third, short fourth) {
+  update_locals = 0;
+  if (!valid_vertex(a) || !valid_vertex(b)) return -1;
+  short n = new_line_slot();
+  if (n < 0) return -1;
+  linedef_rec* l = &linedefs[u16(n)];
+  l->vertex1 = a;
+  l->vertex2 = b;
+  if (fourth == -1 && third != -1) {
+    if (valid_line(third)) {
+      linedef_rec model = linedefs[u16(third)];
+      l->attrib = model.attrib;
+      l->type = model.type;
+      l->trig = model.trig;
+      l->sd1 = duplicate_sidedef(model.sd1);
+      l->sd2 = duplicate_sidedef(model.sd2);
+    } else {
+      l->attrib = default_attrib;
+      l->type = default_linedef_type;
+      l->trig = default_linedef_trig;
+      l->sd1 = l->sd2 = -1;
+    }
+  } else {
+    l->attrib = default_attrib;
+    l->type = default_linedef_type;
+    l->trig = default_linedef_trig;
+    l->sd1 = l->sd2 = -1;
+    if (match_line(a, b) == 0 && match_line(b, a) != 0)
+      std::swap(linedefs[u16(n)].sd1, linedefs[u16(n)].sd2);
+    l = &linedefs[u16(n)];
+    if (fourth != -1) {
+      if (l->sd1 == -1) l->sd1 = add_sidedef(-1);
+      if (l->sd1 != -1) sidedefs[u16(l->sd1)].sector = fourth;
+      if (third != -1) {
+        if (l->sd2 == -1) l->sd2 = add_sidedef(-1);
+        if (l->sd2 != -1) sidedefs[u16(l->sd2)].sector = third;
+      }
+    }
+  }
+  l_size++;
+  fix_line(n);
+  merge_count = 0;
+  merge_list_append(n);
+
+  for (uint16_t k = 0; k < l_size; k++) {
+    if (is_done_entry((short)k)) continue;
+    for (uint16_t t = 0; t < merge_count; t++) {
+      if (merge_list[t].done || merge_list[t].line == (short)k) continue;
+      merge_pair((short)k, t);
+    }
+  }
+
+  for (uint16_t t = merge_count; t-- > 0;)
+    if (merge_list[t].done) del_line(merge_list[t].line);
+  free_mem(&merge_list, "line list");
+  merge_count = merge_max = 0;
+  lines_changed = 1;
+  made_changes = 1;
+  return 0;
+}
