@@ -16,7 +16,9 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/marking.h"
+#include "edit/sidedefs.h"
 #include "edit/vertexes.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
@@ -305,6 +307,9 @@ int editor_main(int argc, char** argv) {
   init_graphics(video_mode, driver_name);
   init_mouse();
   connect_vertex_mode();
+  // Sidedefs that line matching copies are made by the sidedef editing code,
+  // which keeps the sidedef count within its limit.
+  add_sidedef_hook = add_sidedef;
   draw_bars_hook = draw_bars;
   alter_tools();
   calc_menu_sizes();
