@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "app/loop_setup.h"
+#include "edit/rooms_fixture.h"
 #include "edit/thingdlg.h"
 #include "edit/things.h"
+#include "support/consistency.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ struct ThingTest : LoopTest {
     load_item_list();
     testing::internal::GetCapturedStdout();
     path = saved_dir;
+    unmark_all();
+    center_map();  // max_vertex of the room
     scale = 1;
     roundoff = 0;
     xoffset = yoffset = 0;
@@ -32,8 +36,15 @@ struct ThingTest : LoopTest {
     draw_map();
   }
   void TearDown() override {
+    unmark_all();
     set_mode_handler(MODE_THING_DRAG, nullptr);
     LoopTest::TearDown();
+  }
+  // The loop, then the map consistency check.
+  static int run_checked() {
+    int r = run_loop();
+    EXPECT_MAP_CONSISTENT();
+    return r;
   }
   static int sx(int x) { return 319 + x; }
   static int sy(int y) { return 239 - y; }
@@ -89,6 +100,7 @@ TEST(ThingWords, DifficultyDigits) {
 TEST_F(ThingTest, DeletingKeepsTheOrderOfTheOthers) {
   for (short i = 0; i < 5; i++) fixture_thing((short)(10 * i), 0, (short)(3001 + i), 0, 7);
   del_thing(2);
+  EXPECT_MAP_CONSISTENT();
   ASSERT_EQ(t_size, 4);
   const short types[4] = {3001, 3002, 3004, 3005};
   for (short i = 0; i < 4; i++) EXPECT_EQ(things[i].type, types[i]);
@@ -131,7 +143,7 @@ TEST_F(ThingTest, InsertAddsTheDefaultThingAtTheCrossHair) {
   move_to(sx(21), sy(-25));
   keys({KEY_INSERT});
   host_script_idle();
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(t_size, 1);
   expect_thing(0, 16, -32, 90, 3001, 12);
   EXPECT_EQ(made_changes, 1);
@@ -144,7 +156,7 @@ TEST_F(ThingTest, TheAddButtonDragsTheThingUnderThePointer) {
   draw_map();
   // Even map units: at this zoom two pixels are two units.
   drag(sx(2), sy(2), sx(2 + 30), sy(2 - 50));
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(t_size, 2);
   expect_thing(0, 30, -50, 0, 3001, 7);
   expect_thing(1, 40, 40, 0, 3002, 7);
@@ -155,7 +167,7 @@ TEST_F(ThingTest, TheAddButtonDragsTheThingUnderThePointer) {
 
 TEST_F(ThingTest, TheAddButtonOnEmptyMapAddsAndDragsTheNewThing) {
   drag(sx(-60), sy(10), sx(-20), sy(30));
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(t_size, 1);
   expect_thing(0, -20, 30, 0, 2007, 7);
 }
@@ -167,7 +179,7 @@ TEST_F(ThingTest, DeleteRemovesTheHighlightedThingOnly) {
   keys({KEY_DELETE});
   move_to(sx(-70), sy(60));
   keys({KEY_DELETE});  // nothing there
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(t_size, 2);
   EXPECT_EQ(things[0].type, 3001);
   EXPECT_EQ(things[1].type, 3003);
@@ -240,7 +252,7 @@ TEST_F(ThingTest, TheDialogChangesAngleFlagsAndType) {
   draw_map();
   move_to(sx(0), sy(0));
   keys({' ', KEY_ESCAPE});
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(b.count, 15);
   dialog_layout l{b, bigb, win};
   EXPECT_EQ(things[0].type, 3001);  // cancelled
@@ -263,7 +275,7 @@ TEST_F(ThingTest, TheDialogChangesAngleFlagsAndType) {
   press(at(0));   // the type, typed
   keys({'3', '0', '0', '4', KEY_ENTER});
   press({l.w.ok_x + 10, l.w.bottom + 3});
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   expect_thing(0, 0, 0, 315, 3004, 0x10E);
 }
 
@@ -272,7 +284,7 @@ TEST_F(ThingTest, OtherAngleIsReadAndAnOddAngleChecksOther) {
   draw_map();
   move_to(sx(0), sy(0));
   keys({' ', KEY_ESCAPE});
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   EXPECT_TRUE(b.button[9].on);
   for (int j = 1; j <= 8; j++) EXPECT_FALSE(b.button[j].on) << j;
   int ox = b.button[9].x, oy = b.button[9].y;
@@ -285,7 +297,7 @@ TEST_F(ThingTest, OtherAngleIsReadAndAnOddAngleChecksOther) {
   host_script_buttons(0);
   keys({'4', '0', '0', KEY_ENTER});  // past 359: the 0 is refused
   keys({KEY_ENTER});                 // OK
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_checked(), -2);
   EXPECT_EQ(things[0].angle, 40);
 }
 
@@ -310,6 +322,97 @@ TEST(ThingChange, OnlyTheFieldsSetChange) {
   apply_thing_change(0, all);
   expect_thing(0, 0, 0, 270, 3003, 0x111);
   fixture_clear_map();
+}
+
+// ---- marked things ------------------------------------------------------------------------
+
+TEST_F(ThingTest, DeleteTakesExactlyTheMarkedThingsWhateverTheOrderOfMarking) {
+  for (short i = 0; i < 6; i++) fixture_thing((short)(30 * i), 0, (short)(3001 + i), 0, 7);
+  for (int n : {4, 1, 5}) mark_thing(n);
+  draw_map();
+  move_to(sx(-60), sy(60));  // nothing under the pointer
+  keys({KEY_DELETE});
+  host_script_idle();
+  EXPECT_EQ(run_checked(), -2);
+  ASSERT_EQ(t_size, 3);
+  const short kept[3] = {3001, 3003, 3004};
+  for (short i = 0; i < 3; i++) EXPECT_EQ(things[i].type, kept[i]);
+  EXPECT_EQ(marked, 0);
+  EXPECT_EQ(marked_count(mthings), 0);
+}
+
+TEST_F(ThingTest, WithThingsMarkedAddDragsTheGroupAndAddsNothing) {
+  fixture_thing(0, 0, 3001, 0, 7);
+  fixture_thing(40, 0, 3002, 0, 7);
+  fixture_thing(80, 0, 3003, 0, 7);
+  mark_thing(0);
+  mark_thing(2);
+  draw_map();
+  drag(sx(-60), sy(60), sx(-60 + 20), sy(60 + 30));  // from empty map
+  EXPECT_EQ(run_checked(), -2);
+  ASSERT_EQ(t_size, 3);
+  expect_thing(0, 20, 30, 0, 3001, 7);
+  expect_thing(1, 40, 0, 0, 3002, 7);
+  expect_thing(2, 100, 30, 0, 3003, 7);
+  EXPECT_EQ(marked_count(mthings), 2);
+}
+
+TEST_F(ThingTest, TheMarkFunctionTogglesThePointedThing) {
+  fixture_thing(0, 0, 3001, 0, 7);
+  fixture_thing(40, 0, 3002, 0, 7);
+  draw_map();
+  move_to(sx(40), sy(0));
+  keys({'m'});
+  host_script_idle();
+  EXPECT_EQ(run_checked(), -2);
+  EXPECT_EQ(entries(mthings), numbers{1});
+  host_script_clear();
+  move_to(sx(40), sy(0));
+  keys({'m'});
+  host_script_idle();
+  EXPECT_EQ(run_checked(), -2);
+  EXPECT_EQ(marked_count(mthings), 0);
+}
+
+TEST_F(ThingTest, DeletingAThingRenumbersTheMarks) {
+  for (short i = 0; i < 4; i++) fixture_thing((short)(40 * i), 0, (short)(3001 + i), 0, 7);
+  mark_thing(3);
+  mark_thing(0);
+  del_thing(1);
+  EXPECT_MAP_CONSISTENT();
+  EXPECT_EQ(sorted(mthings), (numbers{0, 2}));
+  unmark_all();
+}
+
+TEST_F(ThingTest, TheDialogOnMarkedThingsChangesOnlyTheFieldsSetChanged) {
+  fixture_thing(0, 0, 3001, 90, 0x0F);
+  fixture_thing(40, 0, 3002, 180, 0x1C);
+  fixture_thing(80, 0, 3003, 270, 0x0F);
+  mark_thing(0);
+  mark_thing(1);
+  draw_map();
+  keys({' ', KEY_ESCAPE});
+  EXPECT_EQ(run_loop(), -2);
+  ASSERT_EQ(b.count, 15);
+  circle_button deaf = b.button[14];
+  for (int j = 0; j < 15; j++) EXPECT_EQ(b.button[j].status, 0) << j;  // back to 0 after
+  // The middle button (Edit) on Deaf marks it changed; the default's flags
+  // (7) have no Deaf, so OK clears Deaf on each marked thing and nothing
+  // else.
+  host_script_clear();
+  move_to(sx(-60), sy(60));  // no thing under the pointer: the default's values
+  keys({' '});
+  host_script_idle();
+  move_to(deaf.x, deaf.y);
+  host_script_buttons(MB_MIDDLE);
+  host_script_buttons(0);
+  keys({KEY_ENTER});
+  EXPECT_EQ(run_checked(), -2);
+  expect_thing(0, 0, 0, 90, 3001, 0x07);
+  expect_thing(1, 40, 0, 180, 3002, 0x14);
+  expect_thing(2, 80, 0, 270, 3003, 0x0F);
+  EXPECT_EQ(multi_edit, 0);
+  unmark_all();
 }
 
 // ---- the picklist ---------------------------------------------------------------------------
