@@ -329,7 +329,8 @@ static void show_page(picklist_page* p, short first, short rows) {
   if (graph_on) {
     screen_viewport();
     gr_setfillstyle(SOLID_FILL, 0);
-    gr_bar(win.left, win.top + 40, win.right, win.top + 10 * (rows - 2) - 1);
+    // Between "[ Back ]" (row 3) and "[ More ]".
+    gr_bar(win.left, win.top + 45, win.right, win.top + 10 * (rows - 2) - 1);
   }
   for (short j = 0; j < p->size; j++) {
     short index = wrap_index(first + j);

@@ -46,6 +46,12 @@ struct ThingTest : LoopTest {
     EXPECT_MAP_CONSISTENT();
     return r;
   }
+  static int count_in(int c, int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = std::max(t, 0); y <= std::min(b, 479); y++)
+      for (int x = std::max(l, 0); x <= std::min(r, 639); x++) n += px(x, y) == c;
+    return n;
+  }
   static int sx(int x) { return 319 + x; }
   static int sy(int y) { return 239 - y; }
   // Where the drawn picture's pixels of the thing at map (x, y) are.
@@ -524,6 +530,93 @@ TEST_F(ThingTest, DifficultySumsLeaveOutMultiplayerAndUnknownThings) {
   EXPECT_EQ(sums[0], 2 * z);
   EXPECT_EQ(sums[1], z + i);
   EXPECT_EQ(sums[2], z + i);
+}
+
+// ---- screens ----------------------------------------------------------------------------------
+
+// Freedoom 2's MAP01 as the program shows it at start-up, in the program's
+// own colours; each screen is written to the build tree (things_NAME.tga)
+// when the scripted input runs out, to be looked at.
+struct ThingScreens : ThingTest {
+  static std::string shot_name;
+  void SetUp() override {
+    ThingTest::SetUp();
+    std::string palette = read_file(data_dir() + "palette.bkw");
+    ASSERT_EQ(palette.size(), 768u);
+    for (int i = 0; i < 256; i++)
+      gr_set_palette(i, 4 * (uint8_t)palette[3 * i], 4 * (uint8_t)palette[3 * i + 1],
+                     4 * (uint8_t)palette[3 * i + 2]);
+    if (fixture_freedoom2().empty()) GTEST_SKIP() << "no Freedoom";
+    ASSERT_TRUE(fixture_load_wad_map(fixture_freedoom2(), "MAP01"));
+    scale = 4;
+    roundoff = 2;
+    draw_map();
+    input_ended_hook = [] {
+      host_save_screenshot((data_dir() + "things_" + shot_name + ".tga").c_str(), 640, 480);
+      throw_input_ended();
+    };
+  }
+  // A shown thing with no other within 20 pixels, on the open map area.
+  static std::pair<int, int> lone_thing() {
+    for (short i = 0; i < lthing_count; i++) {
+      int x = lthingx[i], y = lthingy[i];
+      if (x < 60 || x > 400 || y < 80 || y > 360) continue;
+      bool alone = true;
+      for (short k = 0; k < lthing_count; k++)
+        if (k != i && std::abs(lthingx[k] - x) + std::abs(lthingy[k] - y) < 20) alone = false;
+      if (alone) return {x, y};
+    }
+    return {-1, -1};
+  }
+  // Each run starts again in the main loop, on a fresh picture.
+  int shot(const std::string& name) {
+    shot_name = name;
+    draw_map();
+    return run_loop();
+  }
+};
+std::string ThingScreens::shot_name;
+
+TEST_F(ThingScreens, PanelDialogPicklistFilterAndRating) {
+  auto [tx, ty] = lone_thing();
+  ASSERT_GE(tx, 0);
+  // The panel of a thing under the pointer.
+  move_to(tx, ty);
+  host_script_idle();
+  EXPECT_EQ(shot("panel"), -2);
+  EXPECT_GE(cur_thing, 0);
+  EXPECT_GT(count_in(168, blue[BLUE_LEFT], blue[BLUE_TOP], blue[BLUE_RIGHT], blue[BLUE_BOTTOM]),
+            2000);
+  // The dialog on it.
+  host_script_clear();
+  keys({' '});
+  host_script_idle();
+  EXPECT_EQ(shot("dialog"), -2);
+  EXPECT_EQ(b.count, 15);
+  EXPECT_GT(count_in(86, win.left - 5, win.top - 5, win.right + 5, win.bottom + 5), 300);
+  // Its picklist.
+  window_rec dialog = win;
+  host_script_clear();
+  keys({' '});
+  host_script_idle();
+  move_to((bigb.button[0].x1 + bigb.button[0].x2) / 2, bigb.button[0].y);
+  host_script_buttons(MB_LEFT);
+  host_script_buttons(0);
+  host_script_idle();
+  EXPECT_EQ(shot("picklist"), -2);
+  EXPECT_NE(win.top, dialog.top);                                         // the list's own window
+  EXPECT_GT(count_in(80, win.left, win.top, win.right, win.bottom), 20);  // the pointed entry
+  // The display filter and the rating.
+  host_script_clear();
+  keys({'f'});
+  host_script_idle();
+  EXPECT_EQ(shot("filter"), -2);
+  EXPECT_EQ(b.count, 8);
+  host_script_clear();
+  keys({KEY_ALT_I, 'r'});
+  host_script_idle();
+  EXPECT_EQ(shot("rating"), -2);
+  EXPECT_GT(count_in(86, win.left - 5, win.top - 5, win.right + 5, win.bottom + 5), 200);
 }
 
 }  // namespace
