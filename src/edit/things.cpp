@@ -234,6 +234,10 @@ static short add_at_cross(void) {
   }
   short n = add_thing(re_x(crossx), re_y(crossy));
   if (n < 0) return 0;
+  if (lthing_num == nullptr) {  // nothing drawn yet: nothing to drag
+    draw_map();
+    return 0;
+  }
   // The new thing's on-screen entry; the lists have room for more.
   short offset;
   short i = thing_index(default_type);
