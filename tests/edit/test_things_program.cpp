@@ -40,8 +40,7 @@ std::vector<item> item_list() {
     if (line.empty() || line[0] == '*') continue;
     item it{};
     int shape, radius, height;
-    if (sscanf(line.c_str(), "%d,%d,%d,%d,%d", &it.type, &shape, &radius, &height, &it.dvalue) ==
-        5)
+    if (sscanf(line.c_str(), "%d,%d,%d,%d,%d", &it.type, &shape, &radius, &height, &it.dvalue) == 5)
       out.push_back(it);
   }
   return out;
@@ -54,7 +53,9 @@ struct rec {
 
 std::vector<rec> things_of(const std::string& lump) {
   std::vector<rec> out;
-  auto w = [&](size_t at) { return (int)(int16_t)((uint8_t)lump[at] | ((uint8_t)lump[at + 1] << 8)); };
+  auto w = [&](size_t at) {
+    return (int)(int16_t)((uint8_t)lump[at] | ((uint8_t)lump[at + 1] << 8));
+  };
   for (size_t i = 0; i + 10 <= lump.size(); i += 10)
     out.push_back({w(i), w(i + 2), w(i + 4), w(i + 6), w(i + 8)});
   return out;
@@ -257,12 +258,12 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
   // button on text row r, x pixels into its line, is centred at
   // (163 + x + 7, 137 + 10 r + 7).
   auto button = [&](int x, int row) { s.click_at(163 + x + 7, 137 + 10 * row + 7); };
-  button(40, 14);   // 225
-  button(136, 14);  // Deathmatch mode: on ...
-  button(136, 14);  // ... and off again
-  button(136, 15);  // Deaf
-  button(136, 11);  // Skill levels 1 & 2
-  s.click_at(406, 164);                      // [ Picklist ]
+  button(40, 14);        // 225
+  button(136, 14);       // Deathmatch mode: on ...
+  button(136, 14);       // ... and off again
+  button(136, 15);       // Deaf
+  button(136, 11);       // Skill levels 1 & 2
+  s.click_at(406, 164);  // [ Picklist ]
   s.idle(3).key(KEY_HOME).idle(2).move(60, 0).idle(2).key(KEY_ENTER).idle(3);
   s.key(KEY_ENTER).idle(3);  // OK
   list[a_index].angle = 225;
@@ -280,9 +281,7 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
   for (size_t i = 0; i < std::min(saved.size(), list.size()); i++)
     EXPECT_EQ(saved[i], list[i]) << "thing " << i << " of " << original << " at first";
   for (const auto& [name, data] : before) {
-    if (name != "THINGS") {
-      EXPECT_TRUE(after[name] == data) << name;
-    }
+    if (name != "THINGS") { EXPECT_TRUE(after[name] == data) << name; }
   }
 
   // The last screen: thing mode's information box, and the window that
