@@ -296,7 +296,7 @@ short thing_edit(void) {
     }
 
     if (mousey <= 40) {
-      if (keypress == 0) continue;
+      if (keypress == 0 && wheel == 0) continue;
     } else if (button_status & FN_ADD) {
       if (marked_thing_count() > 0) {
         remove_highlight();
@@ -333,6 +333,11 @@ short thing_edit(void) {
       return 0;
     }
 
+    if (wheel != 0) {  // the main loop zooms at the pointer
+      remove_highlight();
+      erase_marked_boxes();
+      return wheel;
+    }
     if (keypress == 0) continue;
     if (keypress == KEY_ENTER) {
       if (cur_thing >= 0) {

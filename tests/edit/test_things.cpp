@@ -236,6 +236,18 @@ TEST_F(ThingTest, ThePanelShowsThePointedThingOrTheDefault) {
   EXPECT_GT(defaults, 100);
 }
 
+TEST_F(ThingTest, TheWheelGoesBackToTheLoopAndZooms) {
+  fixture_thing(0, 0, 3001, 0, 7);
+  draw_map();
+  move_to(sx(0), sy(0));
+  host_script_wheel(-1);  // towards the user: out
+  host_script_idle();
+  EXPECT_EQ(run_checked(), -2);
+  EXPECT_EQ(scale, 2);
+  EXPECT_EQ(edit_mode, MODE_THINGS);
+  EXPECT_EQ(t_size, 1);
+}
+
 // ---- the dialog ----------------------------------------------------------------------------
 
 // The dialog's buttons, learnt from one opening of it that is cancelled.
