@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/datafiles.h"
 #include "app/main.h"
@@ -13,6 +14,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "edit/template.h"
 #include "edit/thingdlg.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
@@ -22,7 +24,6 @@
 short cur_thing = -1;
 short cur_drag = -1;
 short cur_box_color = 0;
-short old_mark_color = 0;
 
 // ---- the item list --------------------------------------------------------------------
 
@@ -71,6 +72,7 @@ void del_thing(short n) {
   if (n < 0 || n >= t_size) return;
   memmove(&things[n], &things[n + 1], (size_t)(t_size - n - 1) * sizeof(thing_rec));
   t_size--;
+  remove_item(n, &mthings);
   made_changes = 1;
 }
 
@@ -143,16 +145,29 @@ static void remove_highlight(void) {
   cur_thing = -1;
 }
 
-// ---- marking (the marked lists are the marking area's) ---------------------------------
+// ---- marking ------------------------------------------------------------------------------
 
-short marked_thing_count(void) { return 0; }
-static bool thing_marked(short) { return false; }
-short marked_thing(short) { return -1; }
-static void erase_marked_boxes(void) {}
-static void flash_marked_boxes(void) {}
-static void delete_marked_things(void) {}
-static short box_mark_things(void) { return 0; }
-static void toggle_marked(short) {}
+short marked_thing_count(void) { return (short)marked_count(mthings); }
+short marked_thing(short k) { return (short)marked_entry(mthings, k); }
+static bool thing_marked(short n) { return check_marked(n, mthings) != 0; }
+static void erase_marked_boxes(void) { plot_marked(0); }
+static void flash_marked_boxes(void) { plot_marked(-1); }
+
+// The marked things go, from the highest number down so that the lower
+// numbers stay what they are; then every mark goes.
+static void delete_marked_things(void) {
+  sort_marked(&mthings);
+  int32_t n = marked_count(mthings);
+  std::vector<short> doomed((size_t)n);
+  for (int32_t k = 0; k < n; k++) doomed[(size_t)k] = (short)marked_entry(mthings, k);
+  unmark_all();
+  for (int32_t k = n - 1; k >= 0; k--) del_thing(doomed[(size_t)k]);
+  cur_thing = -1;
+  draw_map();
+}
+
+// The marking box and the toggles draw the boxes of things through this.
+static const bool box_hooked = (box_local_thing_hook = box_local_thing, true);
 
 // ---- the information panel --------------------------------------------------------------
 
@@ -258,6 +273,8 @@ static short add_at_cross(void) {
 }
 
 short thing_edit(void) {
+  (void)box_hooked;
+  mark_mask = MASK_THINGS;
   seen_draws = map_draws - 1;
   screen_redrawn();
   marked_stats();
@@ -329,7 +346,7 @@ short thing_edit(void) {
       short index = cur_thing;
       remove_highlight();
       erase_marked_boxes();
-      if (box_mark_things() == 0 && index >= 0) toggle_marked(index);
+      if (boxmark(BOX_THINGS) == 0 && index >= 0) toggle_thing(index);
       return 0;
     }
 
