@@ -16,6 +16,8 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/template.h"
+#include "edit/thingdlg.h"
+#include "edit/things.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
@@ -424,8 +426,20 @@ static short help_key(short) {
   return ACTION_DONE;
 }
 
+static short filter_key(short) {
+  set_flags_mask();
+  return ACTION_DONE;
+}
+
+static short rating_key(short) {
+  rate_map();
+  return ACTION_DONE;
+}
+
 void init_commands(void) {
   table_size = 0;
+  set_mode_handler(MODE_THINGS, thing_edit);
+  set_mode_handler(MODE_THING_DRAG, thing_drag);
   add(KEY_F1, 0, switch_mode, MODE_THINGS);
   add(KEY_F2, 0, switch_mode, MODE_VERTEXES);
   add(KEY_F3, 0, switch_mode, MODE_LINES);
@@ -453,8 +467,8 @@ void init_commands(void) {
   add('a', RESTORE_FIRST, mark_all_key);
   add(CMD_REALIGN_MARKED, 0, realign_key);
   add('#', 0, preview_key);
-  add('f', 0, nullptr);                       // set_flags_mask
-  add(CMD_DIFFICULTY_RATING, 0, nullptr);     // rate_map
+  add('f', 0, filter_key);
+  add(CMD_DIFFICULTY_RATING, 0, rating_key);
   add(CMD_POLYGONS, RESTORE_FIRST, nullptr);  // polygon_setup, then the polygon tool mode
   for (short c : {CMD_FIX_LINES, CMD_FIX_SECTORS, CMD_GENERATE_SECTORS, CMD_MERGE_SECTORS})
     add(c, 0, nullptr);  // repairs

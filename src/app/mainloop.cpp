@@ -286,6 +286,8 @@ short main_loop(void) {
     short r = dispatch_command(code);
     if (r == ACTION_EXIT_SAVED) return 99;
     if (r == ACTION_REDRAW) draw_map();
-    if (!ignore_button) await_release();
+    // Code 0: the mode did all itself and may have moved to a drag that
+    // goes on while the button is held.
+    if (code != 0 && !ignore_button) await_release();
   }
 }

@@ -40,6 +40,7 @@ short* llines = nullptr;
 short ll_size = -1;
 
 void (*draw_bars_hook)(void) = nullptr;
+unsigned map_draws = 0;
 
 // Clearing a map centres the view on what is left.
 static const bool center_hooked = (clear_map_center_hook = center_map, true);
@@ -296,6 +297,7 @@ static void plain_bars(void) {
 
 void draw_map(void) {
   if (!graph_on) return;
+  map_draws++;
   // Everything under the pointer is drawn anew: the bars below must not put
   // its old background back over the new picture when they hide it.
   mouse_forget();

@@ -50,5 +50,8 @@ void wall_color(short line);
 void rand_color(void);
 void stagger_color(void);
 void draw_map(void);
+// Full redraws so far: an editing mode that keeps boxes or a panel on the
+// screen knows by it that they are gone.
+extern unsigned map_draws;
 
 #endif

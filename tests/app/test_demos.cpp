@@ -43,7 +43,8 @@ TEST(DemoPlayback, DamagedDemosEndCleanly) {
     std::string stream;
     bool with_end;
   } cases[] = {
-      {"cut short", std::string("\x05\x05\x80\x01\x80\x00", 6), false},
+      // A right click (Delete) on empty map: the map stays as it was.
+      {"cut short", std::string("\x7f\x7f\x80\x02\x80\x00", 6), false},
       {"cut inside a key record", std::string("\x80\x08", 2), false},
       {"unknown key codes", std::string("\x80\xf8\xff\x80\x30\x10", 6), true},
       {"a note without its end", std::string("\x80\x08`abc", 6), false},

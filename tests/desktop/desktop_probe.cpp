@@ -13,7 +13,8 @@
 //   desktop_probe picture WINDOW WIDTH HEIGHT [FILE.ppm]
 //       reads the window's pixels: the editor's picture of a WIDTH x HEIGHT
 //       screen within it, its whole-number factor, the editor's own pointer
-//       (found in an empty map area beside the cross-hair) and the host
+//       (found in an empty map area beside the cross-hair and the
+//       information box) and the host
 //       pointer.  Prints "window", "picture", "factor", "pointer" and "host"
 //       lines in window pixels; the pixels go to FILE.ppm when given.
 //   desktop_probe size WINDOW W H
@@ -336,14 +337,33 @@ int picture(int argc, char** argv) {
   // The map area (rows 42 .. height - 13) of an empty map is black but for
   // the cross-hair's two lines and the pointer.
   int mt = top + 42 * f, mb = top + (fh - 13) * f + f - 1;
+  // The information box at the bottom left (thing mode shows the default
+  // thing there) is left out: its inside is one colour along its bottom row
+  // and its left column, which give its extent.
+  int box_right = -1, box_top = h;
+  {
+    int bx = left + 3 * f, by = top + (fh - 17) * f;
+    unsigned fill = p.at(bx, by);
+    if (fill != 0 && fill == p.at(bx + f, by) && fill == p.at(bx, by - f)) {
+      int x = bx, y = by;
+      while (x + 1 <= right && p.at(x + 1, by) == fill) x++;
+      while (y - 1 >= mt && p.at(bx, y - 1) == fill) y--;
+      box_right = x + 4 * f;
+      box_top = y - 4 * f;
+    }
+  }
   std::vector<char> cross_row((size_t)h, 0), cross_col((size_t)w, 0);
-  for (int y = mt; y <= mb; y++) cross_row[y] = lit_run(p, left, y, 1, 0, pw) > pw / 3;
+  for (int y = mt; y <= mb; y++) {
+    int x0 = y >= box_top ? box_right + 1 : left;
+    cross_row[y] = lit_run(p, x0, y, 1, 0, right - x0 + 1) > (right - x0 + 1) / 3;
+  }
   for (int x = left; x <= right; x++)
     cross_col[x] = lit_run(p, x, mt, 0, 1, mb - mt + 1) > (mb - mt) / 3;
   int pl = w, pt = h, count = 0;
   for (int y = mt; y <= mb; y++)
     for (int x = left; x <= right; x++) {
       if (p.at(x, y) == 0 || cross_row[y] || cross_col[x]) continue;
+      if (x <= box_right && y >= box_top) continue;
       count++;
       if (x < pl) pl = x;
       if (y < pt) pt = y;
