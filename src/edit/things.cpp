@@ -22,7 +22,6 @@
 #include "platform/raster.h"
 
 short cur_thing = -1;
-short cur_drag = -1;
 short cur_box_color = 0;
 
 // ---- the item list --------------------------------------------------------------------

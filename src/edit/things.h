@@ -22,7 +22,8 @@ enum {
 enum { THING_REACH = 15 };
 
 extern short cur_thing;      // on-screen index of the highlighted thing, -1 none
-extern short cur_drag;       // on-screen index of the thing dragged alone
+extern short cur_drag;       // on-screen index of the thing dragged alone (one drag
+                             // object for every mode: defined with the vertexes)
 extern short cur_box_color;  // colour of the highlight box now drawn, 0 none
 
 // One visit of edit mode MODE_THINGS / MODE_THING_DRAG (app/mainloop.h
