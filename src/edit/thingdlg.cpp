@@ -435,6 +435,8 @@ short picklist(short type) {
         break;
       }
       await_release_on();
+    } else if (wheel != 0) {
+      turn = wheel == KEY_WHEEL_UP ? -1 : 1;  // a notch turns a page
     } else if (keypress == KEY_ESCAPE) {
       break;
     } else if (keypress == KEY_PGUP) {

@@ -464,6 +464,17 @@ TEST_F(ThingTest, ThePicklistOpensOnTheTypeAndWrapsFromTheEnd) {
   host_script_idle();
   keys({KEY_HOME, KEY_PGUP, KEY_ENTER});
   EXPECT_EQ(picklist(second), thing_types[((n / 2 - n) % thing_max + thing_max) % thing_max]);
+  // A notch of the wheel turns the page as Page Down and Page Up do.
+  for (int notch : {-1, 1}) {
+    host_script_clear();
+    host_script_idle();
+    host_script_idle();
+    host_script_wheel(notch);
+    keys({KEY_ENTER});
+    short expected = notch < 0 ? thing_types[(1 + n) % thing_max]
+                               : thing_types[((1 - n) % thing_max + thing_max) % thing_max];
+    EXPECT_EQ(picklist(second), expected) << "wheel " << notch;
+  }
 }
 
 // ---- the display filter and the rating ---------------------------------------------------------
