@@ -9,7 +9,8 @@
 #     and place;
 #   - the editor's own pointer under the host pointer throughout;
 #   - the mouse wheel (buttons 4 and 5) zooming in and out at the pointer;
-#   - the window title naming the file and map, and the file a save wrote;
+#   - the window title naming the file and map, marked while the map has
+#     unsaved changes, and the file a save wrote;
 #   - Escape quits.
 # The window's pixels at each step are left in WORKDIR (PPM images).
 #
@@ -193,6 +194,16 @@ round() {
     fi
   else
     fail "the wheel changed nothing (or no screenshot came)"
+  fi
+
+  # Insert adds a thing at the cross-hair (Thing mode): the title shows that
+  # the map has unsaved changes, and the save below takes the mark away.
+  xdotool key Insert
+  local changed='^\* Brackwen - [a-z0-9]+\.wad - (E[1-4]M[1-9]|MAP[0-9][0-9])$'
+  if wait_for '[[ "$(title)" =~ $changed ]]'; then
+    pass "changed: title \"$(title)\""
+  else
+    fail "after Insert: title \"$(title)\""
   fi
 
   # Saving into a new PWAD: the title names it.  (The keys wait in the
