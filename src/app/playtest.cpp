@@ -258,10 +258,10 @@ static void report_no_engine(void) {
 }
 
 static void report_engine_failure(const std::string& program, const std::string& what,
-                                   const std::string& log) {
-  std::string text = "The game engine did not run.\n\nEngine: " +
-                     shown_path(program, REPORT_WIDTH - 8) + "\n" + window_safe(what, REPORT_WIDTH) +
-                     "\n" + configure_hint;
+                                  const std::string& log) {
+  std::string text =
+      "The game engine did not run.\n\nEngine: " + shown_path(program, REPORT_WIDTH - 8) + "\n" +
+      window_safe(what, REPORT_WIDTH) + "\n" + configure_hint;
   std::vector<std::string> tail = log_tail(log, LOG_LINES, REPORT_WIDTH);
   if (!log.empty()) {
     // The whole path on the terminal too, where it can be copied.
@@ -314,8 +314,7 @@ static int wait_for_engine(int pid) {
       continue;
     }
     host_poll_events(2);
-    while (host_read_key() >= 0) {
-    }
+    while (host_read_key() >= 0) {}
     if (host_program_ended(pid, 0, &status)) return status;
   }
 }
@@ -374,8 +373,8 @@ short play_map(void) {
   if (editing_pwad && pwad != nullptr && host_exists(pwad) && game_iwad_of(pwad) == nullptr)
     pwads.push_back(host_find_path(pwad));
   pwads.push_back(play_wad);
-  std::vector<std::string> args = engine_arguments(program, game_iwad, pwads, episode, mission,
-                                                   engine_skill, engine_args);
+  std::vector<std::string> args =
+      engine_arguments(program, game_iwad, pwads, episode, mission, engine_skill, engine_args);
   write_log_line(log, args);
 
   std::string reason;

@@ -11,8 +11,8 @@
 #include <vector>
 
 // ---- settings from brackwen.ini -----------------------------------------------
-extern char* engine;       // the engine's program ("engine"); null: the first common one on PATH
-extern char* engine_args;  // further arguments ("engineargs"), blank-separated; null: none
+extern char* engine;        // the engine's program ("engine"); null: the first common one on PATH
+extern char* engine_args;   // further arguments ("engineargs"), blank-separated; null: none
 extern short engine_skill;  // 1..5 ("engineskill", 3 at start)
 
 // The free engines looked for on PATH, in order, when `engine` is not set.

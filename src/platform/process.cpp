@@ -30,8 +30,8 @@ std::string host_find_program(const std::string& name) {
   size_t start = 0;
   for (;;) {
     size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos
-                                                                    : colon - start);
+    std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     // An empty entry is the current directory.
     std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
     if (executable_file(candidate)) return candidate;

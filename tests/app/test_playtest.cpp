@@ -79,12 +79,14 @@ struct PlayTest : LoopTest {
     write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + d.file("args.txt") +
                            "'\nlast=\nfor a in \"$@\"; do case \"$a\" in *.wad) last=\"$a\";; "
                            "esac; done\ncp \"$last\" '" +
-                           d.file("got.wad") + "'\n" + output + "exit " +
-                           std::to_string(status) + "\n");
+                           d.file("got.wad") + "'\n" + output + "exit " + std::to_string(status) +
+                           "\n");
     chmod(script.c_str(), 0755);
     return script;
   }
-  std::vector<std::string> engine_args_given() { return split_lines(read_file(d.file("args.txt"))); }
+  std::vector<std::string> engine_args_given() {
+    return split_lines(read_file(d.file("args.txt")));
+  }
   // F9 in the loop; what it wrote on standard error.
   std::string press_f9() {
     if (!getenv("PLAY_DEBUG")) testing::internal::CaptureStderr();
@@ -122,9 +124,9 @@ TEST_F(PlayTest, ChangedMapIsBuiltWrittenPlayedAndRemoved) {
   std::string played = a[3];
   EXPECT_EQ(std::vector<std::string>(a.begin(), a.begin() + 3),
             (std::vector<std::string>{"-iwad", "/games/doom.wad", "-file"}));
-  EXPECT_EQ(std::vector<std::string>(a.begin() + 4, a.end()),
-            (std::vector<std::string>{"-warp", "1", "1", "-skill", "4", "-nomusic",
-                                      "-config x y.cfg"}));
+  EXPECT_EQ(
+      std::vector<std::string>(a.begin() + 4, a.end()),
+      (std::vector<std::string>{"-warp", "1", "1", "-skill", "4", "-nomusic", "-config x y.cfg"}));
   EXPECT_EQ(played.rfind(d.dir + "/brackwen-play-", 0), 0u) << played;
   // The temporary PWAD and its directory are gone.
   EXPECT_FALSE(file_exists(played));
@@ -133,8 +135,8 @@ TEST_F(PlayTest, ChangedMapIsBuiltWrittenPlayedAndRemoved) {
   // Just the map, with nodes that cover every seg once and a blockmap.
   std::vector<lump> l = wad_lumps(read_file(d.file("got.wad")));
   ASSERT_EQ(l.size(), 11u);
-  const char* names[] = {"E1M1",  "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                         "SSECTORS", "NODES", "SECTORS",  "REJECT",   "BLOCKMAP"};
+  const char* names[] = {"E1M1",     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                         "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
   for (int i = 0; i < 11; i++) EXPECT_EQ(l[i].name, names[i]);
   const std::string &segs = l[5].data, &ss = l[6].data, &nodes_lump = l[7].data;
   ASSERT_GT(segs.size(), 0u);
@@ -156,9 +158,9 @@ TEST_F(PlayTest, ChangedMapIsBuiltWrittenPlayedAndRemoved) {
       else
         EXPECT_LT((size_t)child, nodes_lump.size() / 28);
     }
-  EXPECT_GT(l[10].data.size(), 8u);                    // BLOCKMAP
-  EXPECT_EQ(l[9].data, std::string(1, '\0'));          // REJECT for one sector
-  EXPECT_EQ(l[2].data.size(), 14u * l_size);           // LINEDEFS
+  EXPECT_GT(l[10].data.size(), 8u);            // BLOCKMAP
+  EXPECT_EQ(l[9].data, std::string(1, '\0'));  // REJECT for one sector
+  EXPECT_EQ(l[2].data.size(), 14u * l_size);   // LINEDEFS
 
   // The map and its flags as they were.
   EXPECT_EQ(map_image(), before);
@@ -204,8 +206,7 @@ TEST_F(PlayTest, FailingEngineGivesTheWindowWithTheEndOfItsLog) {
   EXPECT_NE(err.find("Engine: " + script), std::string::npos) << err;
   EXPECT_NE(err.find("exit status 1"), std::string::npos) << err;
   EXPECT_NE(err.find("engine = "), std::string::npos) << err;
-  EXPECT_NE(err.find("  line 12 (tex) *x\n  W_GetNumForName: E1M1 not found!"),
-            std::string::npos)
+  EXPECT_NE(err.find("  line 12 (tex) *x\n  W_GetNumForName: E1M1 not found!"), std::string::npos)
       << err;
   EXPECT_NE(err.find("line 6 "), std::string::npos) << err;
   EXPECT_EQ(err.find("line 5 "), std::string::npos) << err;  // the last eight lines only
@@ -264,16 +265,31 @@ TEST(PlayArguments, EngineArgumentsTakeTheCommonForm) {
     std::vector<std::string> pwads, tail;
   } cases[] = {
       {2, 3, 3, nullptr, {"p.wad"}, {"-file", "p.wad", "-warp", "2", "3", "-skill", "3"}},
-      {1, -12, 5, "", {"a.wad", "b.wad"}, {"-file", "a.wad", "b.wad", "-warp", "12", "-skill", "5"}},
-      {1, 1, 1, " -fast\t-nomonsters ", {}, {"-warp", "1", "1", "-skill", "1", "-fast", "-nomonsters"}},
-      {1, 1, 2, "-config \"my doom.cfg\" \"\"", {}, {"-warp", "1", "1", "-skill", "2", "-config", "my doom.cfg", ""}},
+      {1,
+       -12,
+       5,
+       "",
+       {"a.wad", "b.wad"},
+       {"-file", "a.wad", "b.wad", "-warp", "12", "-skill", "5"}},
+      {1,
+       1,
+       1,
+       " -fast\t-nomonsters ",
+       {},
+       {"-warp", "1", "1", "-skill", "1", "-fast", "-nomonsters"}},
+      {1,
+       1,
+       2,
+       "-config \"my doom.cfg\" \"\"",
+       {},
+       {"-warp", "1", "1", "-skill", "2", "-config", "my doom.cfg", ""}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> want = {"/bin/engine", "-iwad", "i.wad"};
     want.insert(want.end(), c.tail.begin(), c.tail.end());
-    EXPECT_EQ(engine_arguments("/bin/engine", "i.wad", c.pwads, c.episode, c.mission, c.skill,
-                               c.extra),
-              want);
+    EXPECT_EQ(
+        engine_arguments("/bin/engine", "i.wad", c.pwads, c.episode, c.mission, c.skill, c.extra),
+        want);
   }
 }
 

@@ -79,8 +79,9 @@ TEST(PlayEngine, ChocolateDoomPlaysTheSavedMap) {
   setenv("HOME", d.dir.c_str(), 1);  // the engine's own settings and saves
   setenv("TMPDIR", d.dir.c_str(), 1);
   std::string reason;
-  int editor = host_start_program({BRACKWEN_EXE, "-x", "-play", "demo.rec", "saved", "-i", freedoom1},
-                                  d.file("editor.log"), &reason);
+  int editor =
+      host_start_program({BRACKWEN_EXE, "-x", "-play", "demo.rec", "saved", "-i", freedoom1},
+                         d.file("editor.log"), &reason);
   host_chdir(cwd);
   for (const char* v : {"BRACKWEN_HEADLESS", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "TMPDIR"})
     unsetenv(v);
