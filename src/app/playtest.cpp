@@ -315,6 +315,7 @@ static int wait_for_engine(int pid) {
     }
     host_poll_events(2);
     while (host_read_key() >= 0) {}
+    host_mouse_buttons();  // a click given meanwhile is read away
     if (host_program_ended(pid, 0, &status)) return status;
   }
 }
