@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev clang-format
-  freedoom
+  freedoom chocolate-doom
   xvfb xdotool openbox x11-utils
 )
 

@@ -7,6 +7,7 @@
 #include "app/demo.h"
 #include "app/main.h"
 #include "app/mainloop.h"
+#include "app/playtest.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
 #include "display/debugview.h"
@@ -212,6 +213,12 @@ static short reload_pwad_key(short code) {
 
 static short save_key(short code) {
   save_wad_map(code == 's' ? 1 : 0);
+  return ACTION_REDRAW;
+}
+
+// F9: the map played in a Doom engine; the editor carries on afterwards.
+static short play_key(short) {
+  play_map();
   return ACTION_REDRAW;
 }
 
@@ -452,6 +459,7 @@ void init_commands(void) {
     add(c, LOOP_DOES_IT, nullptr);
   add(KEY_F10, 0, seg_test_key);
   add(KEY_F11, 0, node_test_key);
+  add(KEY_F9, RESTORE_FIRST, play_key);
   add(KEY_F12, RESTORE_FIRST, make_save_quit_key);
   add('n', RESTORE_FIRST, new_map);
   add('c', RESTORE_FIRST, change_maps_key);

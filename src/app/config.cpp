@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/main.h"
+#include "app/playtest.h"
 #include "display/mouse.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
@@ -169,6 +170,15 @@ const setting settings[] = {
      .kind = SETTING_PATH,
      .text = &etwad3,
      .block = "external heretic textures wad path"},
+    // The Doom engine of play-testing (F9).
+    {.key = "engine", .kind = SETTING_TEXT, .text = &engine, .block = "engine program"},
+    {.key = "engineargs", .kind = SETTING_TEXT, .text = &engine_args, .block = "engine arguments"},
+    {.key = "engineskill",
+     .kind = SETTING_NUMBER,
+     .target = &engine_skill,
+     .low = 1,
+     .high = 5,
+     .initial = "3"},
 };
 const int setting_count = (int)(sizeof settings / sizeof settings[0]);
 
@@ -196,6 +206,7 @@ static int word_index(const char* words, const std::string& value) {
 static bool apply_setting(const setting& s, const std::string& value) {
   switch (s.kind) {
     case SETTING_PATH: set_mem_string(s.text, host_slashes(value).c_str(), s.block); return true;
+    case SETTING_TEXT: set_mem_string(s.text, value.c_str(), s.block); return true;
     case SETTING_DRIVER: {
       std::string d = value.substr(0, 8);
       size_t dot = d.find('.');
@@ -231,7 +242,7 @@ short reset_settings(char* driver_name) {
   for (const setting& s : settings) {
     if (s.initial != nullptr)
       apply_setting(s, s.initial);
-    else if (s.kind == SETTING_PATH && *s.text != nullptr)
+    else if ((s.kind == SETTING_PATH || s.kind == SETTING_TEXT) && *s.text != nullptr)
       free_mem(s.text, s.block);
   }
   // "grid=off" keeps the grid colour; it starts as the first one.
@@ -253,6 +264,14 @@ static std::string clean(const std::string& s) {
   for (char c : s)
     if (c != ' ' && c != '\t') out += c;
   return out;
+}
+
+// Without the blanks and line ends at both ends.
+static std::string trimmed(const std::string& s) {
+  size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  size_t last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
 }
 
 // Reads one line of any length; false at the end of the file.
@@ -282,6 +301,7 @@ short read_ini_file(short video_mode, char* driver_name) {
   int line = 0;
   while (read_line(f, raw)) {
     line++;
+    std::string as_written = raw;  // for the settings that keep case and blanks
     for (char& c : raw) c = (char)tolower((unsigned char)c);
     // The line end, a DOS line end included, is not part of the value.
     while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
@@ -311,6 +331,7 @@ short read_ini_file(short video_mode, char* driver_name) {
       printf("Ignoring line #%d of \"brackwen.ini\": no value for \"%s\".\n", line, s->key);
       continue;
     }
+    if (s->kind == SETTING_TEXT) value = trimmed(as_written.substr(eq + 1));
     if (!apply_setting(*s, value)) {
       close_ini(f);
       fatal_error(

@@ -5,8 +5,9 @@
 // directory, before the command line (whose switches override it).  One
 // "key = value" a line; the whole line is lower-cased, every space and tab
 // is removed from key and value, and a line with "*" in its first column is
-// a comment.  The settings go straight into the globals of app/main.h; the
-// video mode and the video driver's name go back to the caller.
+// a comment (the engine settings of play-testing keep their value as
+// written: a program path and arguments).  The settings go straight into the globals of app/main.h;
+// the video mode and the video driver's name go back to the caller.
 #ifndef BRACKWEN_CONFIG_H
 #define BRACKWEN_CONFIG_H
 
@@ -19,6 +20,8 @@ enum setting_kind {
                    // when low > high), read as atoi reads it
   SETTING_PATH,    // a pathname ("\" read as "/"), kept in the heap block `block`
   SETTING_DRIVER,  // the video driver's name: its first 8 characters, cut at a "."
+  SETTING_TEXT,    // text as written (case and the blanks inside kept, blanks at
+                   // the ends dropped), kept in the heap block `block`
 };
 
 struct setting {
@@ -29,8 +32,8 @@ struct setting {
   const char* words = nullptr;           // accepted words, separated by single spaces
   const short* values = nullptr;         // the value of each word
   short low = 0, high = 0;               // NUMBER: the accepted range
-  char** text = nullptr;                 // PATH: where the pathname goes
-  const char* block = nullptr;           // PATH: the name of its heap block
+  char** text = nullptr;                 // PATH, TEXT: where the text goes
+  const char* block = nullptr;           // PATH, TEXT: the name of its heap block
   const char* initial = nullptr;         // the value at start, as the file would give it; nullptr:
                                          // none (a PATH then holds no pathname)
 };
