@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "timing.h"
 #include "app/datafiles.h"
 #include "app/main.h"
 #include "display/graphics.h"
@@ -15,30 +16,6 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "support/screen_fixtures.h"
-
-using bench_clock = std::chrono::steady_clock;
-
-static double ms_since(bench_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
-}
-
-struct figures {
-  double median, mean, best;
-};
-
-template <class F>
-static figures measure(int runs, F step) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = bench_clock::now();
-    step();
-    t.push_back(ms_since(t0));
-  }
-  std::sort(t.begin(), t.end());
-  double sum = 0;
-  for (double v : t) sum += v;
-  return {t[t.size() / 2], sum / (double)t.size(), t[0]};
-}
 
 static void report(const char* what, figures f) {
   printf("  %-44s median %.3f ms  mean %.3f ms  best %.3f ms\n", what, f.median, f.mean, f.best);

@@ -8,33 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "timing.h"
 #include "edit/lines.h"
 #include "edit/vertexes.h"
 #include "mapdata/memory.h"
 #include "support/screen_fixtures.h"
-
-using bench_clock = std::chrono::steady_clock;
-
-// The worst figure of a loaded machine includes the times the process was
-// not running; the median and the 90th percentile are the operation's own.
-struct figures {
-  double median, p90, mean, worst;
-};
-
-template <class F>
-static figures measure(int runs, F step) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = bench_clock::now();
-    if (!step()) continue;
-    t.push_back(std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count());
-  }
-  if (t.empty()) return {0, 0, 0, 0};
-  std::sort(t.begin(), t.end());
-  double sum = 0;
-  for (double v : t) sum += v;
-  return {t[t.size() / 2], t[t.size() * 9 / 10], sum / (double)t.size(), t.back()};
-}
 
 static void report(const char* what, figures f) {
   printf("  %-46s median %.3f ms  90%% %.3f ms  mean %.3f ms  worst %.3f ms\n", what, f.median,

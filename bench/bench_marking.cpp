@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "timing.h"
 #include "app/datafiles.h"
 #include "app/main.h"
 #include "display/graphics.h"
@@ -15,28 +16,6 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "support/screen_fixtures.h"
-
-using bench_clock = std::chrono::steady_clock;
-
-static double ms_since(bench_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
-}
-
-struct figures {
-  double median, worst, best;
-};
-
-template <class F>
-static figures measure(int runs, F step) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = bench_clock::now();
-    step();
-    t.push_back(ms_since(t0));
-  }
-  std::sort(t.begin(), t.end());
-  return {t[t.size() / 2], t.back(), t[0]};
-}
 
 static void report(const char* what, figures f) {
   printf("  %-52s median %.3f ms  best %.3f ms  worst %.3f ms\n", what, f.median, f.best, f.worst);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "timing.h"
 #include "app/main.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
@@ -17,10 +18,6 @@
 #include "textures/texdraw.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
-
-static double ms_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
 
 // Processor time of this process: the figure that a busy machine changes
 // least.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "app/datafiles.h"
 #include "app/main.h"
 #include "display/graphics.h"
@@ -24,30 +25,6 @@
 #include "support/screen_fixtures.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
-
-using bench_clock = std::chrono::steady_clock;
-
-static double ms_since(bench_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count();
-}
-
-struct figures {
-  double median, mean, worst;
-};
-
-template <class F>
-static figures measure(int runs, F step) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = bench_clock::now();
-    step(i);
-    t.push_back(ms_since(t0));
-  }
-  std::sort(t.begin(), t.end());
-  double sum = 0;
-  for (double v : t) sum += v;
-  return {t[t.size() / 2], sum / (double)t.size(), t.back()};
-}
 
 static void report(const char* what, figures f, double budget) {
   printf("  %-40s median %.3f ms  mean %.3f ms  worst %.3f ms  (%s %.0f ms)\n", what, f.median,

@@ -5,14 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "timing.h"
 #include "app/main.h"
 #include "mapdata/memory.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
-
-static double ms_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
 
 static void report(const char* what, std::vector<double> v) {
   std::sort(v.begin(), v.end());
