@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -12,6 +11,7 @@
 #include "bsp/blockmap.h"
 #include "geometry/linemath.h"
 #include "support/mapbuild.h"
+#include "support/support.h"
 #include "support/wadbuild.h"
 #include "wad/wad.h"
 
@@ -210,16 +210,6 @@ node_faults nodes_faults;
 
 namespace {
 
-std::string fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fail(const char* format, ...) {
-  char text[300];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  return text;
-}
-
 // Signed distance of a point from the line through a and b, in map units
 // (positive on the left).
 double distance_left(double ax, double ay, double bx, double by, double px, double py) {
@@ -283,11 +273,11 @@ struct tree_walk {
     if (ref & 0x8000) {
       int s = ref & 0x7FFF;
       if (s >= ss_size) {
-        problem = fail("child refers to subsector %d of %d", s, (int)ss_size);
+        problem = text_printf("child refers to subsector %d of %d", s, (int)ss_size);
         return;
       }
-      if (ss_seen[s]++) problem = fail("subsector %d reached twice", s);
-      if (s != next_ss++) problem = fail("subsector %d reached out of order", s);
+      if (ss_seen[s]++) problem = text_printf("subsector %d reached twice", s);
+      if (s != next_ss++) problem = text_printf("subsector %d reached out of order", s);
       bool across = false;
       std::string where;
       for (int i = 0; i < ssectors[s].count; i++) {
@@ -304,8 +294,8 @@ struct tree_walk {
             double left = distance_left(n.x, n.y, n.x + n.dx, n.y + n.dy, p.x, p.y);
             if (a.right ? left > WRONG_SIDE_SLACK : left < -WRONG_SIDE_SLACK) {
               if (!across)
-                where = fail("subsector %d lies %.1f units across node %d", s, std::fabs(left),
-                             a.index);
+                where = text_printf("subsector %d lies %.1f units across node %d", s,
+                                    std::fabs(left), a.index);
               across = true;
               break;
             }
@@ -316,16 +306,18 @@ struct tree_walk {
       return;
     }
     if (ref >= n_size) {
-      problem = fail("child refers to node %d of %d", (int)ref, (int)n_size);
+      problem = text_printf("child refers to node %d of %d", (int)ref, (int)n_size);
       return;
     }
-    if (node_seen[ref]++) problem = fail("node %d reached twice", (int)ref);
+    if (node_seen[ref]++) problem = text_printf("node %d reached twice", (int)ref);
     const node_rec& n = nodes[ref];
     double rb[4] = {1e9, 1e9, -1e9, -1e9}, lb[4] = {1e9, 1e9, -1e9, -1e9};
     if (n.right_child != 0xFFFF && !(n.right_child & 0x8000) && n.right_child >= ref)
-      problem = fail("node %d has a right child %d not below it", (int)ref, (int)n.right_child);
+      problem =
+          text_printf("node %d has a right child %d not below it", (int)ref, (int)n.right_child);
     if (n.left_child != 0xFFFF && !(n.left_child & 0x8000) && n.left_child >= ref)
-      problem = fail("node %d has a left child %d not below it", (int)ref, (int)n.left_child);
+      problem =
+          text_printf("node %d has a left child %d not below it", (int)ref, (int)n.left_child);
     path.push_back({&n, ref, true});
     visit(n.right_child, depth + 1, rb);
     path.back().right = false;
@@ -339,11 +331,11 @@ struct tree_walk {
     if (rb[0] < r[BOX_LEFT] - k || rb[2] > r[BOX_RIGHT] + k || rb[1] < r[BOX_BOTTOM] - k ||
         rb[3] > r[BOX_TOP] + k)
       log->add(&node_faults::outside_box,
-               fail("node %d: right box does not hold its segs", (int)ref));
+               text_printf("node %d: right box does not hold its segs", (int)ref));
     if (lb[0] < l[BOX_LEFT] - k || lb[2] > l[BOX_RIGHT] + k || lb[1] < l[BOX_BOTTOM] - k ||
         lb[3] > l[BOX_TOP] + k)
       log->add(&node_faults::outside_box,
-               fail("node %d: left box does not hold its segs", (int)ref));
+               text_printf("node %d: left box does not hold its segs", (int)ref));
     for (int j = 0; j < 4; j++) {
       box[j] = j < 2 ? std::min({box[j], rb[j], lb[j]}) : std::max({box[j], rb[j], lb[j]});
     }
@@ -358,15 +350,16 @@ std::string check_nodes() {
   // Every seg is in exactly one subsector: the subsectors tile the segs.
   uint32_t at = 0;
   for (uint32_t s = 0; s < ss_size; s++) {
-    if ((uint16_t)ssectors[s].first != at) return fail("subsector %u does not follow on", s);
-    if (ssectors[s].count <= 0) return fail("subsector %u is empty", s);
+    if ((uint16_t)ssectors[s].first != at) return text_printf("subsector %u does not follow on", s);
+    if (ssectors[s].count <= 0) return text_printf("subsector %u is empty", s);
     at += (uint16_t)ssectors[s].count;
   }
-  if (at != seg_size) return fail("subsectors hold %u of %u segs", at, (unsigned)seg_size);
+  if (at != seg_size) return text_printf("subsectors hold %u of %u segs", at, (unsigned)seg_size);
   for (uint32_t i = 0; i < seg_size; i++) {
     if ((uint16_t)segs[i].vertex1 >= v_size || (uint16_t)segs[i].vertex2 >= v_size)
-      return fail("seg %u refers to a missing vertex", i);
-    if ((uint16_t)segs[i].linedef >= l_size) return fail("seg %u refers to a missing line", i);
+      return text_printf("seg %u refers to a missing vertex", i);
+    if ((uint16_t)segs[i].linedef >= l_size)
+      return text_printf("seg %u refers to a missing line", i);
   }
   fault_log log;
 
@@ -380,13 +373,13 @@ std::string check_nodes() {
     for (int side = 0; side < 2; side++) {
       if ((side == 0 ? l.sd1 : l.sd2) == -1) {
         if (by_side.count(j * 2 + side))
-          return fail("line %u side %d has no sidedef but segs", j, side);
+          return text_printf("line %u side %d has no sidedef but segs", j, side);
         continue;
       }
       uint16_t s = (uint16_t)(side == 0 ? l.vertex1 : l.vertex2);
       uint16_t e = (uint16_t)(side == 0 ? l.vertex2 : l.vertex1);
       auto it = by_side.find(j * 2 + side);
-      if (it == by_side.end()) return fail("line %u side %d has no seg", j, side);
+      if (it == by_side.end()) return text_printf("line %u side %d has no seg", j, side);
       const int sx = vertexes[s].x, sy = vertexes[s].y, ex = vertexes[e].x, ey = vertexes[e].y;
       const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
       uint16_t angle = calc_angle((short)sx, (short)sy, (short)ex, (short)ey);
@@ -394,7 +387,7 @@ std::string check_nodes() {
       std::string why;
       for (uint32_t g : it->second) {
         const seg_rec& r = segs[g];
-        if ((uint16_t)r.angle != angle) return fail("seg %u has the wrong angle", g);
+        if ((uint16_t)r.angle != angle) return text_printf("seg %u has the wrong angle", g);
         const vertex_rec& a = vertexes[(uint16_t)r.vertex1];
         const vertex_rec& b = vertexes[(uint16_t)r.vertex2];
         for (const vertex_rec* v : {&a, &b}) {
@@ -402,21 +395,21 @@ std::string check_nodes() {
           nodes_faults.worst_off_line = std::max(nodes_faults.worst_off_line, off);
           if (off > OFF_LINE_MAX)
             log.add(&node_faults::off_line,
-                    fail("seg %u has a vertex %.2f units off line %u", g, off, j));
+                    text_printf("seg %u has a vertex %.2f units off line %u", g, off, j));
         }
         // Going forward: the end lies further along the side than the start.
         double ta = len2 == 0 ? 0 : ((a.x - sx) * dx + (a.y - sy) * dy) / len2;
         double tb = len2 == 0 ? 0 : ((b.x - sx) * dx + (b.y - sy) * dy) / len2;
         if (len2 != 0 && tb <= ta && covered) {
           covered = false;
-          why = fail("seg %u %s", g, tb == ta ? "has no length" : "runs backward");
+          why = text_printf("seg %u %s", g, tb == ta ? "has no length" : "runs backward");
         }
         // A seg starting at a merged split vertex was measured from the
         // pair's other vertex, a unit away.
         int expected = (uint16_t)r.vertex1 == s ? 0 : (int)std::hypot(a.x - sx, a.y - sy);
         int slack = (uint16_t)r.vertex1 >= max_vertex ? 2 : 0;
         if (std::abs(r.offset - expected) > slack)
-          return fail("seg %u has offset %d, not %d", g, r.offset, expected);
+          return text_printf("seg %u has offset %d, not %d", g, r.offset, expected);
       }
       // Follow the chain from the side's start vertex through every seg.
       const std::vector<uint32_t>& order = it->second;
@@ -438,7 +431,7 @@ std::string check_nodes() {
         why = "its segs do not end at its end vertex";
       }
       if (!covered)
-        log.add(&node_faults::side_cover, fail("line %u side %d: %s", j, side, why.c_str()));
+        log.add(&node_faults::side_cover, text_printf("line %u side %d: %s", j, side, why.c_str()));
     }
   }
 
@@ -448,8 +441,8 @@ std::string check_nodes() {
     const int sector = seg_sector(segs[first]);
     for (int i = 1; i < count; i++)
       if (seg_sector(segs[first + i]) != sector) {
-        log.add(&node_faults::two_sectors, fail("subsector %u faces sectors %d and %d", s, sector,
-                                                seg_sector(segs[first + i])));
+        log.add(&node_faults::two_sectors, text_printf("subsector %u faces sectors %d and %d", s,
+                                                       sector, seg_sector(segs[first + i])));
         break;
       }
     // A subsector is convex: no seg has an end behind another seg's side.
@@ -466,7 +459,7 @@ std::string check_nodes() {
         }
       }
     }
-    if (!convex) log.add(&node_faults::not_convex, fail("subsector %u is not convex", s));
+    if (!convex) log.add(&node_faults::not_convex, text_printf("subsector %u is not convex", s));
   }
 
   // The tree reaches every subsector once, in order, with the root last.
@@ -478,9 +471,9 @@ std::string check_nodes() {
   w.visit((uint16_t)(n_size - 1), 0, box);
   if (!w.problem.empty()) return w.problem;
   for (uint32_t i = 0; i < n_size; i++)
-    if (!w.node_seen[i]) return fail("node %u is not reached from the root", i);
+    if (!w.node_seen[i]) return text_printf("node %u is not reached from the root", i);
   for (uint32_t i = 0; i < ss_size; i++)
-    if (!w.ss_seen[i]) return fail("subsector %u is not reached", i);
+    if (!w.ss_seen[i]) return text_printf("subsector %u is not reached", i);
   const double worst = nodes_faults.worst_off_line;
   nodes_faults = log.counts;
   nodes_faults.worst_off_line = worst;
@@ -522,21 +515,21 @@ std::string check_blockmap() {
   for (uint32_t i = 0; i < v_size; i++) {
     int x = vertexes[i].x - ox, y = vertexes[i].y - oy;
     if (x < 8 || y < 8 || x >= columns * 128 || y >= rows * 128)
-      return fail("vertex %u lies outside the grid's margin", i);
+      return text_printf("vertex %u lies outside the grid's margin", i);
   }
   std::vector<std::vector<uint16_t>> lists(n);
   for (uint32_t b = 0; b < n; b++) {
     uint32_t at = (uint16_t)w[4 + b];
-    if (at >= words || w[at] != 0) return fail("block %u's list does not start with 0", b);
+    if (at >= words || w[at] != 0) return text_printf("block %u's list does not start with 0", b);
     uint32_t k = at + 1;
     for (; k < words && w[k] != -1; k++) {
-      if ((uint16_t)w[k] >= l_size) return fail("block %u lists a missing line", b);
+      if ((uint16_t)w[k] >= l_size) return text_printf("block %u lists a missing line", b);
       if (!lists[b].empty() && (uint16_t)w[k] <= lists[b].back())
-        return fail("block %u's lines are not ascending", b);
+        return text_printf("block %u's lines are not ascending", b);
       lists[b].push_back((uint16_t)w[k]);
     }
-    if (k >= words) return fail("block %u's list does not end", b);
-    if (lists[b].empty() && at != 4 + n) return fail("empty block %u has its own list", b);
+    if (k >= words) return text_printf("block %u's list does not end", b);
+    if (lists[b].empty() && at != 4 + n) return text_printf("empty block %u has its own list", b);
   }
   auto block_origin = [&](uint32_t b, double* x0, double* y0) {
     *x0 = ox + (double)(b % columns) * 128;
@@ -555,7 +548,7 @@ std::string check_blockmap() {
         block_origin(b, &x0, &y0);
         if (segment_meets(a.x, a.y, c.x, c.y, x0 + 1, y0 + 1, x0 + 126, y0 + 126) &&
             !std::binary_search(lists[b].begin(), lists[b].end(), (uint16_t)j))
-          return fail("line %u crosses block %u but is not listed", j, b);
+          return text_printf("line %u crosses block %u but is not listed", j, b);
       }
   }
   // Nowhere near a block: the line must not be listed there.
@@ -566,7 +559,7 @@ std::string check_blockmap() {
       double x0, y0;
       block_origin(b, &x0, &y0);
       if (!segment_meets(a.x, a.y, c.x, c.y, x0 - 1, y0 - 1, x0 + 129, y0 + 129))
-        return fail("line %u is listed in block %u it does not reach", (unsigned)j, b);
+        return text_printf("line %u is listed in block %u it does not reach", (unsigned)j, b);
     }
   return "";
 }

@@ -1,30 +1,20 @@
 #include "consistency.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "edit/marking.h"
 #include "mapdata/memory.h"
 #include "mapdata/references.h"
+#include "support/support.h"
 
 namespace {
 
-std::string fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fault(const char* format, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
-
 std::string array_fault(const char* name, const void* array, unsigned used, unsigned allocated) {
-  if (used > allocated) return fault("%s: %u used of %u allocated", name, used, allocated);
+  if (used > allocated) return text_printf("%s: %u used of %u allocated", name, used, allocated);
   if ((array != nullptr) != (allocated != 0))
-    return fault("%s: %u allocated but the block is %s", name, allocated,
-                 array != nullptr ? "there" : "missing");
+    return text_printf("%s: %u allocated but the block is %s", name, allocated,
+                       array != nullptr ? "there" : "missing");
   return "";
 }
 
@@ -33,12 +23,13 @@ std::string list_fault(const char* name, const int32_t* list, int32_t size) {
   if (list == nullptr) return "";
   int32_t n = list[MARK_COUNT], capacity = list[MARK_CAPACITY];
   if (n < 0 || capacity < MARK_FIRST || n + MARK_FIRST > capacity)
-    return fault("%s: count %d, capacity %d words", name, n, capacity);
+    return text_printf("%s: count %d, capacity %d words", name, n, capacity);
   std::vector<uint8_t> seen((size_t)size, 0);
   for (int32_t i = 0; i < n; i++) {
     int32_t v = list[MARK_FIRST + i];
-    if (v < 0 || v >= size) return fault("%s: entry %d is %d, not below %d", name, i, v, size);
-    if (seen[(size_t)v]) return fault("%s: %d is marked twice", name, v);
+    if (v < 0 || v >= size)
+      return text_printf("%s: entry %d is %d, not below %d", name, i, v, size);
+    if (seen[(size_t)v]) return text_printf("%s: %d is marked twice", name, v);
     seen[(size_t)v] = 1;
   }
   return "";
@@ -59,18 +50,18 @@ std::string map_fault() {
   for (const auto& a : arrays)
     if (!(f = array_fault(a.name, a.array, a.used, a.allocated)).empty()) return f;
   if (max_vertex > v_size)
-    return fault("max_vertex %u is above the %u vertexes", max_vertex, v_size);
+    return text_printf("max_vertex %u is above the %u vertexes", max_vertex, v_size);
   for (unsigned l = 0; l < l_size; l++) {
     for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
       if (v < 0 || v >= max_vertex)
-        return fault("line %u: vertex %d is not below max_vertex %u", l, v, max_vertex);
+        return text_printf("line %u: vertex %d is not below max_vertex %u", l, v, max_vertex);
   }
   char message[200];
   if (map_reference_fault(REF_LINE_SIDEDEFS, message, sizeof message)) return message;
   for (unsigned d = 0; d < s_size; d++) {
     int s = sidedefs[d].sector;
     if (s != -1 && (s < 0 || s >= sec_size))
-      return fault("sidedef %u: sector %d is neither -1 nor below %u", d, s, sec_size);
+      return text_printf("sidedef %u: sector %d is neither -1 nor below %u", d, s, sec_size);
   }
   return "";
 }
@@ -85,7 +76,7 @@ std::string marks_fault() {
   bool any = marked_count(mthings) || marked_count(mvertexes) || marked_count(mlinedefs) ||
              marked_count(msidedefs) || marked_count(msectors);
   if (any != (marked != 0))
-    return fault("marked is %d while the lists %s", marked, any ? "hold marks" : "are empty");
+    return text_printf("marked is %d while the lists %s", marked, any ? "hold marks" : "are empty");
   return "";
 }
 
@@ -102,21 +93,23 @@ std::string clipboard_fault() {
   };
   for (const auto& a : arrays)
     if ((a.array != nullptr) != (a.size != 0))
-      return fault("%s: %u records but the block is %s", a.name, a.size,
-                   a.array != nullptr ? "there" : "missing");
+      return text_printf("%s: %u records but the block is %s", a.name, a.size,
+                         a.array != nullptr ? "there" : "missing");
   for (unsigned l = 0; l < cb_l_size; l++) {
     const linedef_rec& line = cb_linedefs[l];
     for (int v : {line.vertex1, line.vertex2})
       if (v < 0 || v >= cb_v_size)
-        return fault("clipboard line %u: vertex %d is not below %u", l, v, cb_v_size);
+        return text_printf("clipboard line %u: vertex %d is not below %u", l, v, cb_v_size);
     for (int d : {line.sd1, line.sd2})
       if (d != -1 && (d < 0 || d >= cb_s_size))
-        return fault("clipboard line %u: sidedef %d is neither -1 nor below %u", l, d, cb_s_size);
+        return text_printf("clipboard line %u: sidedef %d is neither -1 nor below %u", l, d,
+                           cb_s_size);
   }
   for (unsigned d = 0; d < cb_s_size; d++) {
     int s = cb_sidedefs[d].sector;
     if (s != -1 && (s < 0 || s >= cb_sec_size))
-      return fault("clipboard sidedef %u: sector %d is neither -1 nor below %u", d, s, cb_sec_size);
+      return text_printf("clipboard sidedef %u: sector %d is neither -1 nor below %u", d, s,
+                         cb_sec_size);
   }
   return "";
 }

@@ -1,5 +1,6 @@
 #include "support/support.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,4 +119,16 @@ std::vector<std::string> split_lines(const std::string& text) {
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+std::string text_printf(const char* format, ...) {
+  va_list ap, copy;
+  va_start(ap, format);
+  va_copy(copy, ap);
+  int n = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  if (n > 0) vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  va_end(ap);
+  return text;
 }

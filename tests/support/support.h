@@ -36,5 +36,7 @@ std::string read_file(const std::string& name);
 void write_file(const std::string& name, const std::string& text);
 bool file_exists(const std::string& name);
 std::vector<std::string> split_lines(const std::string& text);
+// printf into a string, whole whatever its length.
+std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif
