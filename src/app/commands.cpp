@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/sectors.h"
 #include "wad/wad.h"
 
 // ---- the table -------------------------------------------------------------------------
