@@ -10,6 +10,7 @@
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "textures/textures.h"
 
@@ -112,6 +113,77 @@ void paint_sector(short s) {
   made_changes = 1;
 }
 
+// ---- pointing ---------------------------------------------------------------------
+
+static bool line_ends(uint16_t l, vertex_rec* s, vertex_rec* e) {
+  short a = linedefs[l].vertex1, b = linedefs[l].vertex2;
+  if (a < 0 || b < 0 || (uint16_t)a >= v_size || (uint16_t)b >= v_size) return false;
+  *s = vertexes[a];
+  *e = vertexes[b];
+  return true;
+}
+
+static bool share_vertex(uint16_t a, uint16_t b) {
+  const linedef_rec& la = linedefs[a];
+  const linedef_rec& lb = linedefs[b];
+  return la.vertex1 == lb.vertex1 || la.vertex1 == lb.vertex2 || la.vertex2 == lb.vertex1 ||
+         la.vertex2 == lb.vertex2;
+}
+
+// Compares the exact heights of two non-vertical lines at x: > 0 when line a
+// is higher there, < 0 when line b is, 0 when level.
+static int higher_at(uint16_t a, uint16_t b, int32_t x) {
+  vertex_rec sa, ea, sb, eb;
+  line_ends(a, &sa, &ea);
+  line_ends(b, &sb, &eb);
+  int64_t dxa = (int64_t)ea.x - sa.x, dxb = (int64_t)eb.x - sb.x;
+  int64_t na = (int64_t)sa.y * dxa + ((int64_t)ea.y - sa.y) * (x - sa.x);
+  int64_t nb = (int64_t)sb.y * dxb + ((int64_t)eb.y - sb.y) * (x - sb.x);
+  if (dxa < 0) {
+    dxa = -dxa;
+    na = -na;
+  }
+  if (dxb < 0) {
+    dxb = -dxb;
+    nb = -nb;
+  }
+  int64_t l = na * dxb, r = nb * dxa;
+  return l > r ? 1 : l < r ? -1 : 0;
+}
+
+short sector_at(short x, short y) {
+  int32_t best_dist = 0x7FFF;
+  int32_t best = -1;
+  bool right_to_left = false;
+  for (uint16_t i = 0; i < l_size; i++) {
+    vertex_rec s, e;
+    if (!line_ends(i, &s, &e)) continue;
+    if (s.x == e.x) continue;
+    if (s.x < x && e.x < x) continue;
+    if (s.x > x && e.x > x) continue;
+    if (s.y > y && e.y > y) continue;
+    int32_t d = -(int32_t)line_dist2(x, y, s.x, s.y, e.x, e.y);
+    if (d < 0 || d > best_dist) continue;
+    if (d == best_dist && best >= 0) {
+      // Lines sharing a vertex below the point: the one climbing more
+      // steeply from it is nearer (the later one on a tie).  Lines sharing
+      // none but at the same truncated depth: the truly higher one, the
+      // later one when level.
+      if (share_vertex((uint16_t)best, i)) {
+        if (line_least_angle((short)best, (short)i) == (short)best) continue;
+      } else if (higher_at(i, (uint16_t)best, x) < 0) {
+        continue;
+      }
+    }
+    best_dist = d;
+    best = i;
+    right_to_left = s.x > e.x;
+  }
+  if (best < 0) return -1;
+  const linedef_rec& l = linedefs[best];
+  return side_sector_of(right_to_left ? l.sd1 : l.sd2);
+}
+
 // ---- records ----------------------------------------------------------------------
 
 short add_sector(short source) {
@@ -171,6 +243,21 @@ void del_sector2(short s) {
   for (int32_t i = (int32_t)l_size - 1; i >= 0; i--)
     if (touched[(size_t)i]) fix_line((short)i);
   del_sector(s);
+}
+
+void delete_sectors(short s) {
+  if (marked_count(msectors) == 0) {
+    del_sector2(s);
+    return;
+  }
+  sort_marked(&msectors);
+  std::vector<short> list;
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t m = marked_entry(msectors, i);
+    if (m >= 0 && m < (int32_t)sec_size) list.push_back((short)m);
+  }
+  for (size_t k = list.size(); k-- > 0;) del_sector2(list[k]);
+  unmark_all();
 }
 
 void merge_sectors(void) {

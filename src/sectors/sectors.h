@@ -57,6 +57,16 @@ extern char floort[8], ceilt[8];
 // Nothing for a sector that does not exist.
 void paint_sector(short s);
 
+// ---- pointing ------------------------------------------------------------------------
+
+// The sector around the map point (x, y): the nearest line straight below
+// the point (a line through the point counts, and of lines equally near the
+// one climbing more steeply from their shared vertex, or the later one,
+// wins) gives its first sidedef's sector when it runs right to left, else
+// its second sidedef's.  -1 when no line is below, that side has no
+// sidedef, or its sector does not exist.
+short sector_at(short x, short y);
+
 // ---- records ------------------------------------------------------------------------
 
 // Appends a copy of sector `source`, or the default sector for -1 (or any
@@ -74,6 +84,11 @@ void del_sector(short s);
 // sidedef is repaired with fix_line (a line with s on both sides is left with
 // no sidedefs).
 void del_sector2(short s);
+
+// Sector mode's Delete: every marked sector with its sidedefs (del_sector2,
+// from the highest number down) and then every mark cleared, or sector s
+// when none is marked (nothing for -1).
+void delete_sectors(short s);
 
 // Merges the marked sectors into the one with the lowest number: the others'
 // sidedefs move to it and their records are deleted.  Needs two marked

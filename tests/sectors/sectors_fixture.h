@@ -77,9 +77,8 @@ inline std::string side_textures(short d) {
 
 // Sets a sidedef's textures by name.
 inline void set_side_textures(short d, const char* upper, const char* middle, const char* lower) {
-  sidedefs[(uint16_t)d].textures = pack_textures((uint16_t)find_textr(upper),
-                                                 (uint16_t)find_textr(middle),
-                                                 (uint16_t)find_textr(lower));
+  sidedefs[(uint16_t)d].textures = pack_textures(
+      (uint16_t)find_textr(upper), (uint16_t)find_textr(middle), (uint16_t)find_textr(lower));
 }
 
 #endif
