@@ -23,6 +23,8 @@ set(data_edit_files
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
+  src/sectors/sectors.cpp
+  src/sectors/sectors.h
 )
 
 set(checked 0)
