@@ -33,7 +33,7 @@ int main() {
     printf("bench_linemode: MAP12 not available, skipped\n");
     return 0;
   }
-  scale = 4;  // 1/8: the whole map on screen
+  scale = 4;      // 1/8: the whole map on screen
   things_on = 0;  // Line mode shows no things
   points = point_size = 1;
   draw_map();

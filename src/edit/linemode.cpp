@@ -10,6 +10,7 @@
 #include "app/main.h"
 #include "app/mainloop.h"
 #include "app/datafiles.h"
+#include "check/advanced.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
 #include "display/menus.h"
@@ -72,8 +73,12 @@ short line_near_point(short px, short py) {
 static short clamp16(int v) { return (short)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 // The map point under a screen point, without roundoff.
-static short plain_map_x(short sx) { return clamp16(xoffset + (((sx - midx) * scalers[scale]) >> 1)); }
-static short plain_map_y(short sy) { return clamp16(yoffset + (((midy - sy) * scalers[scale]) >> 1)); }
+static short plain_map_x(short sx) {
+  return clamp16(xoffset + (((sx - midx) * scalers[scale]) >> 1));
+}
+static short plain_map_y(short sy) {
+  return clamp16(yoffset + (((midy - sy) * scalers[scale]) >> 1));
+}
 
 short side_at_point(short line, short px, short py) {
   if (u16(line) >= l_size) return 0;
@@ -582,8 +587,7 @@ short line_edit(void) {
       if (cur_line >= 0) draw_highlight(cur_line);
       if (cur_vertex >= 0 && image_held) {
         stagger_color();
-        plot_colored_point(adjvx[u16(cur_vertex)], adjvy[u16(cur_vertex)],
-                           (short)gr_getcolor());
+        plot_colored_point(adjvx[u16(cur_vertex)], adjvy[u16(cur_vertex)], (short)gr_getcolor());
       }
     }
     preview_step();
@@ -704,12 +708,15 @@ short line_edit(void) {
       if (cur_line < 0) continue;
       short l = cur_line;
       remove_line_highlight(l);
+      // Alt-G is taken here in both modes and goes no further: the line's
+      // sidedefs are copied round the outlines it belongs to.
       if (key == 'f')
         reverse_line(l);
       else if (key == KEY_ALT_F)
         turn_line(l);
-      // Alt-G is taken here in both modes and goes no further.
-      if (key != KEY_ALT_G) draw_map();
+      else
+        fix_sidedefs(l);
+      draw_map();
       // The panel is drawn again for the line as it is now.
       image_held = false;
       cur_vertex = -1;

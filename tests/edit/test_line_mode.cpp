@@ -77,19 +77,54 @@ struct split_case {
 TEST_F(LineOps, SplittingKeepsTheLinePropertiesAndBothSectors) {
   const split_case cases[] = {
       {"diagonal, one-sided",
-       0, 0, 64, 64, NO_SIDE, 32, 32, 0,
+       0,
+       0,
+       64,
+       64,
+       NO_SIDE,
+       32,
+       32,
+       0,
        {{0, 0, 32, 32, 0, NO_SIDE}, {32, 32, 64, 64, 0, NO_SIDE}}},
       {"diagonal, between two sectors",
-       0, 0, 64, 32, 1, 32, 16, 0,
+       0,
+       0,
+       64,
+       32,
+       1,
+       32,
+       16,
+       0,
        {{0, 0, 32, 16, 0, 1}, {32, 16, 64, 32, 0, 1}}},
       {"horizontal, between two sectors (the overlap merging cuts it)",
-       0, 0, 128, 0, 1, 64, 0, 0,
+       0,
+       0,
+       128,
+       0,
+       1,
+       64,
+       0,
+       0,
        {{0, 0, 64, 0, 0, 1}, {64, 0, 128, 0, 0, 1}}},
       {"horizontal, running west, between two sectors",
-       128, 0, 0, 0, 1, 64, 0, 0,
+       128,
+       0,
+       0,
+       0,
+       1,
+       64,
+       0,
+       0,
        {{64, 0, 0, 0, 0, 1}, {128, 0, 64, 0, 0, 1}}},
       {"vertical, split off the line (it bends)",
-       0, 0, 0, 128, NO_SIDE, 32, 64, 0,
+       0,
+       0,
+       0,
+       128,
+       NO_SIDE,
+       32,
+       64,
+       0,
        {{0, 0, 32, 64, 0, NO_SIDE}, {32, 64, 0, 128, 0, NO_SIDE}}},
       {"dropped on its own start", 0, 0, 64, 64, 1, 0, 0, -1, {{0, 0, 64, 64, 0, 1}}},
       {"dropped on its own end", 0, 0, 128, 0, 1, 128, 0, -1, {{0, 0, 128, 0, 0, 1}}},
@@ -126,9 +161,7 @@ TEST_F(LineOps, SplittingKeepsTheLinePropertiesAndBothSectors) {
       // Each half has sidedefs of its own.
       for (uint16_t k = 0; k < l; k++) {
         for (short d : {linedefs[l].sd1, linedefs[l].sd2}) {
-          if (d != -1) {
-            EXPECT_TRUE(d != linedefs[k].sd1 && d != linedefs[k].sd2);
-          }
+          if (d != -1) { EXPECT_TRUE(d != linedefs[k].sd1 && d != linedefs[k].sd2); }
         }
       }
     }
@@ -142,28 +175,41 @@ TEST_F(LineOps, SplittingKeepsTheLinePropertiesAndBothSectors) {
 
 struct reverse_case {
   const char* name;
-  bool with_sides;       // F (true) or Alt-F (false)
-  short right, left;     // sectors of the sides (NO_SIDE none)
-  bool right_textured;   // the right side has a middle texture, the left none
-  line_view expected;    // the line was (0, 0) -> (64, 0)
+  bool with_sides;      // F (true) or Alt-F (false)
+  short right, left;    // sectors of the sides (NO_SIDE none)
+  bool right_textured;  // the right side has a middle texture, the left none
+  line_view expected;   // the line was (0, 0) -> (64, 0)
 };
 
 TEST_F(LineOps, FReversesWithTheSidesAltFWithout) {
   const reverse_case cases[] = {
-      {"F, one-sided: the sidedef stays on the right", true, 0, NO_SIDE, false,
+      {"F, one-sided: the sidedef stays on the right",
+       true,
+       0,
+       NO_SIDE,
+       false,
        {0, 0, 64, 0, 0, NO_SIDE}},
-      {"Alt-F, one-sided: the sidedef faces the other way", false, 0, NO_SIDE, false,
+      {"Alt-F, one-sided: the sidedef faces the other way",
+       false,
+       0,
+       NO_SIDE,
+       false,
        {64, 0, 0, 0, 0, NO_SIDE}},
       {"F, two-sided: both turn round", true, 0, 1, false, {64, 0, 0, 0, 1, 0}},
       {"Alt-F, two-sided", false, 0, 1, false, {64, 0, 0, 0, 0, 1}},
-      {"F, two-sided, only the right textured: it stays on the right", true, 0, 1, true,
+      {"F, two-sided, only the right textured: it stays on the right",
+       true,
+       0,
+       1,
+       true,
        {0, 0, 64, 0, 0, 1}},
   };
   for (const reverse_case& c : cases) {
     SCOPED_TRACE(c.name);
     map_reset();
     sectors_up_to(2);
-    short r = c.right == NO_SIDE ? (short)-1 : textured_side(c.right, c.right_textured ? startan3 : 0);
+    short r =
+        c.right == NO_SIDE ? (short)-1 : textured_side(c.right, c.right_textured ? startan3 : 0);
     short l = c.left == NO_SIDE ? (short)-1 : textured_side(c.left, 0);
     short line = map_line_xy(0, 0, 64, 0, r, l);
     if (c.with_sides)
@@ -180,24 +226,45 @@ TEST_F(LineOps, FReversesWithTheSidesAltFWithout) {
 
 struct side_case {
   const char* name;
-  short right, left;  // sectors (NO_SIDE none) of the line (0, 0) -> (64, 0)
-  short side;         // where the sidedef is added (1 right, 0 left)
-  bool brown_default; // the default middle texture has two patches
-  short result_kind;  // 1 a sidedef was added, 0 nothing
+  short right, left;   // sectors (NO_SIDE none) of the line (0, 0) -> (64, 0)
+  short side;          // where the sidedef is added (1 right, 0 left)
+  bool brown_default;  // the default middle texture has two patches
+  short result_kind;   // 1 a sidedef was added, 0 nothing
   line_view expected;
-  short flags;         // impassable 1, two-sided 4
-  short new_middle;    // the new sidedef's middle texture (-1: not looked at)
+  short flags;       // impassable 1, two-sided 4
+  short new_middle;  // the new sidedef's middle texture (-1: not looked at)
 };
 
 // The default sidedef faces sector 1.
 TEST_F(LineOps, AddOnTheEmptySideMakesTheLineTwoSided) {
   const side_case cases[] = {
       {"one-sided, the left side", 0, NO_SIDE, 0, false, 1, {0, 0, 64, 0, 0, 1}, 4, 1},
-      {"one-sided, two-patch default middle: cleared", 0, NO_SIDE, 0, true, 1,
-       {0, 0, 64, 0, 0, 1}, 4, 0},
-      {"no sidedefs, the left side: turned round to be the right", NO_SIDE, NO_SIDE, 0, false, 1,
-       {64, 0, 0, 0, 1, NO_SIDE}, 1, 1},
-      {"no sidedefs, the right side", NO_SIDE, NO_SIDE, 1, false, 1, {0, 0, 64, 0, 1, NO_SIDE}, 1,
+      {"one-sided, two-patch default middle: cleared",
+       0,
+       NO_SIDE,
+       0,
+       true,
+       1,
+       {0, 0, 64, 0, 0, 1},
+       4,
+       0},
+      {"no sidedefs, the left side: turned round to be the right",
+       NO_SIDE,
+       NO_SIDE,
+       0,
+       false,
+       1,
+       {64, 0, 0, 0, 1, NO_SIDE},
+       1,
+       1},
+      {"no sidedefs, the right side",
+       NO_SIDE,
+       NO_SIDE,
+       1,
+       false,
+       1,
+       {0, 0, 64, 0, 1, NO_SIDE},
+       1,
        1},
       {"the side already has one", 0, NO_SIDE, 1, false, 0, {0, 0, 64, 0, 0, NO_SIDE}, 1, -1},
   };
@@ -252,7 +319,8 @@ TEST_F(LineOps, DeletingSidesLeavesLinesOneSidedTheRightWayRound) {
 
 TEST_F(LineOps, MarkedLinesAreDeletedWhateverTheMarkingOrder) {
   std::vector<short> lines;
-  for (short i = 0; i < 6; i++) lines.push_back(map_line_xy(0, (short)(i * 16), 64, (short)(i * 16)));
+  for (short i = 0; i < 6; i++)
+    lines.push_back(map_line_xy(0, (short)(i * 16), 64, (short)(i * 16)));
   for (short l : {4, 1, 5}) mark_line(l, 0);
   delete_marked_lines();
   ASSERT_MAP_CONSISTENT();
@@ -332,9 +400,7 @@ TEST_F(LinePointing, HighlightDistancesTiesAndTheVertexBeside) {
   for (const point_case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(line_near_point(c.px, c.py), c.line);
-    if (c.side >= 0) {
-      EXPECT_EQ(side_at_point(c.line, c.px, c.py), c.side);
-    }
+    if (c.side >= 0) { EXPECT_EQ(side_at_point(c.line, c.px, c.py), c.side); }
     EXPECT_EQ(vertex_near_point(c.px, c.py, 8, -1), c.vertex);
   }
 }

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "app/main.h"
+#include "display/graphics.h"
+#include "display/mapview.h"
+#include "edit/linemode.h"
 #include "edit/lineops.h"
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/vertexes.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
@@ -233,7 +237,7 @@ TEST_F(LineModeProgram, TwoSquaresDrawnByClicksAndByDragsShareOneWall) {
   screenshot shot = read_screenshot(d.file("shot.tga"));
   ASSERT_TRUE(shot.valid());
   write_file("/tmp/line_mode_sidedef_shot.tga", read_file(d.file("shot.tga")));
-  EXPECT_GT(shot.count(168, 0, 300, 210, 470), 2000);  // the panel
+  EXPECT_GT(shot.count(168, 0, 300, 210, 470), 2000);   // the panel
   EXPECT_GT(shot.count(166, 200, 300, 639, 470), 500);  // the boxes' background
 }
 
@@ -249,7 +253,7 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   s.idle(5).key('n').idle(3).key(KEY_F3).idle(3);
   click_at(s, X0, Y);
   click_at(s, X1, Y);
-  drag(s, MX, Y, MX, MY);  // split: the new vertex follows to (0, 640)
+  drag(s, MX, Y, MX, MY);    // split: the new vertex follows to (0, 640)
   drag(s, 279, 179, X0, Y);  // split of the left half, dropped on its start
   // A line and its start vertex under the pointer: Delete takes the line.
   // (The snapped cross-hair stays within 5 pixels of the vertex, so that the
@@ -332,6 +336,76 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   write_file("/tmp/line_mode_line_shot.tga", read_file(d.file("shot.tga")));
   EXPECT_GT(shot.count(171, 300, 380, 430, 470), 3000);
   EXPECT_GT(shot.count(168, 0, 380, 300, 470), 3000);
+}
+
+// Sidedef mode on a copy of Freedoom's MAP01: the pointer on the right side
+// of a wall with a middle texture shows that sidedef in the panel and the
+// wall's texture in the middle one of the three boxes beside it.
+TEST(LineModeMap01, SidedefModeShowsTheTexturesOfTheSideUnderThePointer) {
+  const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
+  std::string sides = map_lumps(d.file("level.wad"), "MAP01")["SIDEDEFS"];
+  // The map as the program shows it at 640x480 (zoom 1/8, roundoff 16).
+  fixture_open_screen(640, 480);
+  scale = 4;
+  roundoff = 2;
+  things_on = 0;
+  ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
+  draw_map();
+  // A one-sided wall with only a middle texture, whose right side the pointer can
+  // rest on, 4 pixels from its middle, with no other line as near.
+  short px = -1, py = -1, wall = -1;
+  for (uint16_t l = 0; l < l_size && wall < 0; l++) {
+    const linedef_rec& r = linedefs[l];
+    if (r.sd1 == -1 || r.sd2 != -1) continue;
+    std::string rec = sides.substr((size_t)r.sd1 * 30, 30);
+    if (rec.substr(20, 1) == "-" || rec.substr(4, 1) != "-" || rec.substr(12, 1) != "-") continue;
+    short x1 = adjvx[r.vertex1], y1 = adjvy[r.vertex1], x2 = adjvx[r.vertex2],
+          y2 = adjvy[r.vertex2];
+    if (std::abs(x1 - x2) + std::abs(y1 - y2) < 40) continue;
+    short mx = (short)((x1 + x2) / 2), my = (short)((y1 + y2) / 2);
+    if (mx < 60 || mx > 580 || my < 80 || my > 330) continue;
+    for (short dx = -4; dx <= 4 && wall < 0; dx += 4)
+      for (short dy = -4; dy <= 4 && wall < 0; dy += 4) {
+        short x = (short)(mx + dx), y = (short)(my + dy);
+        if (line_near_point(x, y) != (short)l || side_at_point((short)l, x, y) != 1) continue;
+        bool alone = true;
+        for (uint16_t k = 0; k < l_size && alone; k++) {
+          if (k == l) continue;
+          const linedef_rec& o = linedefs[k];
+          alone = line_dist_at(x, y, adjvx[o.vertex1], adjvy[o.vertex1], adjvx[o.vertex2],
+                               adjvy[o.vertex2]) > 12;
+        }
+        if (alone) {
+          px = x;
+          py = y;
+          wall = (short)l;
+        }
+      }
+  }
+  short sd = wall >= 0 ? linedefs[wall].sd1 : (short)-1;
+  fixture_clear_map();
+  fixture_close_screen();
+  ASSERT_GE(wall, 0) << "no wall to point at";
+
+  demo_script s;
+  s.idle(5).key(KEY_F6).idle(3).move_to(px, py).idle(80);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/line_mode_map01_sidedefs.tga", read_file(d.file("shot.tga")));
+  // The panel: 24 columns by 9 rows at the bottom left, and right of it
+  // three boxes 141 pixels wide from x 204, 349 and 494, as high as the panel.
+  EXPECT_GT(shot.count(168, 3, 371, 199, 464), 5000) << "sidedef " << sd;
+  // The middle texture fills most of the middle box; the upper and lower
+  // boxes ("-") keep their background.
+  int box = 137 * 92;
+  EXPECT_LT(shot.count(166, 352, 372, 487, 463), box / 4);
+  EXPECT_GT(shot.count(166, 207, 372, 342, 463), box * 3 / 4);
+  EXPECT_GT(shot.count(166, 497, 372, 632, 463), box * 3 / 4);
 }
 
 }  // namespace
