@@ -12,6 +12,7 @@
 #include "edit/lines.h"
 #include "edit/sidedefs.h"
 #include "edit/vertexes.h"
+#include "platform/codes.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
@@ -402,6 +403,84 @@ TEST_F(LinePointing, HighlightDistancesTiesAndTheVertexBeside) {
     EXPECT_EQ(line_near_point(c.px, c.py), c.line);
     if (c.side >= 0) { EXPECT_EQ(side_at_point(c.line, c.px, c.py), c.side); }
     EXPECT_EQ(vertex_near_point(c.px, c.py, 8, -1), c.vertex);
+  }
+}
+
+// ---- splitting at a vertex that is already there --------------------------------
+
+// Line mode's own loop with scripted input: the line (-100, 0) -> (100, 0)
+// with a lone vertex V lying on it at (0, 0); roundoff 64, so that the
+// cross-hair of a pointer 12 pixels right of V (too far for V to be
+// highlighted) snaps onto V.  The Add function there splits the line at V,
+// which was not made for the split and must stay, whatever the split does.
+struct SplitAtAVertex : InputTest {
+  short v = -1;
+  void SetUp() override {
+    InputTest::SetUp();
+    map_reset();
+    make_lists();
+    point_size = 2;
+    points = 2;
+    roundoff = 4;
+    edit_mode = MODE_LINES;
+    map_line_xy(-100, 0, 100, 0);
+    v = map_vertex(0, 0);
+    draw_map();
+  }
+  void TearDown() override {
+    unmark_all();
+    map_reset();
+    InputTest::TearDown();
+  }
+};
+
+struct split_script {
+  const char* name;
+  short dy;     // the pointer's move while the Add function is held
+  bool cancel;  // the Delete button pressed before the release
+  std::vector<line_view> expected;
+  uint16_t vertexes;
+};
+
+TEST_F(SplitAtAVertex, TheVertexIsUsedAndNeverRemoved) {
+  const split_script cases[] = {
+      {"dropped where it was: split at V",
+       0,
+       false,
+       {{-100, 0, 0, 0, NO_SIDE, NO_SIDE}, {0, 0, 100, 0, NO_SIDE, NO_SIDE}},
+       3},
+      {"cancelled", 0, true, {{-100, 0, 100, 0, NO_SIDE, NO_SIDE}}, 3},
+      {"dropped on an empty place: a new vertex there, V stays",
+       -40,
+       false,
+       {{-100, 0, 0, 64, NO_SIDE, NO_SIDE}, {0, 64, 100, 0, NO_SIDE, NO_SIDE}},
+       4},
+  };
+  for (const split_script& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_reset();
+    map_line_xy(-100, 0, 100, 0);
+    v = map_vertex(0, 0);
+    draw_map();
+    host_script_clear();
+    mousex = (short)(screen_x(0) + 12);
+    mousey = screen_y(0);
+    host_script_idle();
+    host_script_buttons(MB_LEFT);
+    host_script_idle();
+    if (c.dy != 0) host_script_motion(0, c.dy);
+    host_script_idle();
+    if (c.cancel) host_script_buttons(MB_LEFT | MB_RIGHT);
+    host_script_buttons(0);
+    host_script_idle();
+    try {
+      EXPECT_EQ(line_edit(), 0);
+    } catch (const input_ended&) { ADD_FAILURE() << "the split did not finish"; }
+    ASSERT_MAP_CONSISTENT();
+    EXPECT_EQ(edit_mode, MODE_LINES);
+    EXPECT_EQ(all_lines(), c.expected);
+    EXPECT_EQ(max_vertex, c.vertexes);
+    EXPECT_EQ(vertex_at(0, 0), v);
   }
 }
 
