@@ -406,6 +406,22 @@ TEST(LineModeMap01, SidedefModeShowsTheTexturesOfTheSideUnderThePointer) {
   EXPECT_LT(shot.count(166, 352, 372, 487, 463), box / 4);
   EXPECT_GT(shot.count(166, 207, 372, 342, 463), box * 3 / 4);
   EXPECT_GT(shot.count(166, 497, 372, 632, 463), box * 3 / 4);
+
+  // Line mode at the same place: the line panel, 63 columns by 8 rows, with
+  // the band behind the sidedef labels, the wall's values in white and the
+  // bullet of the right side lit.
+  demo_script s2;
+  s2.idle(5).key(KEY_F3).idle(3).move_to(px, py).idle(20);
+  r = run_demo(s2, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/line_mode_map01_lines.tga", read_file(d.file("shot.tga")));
+  const int top = 480 - 16 - 80 - 6, left = 0;
+  EXPECT_GT(shot.count(171, left + 304, top + 3, left + 427, top + 83), 5000);
+  EXPECT_GT(shot.count(255, left + 3, top + 3, left + 220, top + 83), 200);
+  EXPECT_GT(shot.count(254, left + 504, top + 3, left + 511, top + 10), 5);
+  EXPECT_EQ(shot.count(254, left + 224, top + 3, left + 231, top + 10), 0);
 }
 
 }  // namespace
