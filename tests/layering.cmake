@@ -23,6 +23,8 @@ set(data_edit_files
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
+  src/sectors/trace.cpp
+  src/sectors/trace.h
 )
 
 set(checked 0)
