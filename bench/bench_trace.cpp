@@ -1,6 +1,8 @@
 // Making a sector by a click on Freedoom's MAP12 (10,884 lines): make_sector
 // at every player start and at many things' places, the map put back after
 // each.  Each figure is one make_sector; the target is 5 ms at any point.
+#include <time.h>
+
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -13,6 +15,21 @@
 #include "support/screen_fixtures.h"
 
 static short quiet_error(const char*) { return 0; }
+
+// The processor time of this thread: on a machine shared with other work the
+// wall clock also counts the times the process waited for a processor.
+static double thread_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
+
+static figures summary(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  double sum = 0;
+  for (double v : t) sum += v;
+  return {t[t.size() / 2], t[t.size() * 9 / 10], sum / (double)t.size(), t.front(), t.back()};
+}
 
 int main() {
   std::string wad = fixture_freedoom2();
@@ -38,40 +55,43 @@ int main() {
 
   // Times one make_sector at each place, the map put back in between (not
   // timed).
-  auto run = [&](const std::vector<place>& places, int rounds, figures* f, int* made) {
-    std::vector<double> t;
+  auto run = [&](const std::vector<place>& places, int rounds, figures* wall, figures* cpu,
+                 int* made) {
+    std::vector<double> t, c;
     *made = 0;
     for (int r = 0; r < rounds; r++)
       for (const place& p : places) {
         restore(before);
         uint16_t sectors_before = sec_size, sides_before = s_size;
         auto t0 = bench_clock::now();
+        double c0 = thread_ms();
         make_sector(p.x, p.y, -1, 0);
+        c.push_back(thread_ms() - c0);
         t.push_back(ms_since(t0));
         if (r == 0 && (sec_size != sectors_before || s_size != sides_before ||
                        !same_bytes(before.l, snapshot().l) || !same_bytes(before.s, snapshot().s)))
           (*made)++;
       }
-    std::sort(t.begin(), t.end());
-    double sum = 0;
-    for (double v : t) sum += v;
-    *f = {t[t.size() / 2], t[t.size() * 9 / 10], sum / (double)t.size(), t.front(), t.back()};
+    *wall = summary(t);
+    *cpu = summary(c);
   };
-  auto report = [](const char* what, size_t places, int made, const figures& f) {
-    printf(
-        "  %-34s %4zu places (%d made)  median %.3f ms  90%% %.3f ms  mean %.3f ms  worst "
-        "%.3f ms\n",
-        what, places, made, f.median, f.p90, f.mean, f.worst);
+  auto report = [](const char* what, size_t places, int made, const figures& wall,
+                   const figures& cpu) {
+    printf("  %s: %zu places (%d sectors made)\n", what, places, made);
+    printf("    wall clock      median %.3f ms  90%% %.3f ms  mean %.3f ms  worst %.3f ms\n",
+           wall.median, wall.p90, wall.mean, wall.worst);
+    printf("    processor time  median %.3f ms  90%% %.3f ms  mean %.3f ms  worst %.3f ms\n",
+           cpu.median, cpu.p90, cpu.mean, cpu.worst);
   };
 
-  figures f;
+  figures wall, cpu;
   int made;
   if (!starts.empty()) {
-    run(starts, 20, &f, &made);
-    report("make_sector at the player starts", starts.size(), made, f);
+    run(starts, 20, &wall, &cpu, &made);
+    report("make_sector at the player starts (20 rounds)", starts.size(), made, wall, cpu);
   }
-  run(others, 1, &f, &made);
-  report("make_sector at every other thing", others.size(), made, f);
+  run(others, 3, &wall, &cpu, &made);
+  report("make_sector at every other thing (3 rounds)", others.size(), made, wall, cpu);
   restore(before);
   return 0;
 }
