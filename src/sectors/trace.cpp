@@ -283,17 +283,17 @@ bool inside_box(short x, short y) {
 // The island scan's test of vertex v: it stands inside the box, on the outline
 // of a figure not yet walked, straight above a side of the region.  The line
 // and side to walk that outline from are left in *line and *side.
-bool island_vertex(short v, short* line, short* side) {
+bool island_vertex(uint16_t v, short* line, short* side) {
   const vertex_rec& p = vertexes[v];
   if (!inside_box(p.x, p.y)) return false;
   vertex_look& k = looks[v];
   if (!k.down_known) {
-    k.down_line = line_down(v, &k.down_side);
+    k.down_line = line_down((short)v, &k.down_side);
     k.down_known = 1;
   }
   if (k.down_line < 0) return false;
   const linedef_rec& d = linedefs[k.down_line];
-  const vertex_rec& o = vertexes[d.vertex1 == v ? d.vertex2 : d.vertex1];
+  const vertex_rec& o = vertexes[(uint16_t)(d.vertex1 == (short)v ? d.vertex2 : d.vertex1)];
   if (!inside_box(o.x, o.y) || o.x == p.x) return false;
   if (tracked((int32_t)k.down_line * 2 + k.down_side)) return false;
   if (!k.below_known) {
@@ -316,7 +316,7 @@ trace_end scan_islands(void) {
   uint32_t v = 0;
   while (v < v_size) {
     short line, side;
-    if (!island_vertex((short)v, &line, &side)) {
+    if (!island_vertex((uint16_t)v, &line, &side)) {
       v++;
       continue;
     }
@@ -433,7 +433,7 @@ trace_end build_sector(void) {
 short make_sector(short x, short y, short line, short side) {
   if (line != -1) {
     // An island's outline, walked while a sector is being made.
-    if (ls_max == 0 || !line_ok(line)) return -1;
+    if (ls_max == 0 || vertex_first == nullptr || !line_ok(line)) return -1;
     return walk_figure(line, (short)(side & 1)) == WALK_DEAD_END ? -1 : 0;
   }
   if (v_size == 0 || l_size == 0) return 0;

@@ -578,8 +578,14 @@ TEST_F(MakeSector, RandomDrawingsNeverHangOrHalfChange) {
 // A map whose sidedef numbers are nearly used up: the four sidedefs the room
 // needs do not fit, and nothing is made.
 TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
+  // Sidedefs facing no sector up to `count`, in one allocation.
+  auto fill_sidedefs = [](uint16_t count) {
+    resize_mem(&sidedefs, (uint32_t)count * (uint32_t)sizeof(sidedef_rec), "Sidedefs");
+    s_max = count;
+    while (s_size < count) sidedefs[s_size++] = sidedef_rec{0, 0, 0, -1, 0};
+  };
   map_loop(square(0, 0, 128), -2);
-  while (s_size < 0xFFFF - 3) map_sidedef(-1);
+  fill_sidedefs(0xFFFF - 3);
   const map_state before = snapshot();
   EXPECT_EQ(make_sector(64, 64, -1, 0), -1);
   ASSERT_EQ(messages.size(), 1u);
@@ -588,7 +594,7 @@ TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
   // One sidedef fewer and it fits.
   map_reset();
   map_loop(square(0, 0, 128), -2);
-  while (s_size < 0xFFFF - 4) map_sidedef(-1);
+  fill_sidedefs(0xFFFF - 4);
   messages.clear();
   EXPECT_EQ(make_sector(64, 64, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
