@@ -26,6 +26,8 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/sectormode.h"
+#include "sectors/sectors.h"
 #include "wad/wad.h"
 
 // ---- the table -------------------------------------------------------------------------
@@ -505,6 +507,7 @@ void init_commands(void) {
     add(c, 0, tool_button);
   connect_builder_display();
   connect_debug_views();
+  connect_sector_mode();
   connect_advanced_commands();
 }
 
