@@ -184,8 +184,8 @@ int walk_face(short line, short side, bool turn_back, Visit&& visit) {
       next = (short)(1 - flip);
       short from = next ? ld.vertex2 : ld.vertex1;
       vertex = next ? ld.vertex1 : ld.vertex2;
-      angle = calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x,
-                         vertexes[vertex].y);
+      angle =
+          calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x, vertexes[vertex].y);
     }
     flip = next;
     uint32_t& mark = ix.walked[(size_t)current * 2 + (size_t)flip];

@@ -2,11 +2,11 @@
 //
 // From scratch: the map stays consistent; no generated sector takes in the
 // sides of two original sectors except where the original map itself gives
-// one connected area two sectors (a face whose sidedefs disagree, or an
-// island whose outside names another sector than the face round it: the
-// places listed below); the nodes built afterwards are valid.
+// one connected area two sectors (the places listed in `known_places`); the
+// nodes built afterwards are valid.
 // Repair mode on the unchanged map: SECTORS and SIDEDEFS stay byte for byte
-// as they were, except on the listed faces whose sidedefs disagree.
+// as they were, except at those same places, where exactly the listed
+// sidedefs move to the listed sector.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +52,8 @@ std::vector<map_name> all_maps(void) {
   std::vector<map_name> maps;
 #ifdef BRACKWEN_SANITIZED
   // A sample under the sanitizers: small, middling and the largest map.
-  maps = {{"freedoom1.wad", 11}, {"freedoom1.wad", 24}, {"freedoom2.wad", 1}, {"freedoom2.wad", 12}};
+  maps = {
+      {"freedoom1.wad", 11}, {"freedoom1.wad", 24}, {"freedoom2.wad", 1}, {"freedoom2.wad", 12}};
 #else
   for (const char* wad : {"freedoom1.wad", "freedoom2.wad"})
     for (int m : freedoom_maps(wad)) maps.push_back({wad, m});
@@ -62,8 +63,8 @@ std::vector<map_name> all_maps(void) {
 
 // The faces of the map as it stands, each with the sectors its sidedefs name.
 struct face_table {
-  std::vector<int32_t> face_of;             // per line side
-  std::vector<std::set<int>> sectors_of;    // per face
+  std::vector<int32_t> face_of;           // per line side
+  std::vector<std::set<int>> sectors_of;  // per face
   void read(void) {
     face_of.assign(2 * (size_t)l_size, -1);
     int32_t faces = number_faces(face_of.data());
@@ -76,6 +77,40 @@ struct face_table {
     }
   }
 };
+
+// Where a Freedoom map gives one connected area more than one sector.
+//   E1M6: sector 390, a loop of lines with sector 390 on both sides, stands
+//     in the pool of sector 60 (a deeper pool drawn inside the shallow one):
+//     the ring between the loop and the pool's walls names 390 on one side
+//     and 60 on the other.  Generated: one sector for the pool and the ring,
+//     one for the inside of the loop.
+//   E3M6: lines 845 and 863 join the same two vertexes; the sliver between
+//     them is sector 110, and the face round them names 108 and 109.
+//     Generated: one sector for that face, sidedefs of 108, 109 and 110.
+//   MAP20: two blood pools (sectors 267 and 268, tag 103) stand in rooms
+//     253 and 257 the same way as in E1M6, and a thin step at (3900, -1700)
+//     names sectors 457 and 458 round one face.
+// Fix Sectors joins an island to the face round it under the island's
+// outside sector: the walls of the pools' rooms move to the pools' sectors.
+struct known_place {
+  const char* map;
+  const char* joined;  // the generated sectors that took in several original ones
+  std::map<std::pair<int, int>, int> repaired;  // (from, to) sector: sidedefs moved by Fix Sectors
+};
+const known_place known_places[] = {
+    {"E1M6", "  island joined: 60 390\n", {{{60, 390}, 8}}},
+    {"E3M6", "  faces disagree: 108 109 110\n", {{{109, 108}, 16}, {{110, 108}, 2}}},
+    {"MAP20",
+     "  faces disagree: 457 458\n  faces disagree: 457 458\n  island joined: 257 267\n  island "
+     "joined: 253 268\n",
+     {{{253, 268}, 30}, {{257, 267}, 30}, {{458, 457}, 2}}},
+};
+
+const known_place* place_of(const std::string& map) {
+  for (const known_place& p : known_places)
+    if (map == p.map) return &p;
+  return nullptr;
+}
 
 class GenerateFreedoom : public ::testing::Test {
  protected:
@@ -106,7 +141,8 @@ TEST_F(GenerateFreedoom, FromScratch) {
     faces.read();
     messages.clear();
     generate_sectors(1);
-    for (const std::string& s : messages) std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
+    for (const std::string& s : messages)
+      std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
     ASSERT_MAP_CONSISTENT();
     EXPECT_EQ(r_size, ((uint32_t)sec_size * sec_size + 7) / 8);
     // The original sectors each generated sector took in, and whether every
@@ -136,6 +172,8 @@ TEST_F(GenerateFreedoom, FromScratch) {
     std::printf("%s: %u lines, %u sectors before, %u after, %zu faces, messages %zu\n%s",
                 m.text().c_str(), l_size, sectors_before, sec_size, faces.sectors_of.size(),
                 messages.size(), joined.c_str());
+    const known_place* place = place_of(m.text());
+    EXPECT_EQ(joined, place ? place->joined : "");
     ASSERT_TRUE(built) << (failure ? failure : "");
     EXPECT_EQ(check_nodes(), "");
     EXPECT_MAP_CONSISTENT();
@@ -148,23 +186,39 @@ TEST_F(GenerateFreedoom, RepairKeepsTheMap) {
     ASSERT_TRUE(load_freedoom(m.wad, m.map));
     std::vector<sector_rec> sectors_before(sectors, sectors + sec_size);
     std::vector<sidedef_rec> sides_before(sidedefs, sidedefs + s_size);
-    face_table faces;
-    faces.read();
     messages.clear();
     generate_sectors(0);
     ASSERT_MAP_CONSISTENT();
-    std::string changes;
-    if (sec_size != sectors_before.size() ||
-        std::memcmp(sectors, sectors_before.data(), sectors_before.size() * sizeof(sector_rec)))
-      changes += "  SECTORS changed: " + std::to_string(sectors_before.size()) + " -> " +
-                 std::to_string(sec_size) + "\n";
-    for (uint16_t d = 0; d < s_size; d++)
-      if (std::memcmp(&sidedefs[d], &sides_before[d], sizeof(sidedef_rec)))
-        changes += "  sidedef " + std::to_string(d) + ": sector " +
-                   std::to_string(sides_before[d].sector) + " -> " +
-                   std::to_string(sidedefs[d].sector) + "\n";
-    std::printf("%s repair: messages %zu\n%s", m.text().c_str(), messages.size(), changes.c_str());
-    for (const std::string& s : messages) std::printf("  message: %s\n", s.c_str());
+    EXPECT_TRUE(messages.empty());
+    // The sectors left are the old ones in their order with some taken
+    // out: each new number's old number.
+    std::vector<int> old_number;
+    for (size_t o = 0; o < sectors_before.size() && old_number.size() < sec_size; o++)
+      if (!std::memcmp(&sectors_before[o], &sectors[old_number.size()], sizeof(sector_rec)))
+        old_number.push_back((int)o);
+    ASSERT_EQ(old_number.size(), sec_size) << "the sectors left are not old sectors";
+    std::map<std::pair<int, int>, int> moved;
+    for (uint16_t d = 0; d < s_size; d++) {
+      sidedef_rec now = sidedefs[d];
+      int from = sides_before[d].sector, to = now.sector < 0 ? -1 : old_number[now.sector];
+      if (from != to) moved[{from, to}]++;
+      now.sector = sides_before[d].sector;
+      ASSERT_EQ(std::memcmp(&now, &sides_before[d], sizeof now), 0) << "sidedef " << d;
+    }
+    const known_place* place = place_of(m.text());
+    if (place == nullptr) {
+      EXPECT_EQ(sec_size, sectors_before.size());
+      EXPECT_EQ(
+          std::memcmp(sectors, sectors_before.data(), sectors_before.size() * sizeof(sector_rec)),
+          0);
+      EXPECT_EQ(
+          std::memcmp(sidedefs, sides_before.data(), sides_before.size() * sizeof(sidedef_rec)), 0);
+    } else {
+      EXPECT_EQ(moved, place->repaired);
+    }
+    for (auto [k, n] : moved)
+      std::printf("%s repair: %d sidedefs from sector %d to %d\n", m.text().c_str(), n, k.first,
+                  k.second);
   }
 }
 
