@@ -25,6 +25,7 @@
 #include "support/mapbuild.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
+#include "wad/wad.h"
 
 namespace {
 
@@ -220,6 +221,36 @@ TEST_F(GenerateFreedoom, RepairKeepsTheMap) {
       std::printf("%s repair: %d sidedefs from sector %d to %d\n", m.text().c_str(), n, k.first,
                   k.second);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The REJECT of a generated big map passes 64 KiB: MAP12 saved after
+// Generate Sectors holds all of it, zero, and loads again with it.
+TEST_F(GenerateFreedoom, BigRejectIsSavedWhole) {
+  scratch_dir d;
+  ASSERT_TRUE(load_freedoom("freedoom2.wad", 12));
+  generate_sectors(1);
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_TRUE(messages.empty());
+  const uint32_t bytes = (uint32_t)(((uint64_t)sec_size * sec_size + 7) / 8);
+  ASSERT_GT(bytes, 65535u);
+  ASSERT_EQ(r_size, bytes);
+  set_string(&pwad, d.file("big.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  short saved = -2;
+  ASSERT_EQ(fatal_message([&] { saved = save_wad_map(0); }), "");
+  ASSERT_EQ(saved, 0);
+  const auto lumps = map_lumps(d.file("big.wad"), "MAP12");
+  EXPECT_TRUE(lumps.at("REJECT") == std::string(bytes, '\0'))
+      << "REJECT of " << lumps.at("REJECT").size() << " bytes, " << bytes << " expected";
+  map_reset();
+  ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+  ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
+  EXPECT_EQ(r_size, bytes);
+  ASSERT_MAP_CONSISTENT();
 }
 
 }  // namespace

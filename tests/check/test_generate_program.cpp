@@ -65,8 +65,7 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   for (uint16_t i = 0; i < s_size; i++)
     sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, le16(sidedefs[i].sector));
   EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
-  EXPECT_TRUE(after.at("REJECT") ==
-              std::string(((size_t)sec_size * sec_size + 7) / 8, '\0'))
+  EXPECT_TRUE(after.at("REJECT") == std::string(((size_t)sec_size * sec_size + 7) / 8, '\0'))
       << "REJECT of " << after.at("REJECT").size() << " bytes";
   for (const char* same : {"THINGS", "LINEDEFS"})
     EXPECT_TRUE(after.at(same) == before.at(same)) << same;
