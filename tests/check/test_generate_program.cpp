@@ -6,6 +6,7 @@
 // sector.
 #include <gtest/gtest.h>
 
+#include "app/mainloop.h"
 #include "bsp/bsp_support.h"
 #include "check/advanced.h"
 #include "mapdata/memory.h"
@@ -84,6 +85,59 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   }
   map_reset();
   reset_editor_state();
+}
+
+}  // namespace
+
+namespace {
+
+const int fix_sectors_y = 18 + 13 + 5;
+
+// Fix Sectors from the menu on a copy of E3M6, whose face round two lines
+// between the same vertexes names three sectors, then Alt-S: the saved
+// SIDEDEFS are what the same repair computes here, and nothing else changed.
+TEST(GenerateProgram, FixSectorsFromTheMenuThenSave) {
+  const std::string iwad = freedoom_path("freedoom1.wad");
+  if (!file_exists(iwad)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(iwad, "E3M6").write(d.file("level.wad"));
+  const auto before = map_lumps(iwad, "E3M6");
+
+  demo_script s;
+  s.idle(5).click_at(advanced_x, 5).idle(3).click_at(advanced_x + 20, fix_sectors_y).idle(5);
+  s.key(KEY_ALT_S).idle(5);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(file_exists(d.file("exit.wad")));
+  const auto after = map_lumps(d.file("level.wad"), "E3M6");
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/brackwen_fix_sectors_shot.tga", read_file(d.file("shot.tga")));
+
+  reset_editor_state();
+  ASSERT_TRUE(load_freedoom("freedoom1.wad", 36));
+  generate_sectors(0);
+  ASSERT_MAP_CONSISTENT();
+  std::string sides = before.at("SIDEDEFS");
+  int moved = 0;
+  for (uint16_t i = 0; i < s_size; i++) {
+    std::string sector = le16(sidedefs[i].sector);
+    moved += sides.compare((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector) != 0;
+    sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector);
+  }
+  EXPECT_EQ(moved, 18);
+  EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
+  for (const char* same : {"THINGS", "LINEDEFS", "VERTEXES", "SECTORS", "REJECT"})
+    EXPECT_TRUE(after.at(same) == before.at(same)) << same;
+  map_reset();
+  reset_editor_state();
+}
+
+// The three repairs are available in the menus.
+TEST(GenerateProgram, RepairCommandsAreConnected) {
+  init_commands();
+  for (short code : {CMD_FIX_LINES, CMD_FIX_SECTORS, CMD_GENERATE_SECTORS})
+    EXPECT_TRUE(command_built(code)) << code;
 }
 
 }  // namespace
