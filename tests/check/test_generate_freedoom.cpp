@@ -254,3 +254,38 @@ TEST_F(GenerateFreedoom, BigRejectIsSavedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fix Lines on every map: consistent afterwards; no line gains or loses a
+// sidedef (every face of a real map has its sides), and the command runs to
+// its end.  The flags and orientations it changes (two-sided lines made
+// passable, lines turned so that their textured side is the right one) are
+// printed.
+TEST_F(GenerateFreedoom, FixLines) {
+  for (const map_name& m : all_maps()) {
+    SCOPED_TRACE(m.text());
+    ASSERT_TRUE(load_freedoom(m.wad, m.map));
+    std::vector<linedef_rec> lines_before(linedefs, linedefs + l_size);
+    uint16_t sides_before = s_size;
+    messages.clear();
+    fixup_lines();
+    ASSERT_MAP_CONSISTENT();
+    int flags = 0, turned = 0, sides = 0;
+    for (uint16_t l = 0; l < l_size; l++) {
+      const linedef_rec &a = lines_before[l], &b = linedefs[l];
+      flags += a.attrib != b.attrib;
+      turned += a.vertex1 != b.vertex1;
+      sides += (a.sd1 == -1) != (b.sd1 == -1) || (a.sd2 == -1) != (b.sd2 == -1);
+    }
+    std::printf("%s Fix Lines: %d flags, %d turned, %d with other sides, sidedefs %u -> %u\n",
+                m.text().c_str(), flags, turned, sides, sides_before, s_size);
+    for (const std::string& s : messages)
+      std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(sides, 0);
+    EXPECT_EQ(s_size, sides_before);
+  }
+}
+
+}  // namespace
