@@ -27,6 +27,8 @@ set(data_edit_files
   src/edit/vertexes.h
   src/sectors/sectors.cpp
   src/sectors/sectors.h
+  src/sectors/trace.cpp
+  src/sectors/trace.h
   src/check/advanced.cpp   # line fixing and sector generation
   src/check/advanced.h
 )
