@@ -673,7 +673,7 @@ short line_edit(void) {
         change_sidedefs(line_edited < 0 ? (short)-1 : d);
         draw_map();
       } else if (line_dialog_hook != nullptr) {
-        short right = line_edited >= 0 && d != -1 && linedefs[u16(line_edited)].sd1 == d;
+        short right = line_edited >= 0 && linedefs[u16(line_edited)].sd1 == d;
         line_dialog_hook(line_edited, right);
         draw_map();
       }
