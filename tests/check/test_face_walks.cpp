@@ -50,8 +50,8 @@ std::vector<int32_t> reference_faces(void) {
         next = (short)(1 - flip);
         short from = next ? ld.vertex2 : ld.vertex1;
         vertex = next ? ld.vertex1 : ld.vertex2;
-        angle = calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x,
-                           vertexes[vertex].y);
+        angle =
+            calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x, vertexes[vertex].y);
       }
       flip = next;
       int32_t& mark = taken[(size_t)current * 2 + (size_t)flip];
@@ -74,8 +74,8 @@ TEST(FaceWalks, IndexedWalksFindTheSameFaces) {
   struct {
     const char* wad;
     int map;
-  } maps[] = {{"freedoom1.wad", 11}, {"freedoom1.wad", 36}, {"freedoom2.wad", 1},
-              {"freedoom2.wad", 20}};
+  } maps[] = {
+      {"freedoom1.wad", 11}, {"freedoom1.wad", 36}, {"freedoom2.wad", 1}, {"freedoom2.wad", 20}};
   for (const auto& m : maps) {
     SCOPED_TRACE(std::string(m.wad) + " " + std::to_string(m.map));
     if (!load_freedoom(m.wad, m.map)) GTEST_SKIP() << "no Freedoom";
