@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/lines.h"
+#include "edit/sidedefs.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/errors.h"
 #include "sectors/sectors.h"
-#include "edit/lines.h"
-#include "edit/sidedefs.h"
 #include "textures/textures.h"
 
 static void no_redraw(void) {}
