@@ -17,12 +17,15 @@ set(interface_files
 )
 
 # The editing primitives that every tool calls work on the map alone; the
-# edit modes beside them in src/edit/ draw.
+# edit modes beside them in src/edit/ draw.  So do the error checkers, whose
+# commands (src/check/checkcmd.cpp) show the windows.
 set(data_edit_files
   src/edit/lines.cpp
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
+  src/check/checkers.cpp
+  src/check/checkers.h
 )
 
 set(checked 0)

@@ -10,6 +10,7 @@
 #include "app/playtest.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
+#include "check/checkcmd.h"
 #include "display/debugview.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
@@ -504,6 +505,7 @@ void init_commands(void) {
     add(c, 0, tool_button);
   connect_builder_display();
   connect_debug_views();
+  connect_checkers();
 }
 
 // ---- the command summary ---------------------------------------------------------------
