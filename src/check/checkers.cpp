@@ -5,6 +5,8 @@
 #include "check/checkers.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +98,68 @@ int32_t summation(int32_t n) {
 
 // ---- things -------------------------------------------------------------------------
 
+namespace {
+
+// The lines that can lie below a point, by columns of the map: each column
+// lists, in increasing order, every non-vertical line whose x range meets
+// the column's.  Locating a thing looks only at its column's lines.
+struct line_columns {
+  int32_t xmin = 0, width = 1, count = 0;
+  std::vector<int32_t> first, lines;
+
+  void build() {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    auto ends = [](uint16_t l, int32_t* a, int32_t* b) {
+      int16_t v1 = linedefs[l].vertex1, v2 = linedefs[l].vertex2;
+      if (v1 < 0 || v2 < 0 || v1 >= (int32_t)v_size || v2 >= (int32_t)v_size) return false;
+      *a = vertexes[v1].x;
+      *b = vertexes[v2].x;
+      if (*a > *b) std::swap(*a, *b);
+      return *a != *b;
+    };
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
+    count = 0;
+    if (lo > hi) return;
+    xmin = lo;
+    count = std::min<int32_t>(1024, hi - lo + 1);
+    width = (hi - lo + count) / count;
+    count = (hi - lo) / width + 1;
+    first.assign((size_t)count + 1, 0);
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++) first[(size_t)c + 1]++;
+    }
+    for (int32_t c = 0; c < count; c++) first[(size_t)c + 1] += first[(size_t)c];
+    lines.resize((size_t)first[(size_t)count]);
+    std::vector<int32_t> at(first.begin(), first.end() - 1);
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++)
+        lines[(size_t)at[(size_t)c]++] = l;
+    }
+  }
+  // The line below (x, y) and its side facing the point, as inside_poly
+  // finds them.
+  short below(short x, short y, short* side) const {
+    int32_t c = ((int32_t)x - xmin) / width;
+    if (count == 0 || x < xmin || c >= count) {
+      *side = -1;
+      return -1;
+    }
+    return inside_poly_among(x, y, side, lines.data() + first[(size_t)c],
+                             first[(size_t)c + 1] - first[(size_t)c]);
+  }
+};
+
+}  // namespace
+
 short check_things1(std::string& result, short bar_y) {
   if (t_size == 0) {
     result += "No things exist!\n";
@@ -104,6 +168,8 @@ short check_things1(std::string& result, short bar_y) {
   work_meter meter;
   meter.start(t_size, bar_y, 0);
   const bool locate = l_size > 0 && s_size > 0 && sec_size > 0;
+  line_columns columns;
+  if (locate) columns.build();
   int starts[5] = {0, 0, 0, 0, 0};
   long deathmatch = 0, outside = 0;
   for (uint16_t t = 0; t < t_size; t++) {
@@ -112,7 +178,7 @@ short check_things1(std::string& result, short bar_y) {
     if (th.type == 11) deathmatch++;
     if (locate) {
       short side;
-      short line = inside_poly(th.x, th.y, &side, 0);
+      short line = columns.below(th.x, th.y, &side);
       bool inside = false;
       if (line >= 0) {
         int16_t d = side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;

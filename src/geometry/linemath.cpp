@@ -376,11 +376,15 @@ static int compare_heights(short a, short b, int32_t x) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-short inside_poly(short x, short y, short* side, short trace) {
+// The search of inside_poly over the `count` lines that `list` names in
+// increasing order, or over every line when `list` is null.
+static short inside_poly_over(short x, short y, short* side, short trace, const int32_t* list,
+                              int32_t count) {
   int32_t best_dist = 0x7FFF;
   short best = -1;
   *side = -1;
-  for (int32_t i = 0; i < (int32_t)l_size; i++) {
+  for (int32_t k = 0; k < count; k++) {
+    const int32_t i = list != nullptr ? list[k] : k;
     vertex_rec s, e;
     if (!line_ends(i, &s, &e)) continue;
     if (s.x == e.x) continue;          // vertical
@@ -423,6 +427,14 @@ short inside_poly(short x, short y, short* side, short trace) {
     }
   }
   return best;
+}
+
+short inside_poly(short x, short y, short* side, short trace) {
+  return inside_poly_over(x, y, side, trace, nullptr, (int32_t)l_size);
+}
+
+short inside_poly_among(short x, short y, short* side, const int32_t* lines, int32_t count) {
+  return inside_poly_over(x, y, side, 0, lines, count);
 }
 
 // ---- sidedefs for a new line ----------------------------------------------------

@@ -101,6 +101,10 @@ short line_least_angle(short a, short b);
 
 // The nearest line straight below (x, y) and its side facing the point, or -1.
 short inside_poly(short x, short y, short* side, short trace);
+// The same answer when `lines` (count of them, in increasing order) holds at
+// least every non-vertical line whose x range takes in x: for callers that
+// locate many points and index the lines by x first.
+short inside_poly_among(short x, short y, short* side, const int32_t* lines, int32_t count);
 
 // Sidedefs, flags, type and tag for the new line standing at index l_size
 // (not yet counted), from the lines meeting at `from`.  1 when any did.

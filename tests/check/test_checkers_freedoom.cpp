@@ -13,6 +13,7 @@
 #include "check/checkcmd.h"
 #include "check/checkers.h"
 #include "edit/marking.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "support/consistency.h"
 #include "support/support.h"
@@ -90,6 +91,14 @@ TEST(FreedoomCheck, EveryMapReportsWhatItShould) {
     ASSERT_EQ(fatal_message([] { load_wad_map(1); }), "");
     ASSERT_MAP_CONSISTENT();
     const std::string before = map_bytes();
+    // The things the check must mark: those inside_poly finds outside.
+    std::vector<int> outside;
+    for (uint16_t t = 0; t < t_size; t++) {
+      short side;
+      short line = inside_poly(things[t].x, things[t].y, &side, 0);
+      int16_t d = line < 0 ? -1 : side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
+      if (d < 0 || sidedefs[d].sector < 0) outside.push_back(t);
+    }
     check_all();
     const std::string report = check_results();
     EXPECT_MAP_CONSISTENT();
@@ -99,6 +108,10 @@ TEST(FreedoomCheck, EveryMapReportsWhatItShould) {
       EXPECT_TRUE(map_bytes() == before) << "changed without a repair reported";
     }
     EXPECT_EQ(report.find("illegal"), std::string::npos) << report;
+    std::vector<int> marked_things;
+    for (int32_t i = 0; i < marked_count(mthings); i++)
+      marked_things.push_back(marked_entry(mthings, i));
+    EXPECT_EQ(marked_things, outside);
 
     unmark_all();
     check_all();
