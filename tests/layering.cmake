@@ -17,14 +17,19 @@ set(interface_files
 )
 
 # The editing primitives that every tool calls work on the map alone; the
-# edit modes beside them in src/edit/ draw.  So do the error checkers, whose
-# commands (src/check/checkcmd.cpp) show the windows.
+# edit modes beside them in src/edit/ draw.  The same holds for the data
+# parts of the sector and checking areas listed here; their commands and
+# modes (src/check/checkcmd.cpp and the like) show the windows.
 set(data_edit_files
   src/edit/lines.cpp
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
-  src/check/checkers.cpp
+  src/sectors/sectors.cpp
+  src/sectors/sectors.h
+  src/check/advanced.cpp   # line fixing and sector generation
+  src/check/advanced.h
+  src/check/checkers.cpp   # the error checkers
   src/check/checkers.h
 )
 
