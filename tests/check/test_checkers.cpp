@@ -15,6 +15,7 @@
 #include "edit/marking.h"
 #include "edit/things.h"
 #include "mapdata/memory.h"
+#include "mapdata/references.h"
 #include "support/consistency.h"
 #include "support/mapbuild.h"
 #include "support/support.h"
@@ -540,3 +541,45 @@ TEST(DelVertex2, LinesSegsAndMarksFollow) {
 }
 
 }  // namespace
+
+// Maps with every kind of broken reference, made at random: Check
+// everything leaves each consistent, with every line between two vertexes
+// and every sidedef reference leading to a sidedef.
+TEST_F(Checkers, RandomBrokenMapsComeOutConsistent) {
+  uint32_t seed = 2026;
+  auto below = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 8) % (uint32_t)n);
+  };
+  for (int round = 0; round < 200; round++) {
+    SCOPED_TRACE(round);
+    unmark_all();
+    map_reset();
+    int nv = 2 + below(20), ns = 1 + below(4), nsd = 1 + below(20), nl = 1 + below(30);
+    for (int i = 0; i < nv; i++) map_vertex((short)(below(9) * 32), (short)(below(9) * 32));
+    for (int i = 0; i < ns; i++) map_sector((short)below(64), (short)below(64));
+    for (int i = 0; i < nsd; i++) {
+      short d = map_sidedef((short)(below(ns + 2) - 1));
+      sidedefs[d].textures =
+          pack_textures((uint16_t)below(6), (uint16_t)below(6), (uint16_t)below(6));
+    }
+    auto any_vertex = [&] { return (short)(below(8) == 0 ? nv + below(5) : below(nv)); };
+    auto any_sidedef = [&] {
+      int k = below(10);
+      return (short)(k == 0 ? -1 - below(3) : k == 1 ? nsd + below(4) : k < 4 ? -1 : below(nsd));
+    };
+    for (int i = 0; i < nl; i++) {
+      short l = map_line(any_vertex(), any_vertex(), any_sidedef(), any_sidedef());
+      linedefs[l].type = (short)(below(4) == 0 ? 11 : 0);
+    }
+    for (int i = 0; i < 4; i++)
+      thing_of_type((short)(below(300) - 20), (short)(below(300) - 20), (short)(1 + below(11)));
+    check_all();
+    EXPECT_MAP_CONSISTENT();
+    char message[200];
+    EXPECT_EQ(map_reference_fault(REF_LINE_VERTEXES | REF_LINE_SIDEDEFS, message, sizeof message),
+              0)
+        << message;
+    for (uint16_t l = 0; l < l_size; l++) EXPECT_NE(linedefs[l].vertex1, linedefs[l].vertex2);
+  }
+}
