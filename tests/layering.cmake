@@ -21,12 +21,16 @@ set(interface_files
 # parts of the sector and checking areas listed here; their commands and
 # modes (src/check/checkcmd.cpp and the like) show the windows.
 set(data_edit_files
+  src/edit/lineops.cpp
+  src/edit/lineops.h
   src/edit/lines.cpp
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
   src/sectors/sectors.cpp
   src/sectors/sectors.h
+  src/sectors/trace.cpp
+  src/sectors/trace.h
   src/check/advanced.cpp   # line fixing and sector generation
   src/check/advanced.h
   src/check/checkers.cpp   # the error checkers

@@ -153,8 +153,8 @@ struct line_columns {
       *side = -1;
       return -1;
     }
-    return inside_poly_among(x, y, side, lines.data() + first[(size_t)c],
-                             first[(size_t)c + 1] - first[(size_t)c]);
+    return inside_poly_among(lines.data() + first[(size_t)c],
+                             (uint32_t)(first[(size_t)c + 1] - first[(size_t)c]), x, y, side, 0);
   }
 };
 
