@@ -17,7 +17,9 @@ set(interface_files
 )
 
 # The editing primitives that every tool calls work on the map alone; the
-# edit modes beside them in src/edit/ draw.
+# edit modes beside them in src/edit/ draw.  The same holds for the data
+# parts of the sector and checking areas listed here; their commands and
+# modes (src/check/checkcmd.cpp and the like) show the windows.
 set(data_edit_files
   src/edit/lineops.cpp
   src/edit/lineops.h
@@ -31,6 +33,8 @@ set(data_edit_files
   src/sectors/trace.h
   src/check/advanced.cpp   # line fixing and sector generation
   src/check/advanced.h
+  src/check/checkers.cpp   # the error checkers
+  src/check/checkers.h
 )
 
 set(checked 0)

@@ -11,6 +11,7 @@
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
 #include "check/advancedcmd.h"
+#include "check/checkcmd.h"
 #include "display/debugview.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
@@ -511,6 +512,7 @@ void init_commands(void) {
   connect_sector_mode();
   connect_sector_tracing();
   connect_advanced_commands();
+  connect_checkers();
 }
 
 // ---- the command summary ---------------------------------------------------------------

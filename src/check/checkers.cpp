@@ -1,0 +1,659 @@
+// The five error checkers and their repairs.  Every checker covers all
+// objects of its kind in one or two linear passes (objects that must be
+// compared with one another are found through hash tables or per-object
+// reference lists), so that checking a big map takes a moment.
+#include "check/checkers.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "edit/lines.h"
+#include "edit/marking.h"
+#include "edit/sidedefs.h"
+#include "edit/vertexes.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "sectors/sectors.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
+
+const char* const check_results_title = "Results\t\n";
+
+void (*check_progress_hook)(int32_t done, int32_t total, short bar_y) = nullptr;
+
+namespace {
+
+// Counts a checker's work and tells the hook when more than 1024 units were
+// done since it last told it (or after every unit with step 0).
+struct work_meter {
+  int32_t done = 0, total = 1, told = 0, step = 1024;
+  short y = 0;
+
+  void start(int32_t work, short bar_y, int32_t every = 1024) {
+    done = 0;
+    told = 0;
+    total = work > 0 ? work : 1;
+    y = bar_y;
+    step = every;
+  }
+  void add(int32_t units = 1) {
+    done += units;
+    if (done - told > step) tell();
+  }
+  void tell() {
+    told = done;
+    if (check_progress_hook != nullptr) check_progress_hook(done, total, y);
+  }
+  void finish() {
+    done = total;
+    tell();
+  }
+};
+
+void append_count(std::string& result, const char* format, long count) {
+  if (count == 0) return;
+  char line[120];
+  std::snprintf(line, sizeof line, format, count);
+  result += line;
+}
+
+bool sidedef_exists(int16_t d) { return d != -1 && (uint16_t)d < s_size; }
+bool sector_exists(int16_t s) { return s >= 0 && s < (int32_t)sec_size; }
+
+// The number of a sidedef's three textures that are set (not "-").
+int textures_set(const sidedef_rec& s) {
+  return (side_upper(&s) != 0) + (side_middle(&s) != 0) + (side_lower(&s) != 0);
+}
+
+// The line types that end the level: switched and walked over, normal and
+// secret.
+bool is_exit_type(int16_t type) { return type == 11 || type == 51 || type == 52 || type == 124; }
+
+// A line with the same sector on both sides lies inside that sector (a
+// walk-over trigger, a rail): it bounds no polygon.
+bool inner_line(const linedef_rec& l) {
+  if (!sidedef_exists(l.sd1) || !sidedef_exists(l.sd2)) return false;
+  int16_t a = sidedefs[(uint16_t)l.sd1].sector, b = sidedefs[(uint16_t)l.sd2].sector;
+  return a == b && sector_exists(a);
+}
+
+bool sky_ceiling(const sector_rec& s) { return name_equal(s.ceiling_name, "F_SKY1"); }
+
+void reverse_line(linedef_rec& l) {
+  int16_t v = l.vertex1;
+  l.vertex1 = l.vertex2;
+  l.vertex2 = v;
+}
+
+}  // namespace
+
+int32_t summation(int32_t n) {
+  if (n <= 2) return 1;
+  return (int32_t)((int64_t)n * (n - 1) / 2);
+}
+
+// ---- things -------------------------------------------------------------------------
+
+namespace {
+
+// The lines that can lie below a point, by columns of the map: each column
+// lists, in increasing order, every non-vertical line whose x range meets
+// the column's.  Locating a thing looks only at its column's lines.
+struct line_columns {
+  int32_t xmin = 0, width = 1, count = 0;
+  std::vector<int32_t> first, lines;
+
+  void build() {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    auto ends = [](uint16_t l, int32_t* a, int32_t* b) {
+      int16_t v1 = linedefs[l].vertex1, v2 = linedefs[l].vertex2;
+      if (v1 < 0 || v2 < 0 || v1 >= (int32_t)v_size || v2 >= (int32_t)v_size) return false;
+      *a = vertexes[v1].x;
+      *b = vertexes[v2].x;
+      if (*a > *b) std::swap(*a, *b);
+      return *a != *b;
+    };
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
+    count = 0;
+    if (lo > hi) return;
+    xmin = lo;
+    count = std::min<int32_t>(1024, hi - lo + 1);
+    width = (hi - lo + count) / count;
+    count = (hi - lo) / width + 1;
+    first.assign((size_t)count + 1, 0);
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++) first[(size_t)c + 1]++;
+    }
+    for (int32_t c = 0; c < count; c++) first[(size_t)c + 1] += first[(size_t)c];
+    lines.resize((size_t)first[(size_t)count]);
+    std::vector<int32_t> at(first.begin(), first.end() - 1);
+    for (uint16_t l = 0; l < l_size; l++) {
+      int32_t a, b;
+      if (!ends(l, &a, &b)) continue;
+      for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++)
+        lines[(size_t)at[(size_t)c]++] = l;
+    }
+  }
+  // The line below (x, y) and its side facing the point, as inside_poly
+  // finds them.
+  short below(short x, short y, short* side) const {
+    int32_t c = ((int32_t)x - xmin) / width;
+    if (count == 0 || x < xmin || c >= count) {
+      *side = -1;
+      return -1;
+    }
+    return inside_poly_among(lines.data() + first[(size_t)c],
+                             (uint32_t)(first[(size_t)c + 1] - first[(size_t)c]), x, y, side, 0);
+  }
+};
+
+}  // namespace
+
+short check_things1(std::string& result, short bar_y) {
+  if (t_size == 0) {
+    result += "No things exist!\n";
+    return 1;
+  }
+  work_meter meter;
+  meter.start(t_size, bar_y, 0);
+  const bool locate = l_size > 0 && s_size > 0 && sec_size > 0;
+  line_columns columns;
+  if (locate) columns.build();
+  int starts[5] = {0, 0, 0, 0, 0};
+  long deathmatch = 0, outside = 0;
+  for (uint16_t t = 0; t < t_size; t++) {
+    const thing_rec& th = things[t];
+    if (th.type >= 1 && th.type <= 4) starts[th.type]++;
+    if (th.type == 11) deathmatch++;
+    if (locate) {
+      short side;
+      short line = columns.below(th.x, th.y, &side);
+      bool inside = false;
+      if (line >= 0) {
+        int16_t d = side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
+        inside = sidedef_exists(d) && sector_exists(sidedefs[(uint16_t)d].sector);
+      }
+      if (!inside) {
+        outside++;
+        mark_thing(t);
+      }
+    }
+    meter.add();
+  }
+  meter.finish();
+
+  short error = 0;
+  char line[80];
+  for (int p = 1; p <= 4; p++) {
+    if (starts[p] != 0) continue;
+    std::snprintf(line, sizeof line, "Missing player #%d starting point\n", p);
+    result += line;
+    error = 1;
+  }
+  for (int p = 1; p <= 4; p++) {
+    if (starts[p] <= 1) continue;
+    std::snprintf(line, sizeof line, "Too many player #%d starting points\n", p);
+    result += line;
+    error = 1;
+  }
+  if (deathmatch < 4) {
+    std::snprintf(line, sizeof line, "Only %ld of 4 deathmatch entry points found\n", deathmatch);
+    result += line;
+    error = 1;
+  }
+  if (deathmatch > 10) {
+    std::snprintf(line, sizeof line, "%ld deathmatch entry points, 10 or less recommended\n",
+                  deathmatch);
+    result += line;
+    error = 1;
+  }
+  append_count(result, "%ld things not inside a sector\n", outside);
+  if (outside != 0) error = 1;
+  return error;
+}
+
+// ---- vertexes ------------------------------------------------------------------------
+
+// Removes vertexes all at once: target[i] is i for a vertex that stays, the
+// (lower) vertex whose place a merged vertex takes, or -1 for a vertex
+// removed outright.  The result is that of del_vertex2 on each vertex that
+// goes, from the highest number down.
+static void remove_vertexes(const std::vector<int32_t>& target) {
+  const int32_t n = (int32_t)v_size;
+  std::vector<int32_t> renum(n);
+  int32_t kept = 0, gone_below_max = 0;
+  for (int32_t i = 0; i < n; i++) {
+    if (target[i] == i) {
+      renum[i] = kept++;
+    } else {
+      renum[i] = -1;
+      if (i < max_vertex) gone_below_max++;
+    }
+  }
+  const int32_t gone = n - kept;
+  if (gone == 0) return;
+  // A merged vertex takes its target's new number (targets lie below it).
+  for (int32_t i = 0; i < n; i++)
+    if (target[i] != i && target[i] >= 0) renum[i] = renum[target[i]];
+  auto map_end = [&](int16_t& e) {
+    if (e < 0) return;
+    if (e >= n)
+      e = (int16_t)(e - gone);
+    else
+      e = (int16_t)renum[e];
+  };
+  for (uint16_t l = 0; l < l_size; l++) {
+    map_end(linedefs[l].vertex1);
+    map_end(linedefs[l].vertex2);
+  }
+  bool seg_lost = false;
+  for (uint16_t s = 0; s < seg_size; s++) {
+    map_end(segs[s].vertex1);
+    map_end(segs[s].vertex2);
+    if (segs[s].vertex1 < 0 || segs[s].vertex2 < 0) seg_lost = true;
+  }
+  if (seg_lost) discard_bsp();
+  for (int32_t i = n - 1; i >= 0; i--)
+    if (target[i] != i) remove_item(i, &mvertexes);
+  for (int32_t i = 0; i < n; i++)
+    if (target[i] == i) vertexes[renum[i]] = vertexes[i];
+  v_size = (uint16_t)kept;
+  max_vertex = (uint16_t)(max_vertex - gone_below_max);
+  made_changes = 1;
+  lines_changed = 1;
+}
+
+void del_vertex2(short v, short r) {
+  if (v < 0 || v >= (int32_t)v_size) return;
+  std::vector<int32_t> target(v_size);
+  for (int32_t i = 0; i < (int32_t)v_size; i++) target[i] = i;
+  target[v] = r >= 0 && r < (int32_t)v_size && r != v ? r : -1;
+  if (target[v] > v) {
+    // The replacement lies above: it keeps its place and v's ends follow it.
+    for (uint16_t l = 0; l < l_size; l++)
+      for (int16_t* e : {&linedefs[l].vertex1, &linedefs[l].vertex2})
+        if (*e == v) *e = r;
+    for (uint16_t s = 0; s < seg_size; s++)
+      for (int16_t* e : {&segs[s].vertex1, &segs[s].vertex2})
+        if (*e == v) *e = r;
+    target[v] = -1;
+  }
+  remove_vertexes(target);
+}
+
+short check_vertexes1(std::string& result, short bar_y) {
+  if (v_size == 0) {
+    result += "No vertexes exist!\n";
+    return 1;
+  }
+  // The map's own vertexes: those past max_vertex are the node builder's.
+  const int32_t n = max_vertex;
+  work_meter meter;
+  meter.start(2 * n + l_size, bar_y);
+
+  // Vertexes at the same point join the lowest numbered of them.
+  std::vector<int32_t> target(v_size);
+  for (int32_t i = 0; i < (int32_t)v_size; i++) target[i] = i;
+  std::unordered_map<uint32_t, int32_t> first_at;
+  first_at.reserve((size_t)n * 2);
+  long overlapping = 0;
+  for (int32_t i = 0; i < n; i++) {
+    uint32_t key = (uint32_t)(uint16_t)vertexes[i].x << 16 | (uint16_t)vertexes[i].y;
+    auto [it, added] = first_at.try_emplace(key, i);
+    if (!added) {
+      target[i] = it->second;
+      overlapping++;
+    }
+    meter.add();
+  }
+
+  // The line ends at each point, counted at its lowest vertex, and a line
+  // ending there.
+  std::vector<int32_t> ends(n > 0 ? n : 1, 0), end_line(n > 0 ? n : 1, -1);
+  for (uint16_t l = 0; l < l_size; l++) {
+    for (int16_t e : {linedefs[l].vertex1, linedefs[l].vertex2}) {
+      if (e < 0 || e >= n) continue;
+      ends[target[e]]++;
+      end_line[target[e]] = l;
+    }
+    meter.add();
+  }
+
+  // A point without line ends is removed; a point with one is an open end,
+  // unless its line lies inside one sector.
+  long unused = 0;
+  std::vector<int32_t> open;
+  for (int32_t i = 0; i < n; i++) {
+    if (target[i] == i) {
+      if (ends[i] == 0) {
+        target[i] = -1;
+        unused++;
+      } else if (ends[i] == 1 && !inner_line(linedefs[end_line[i]])) {
+        open.push_back(i);
+      }
+    }
+    meter.add();
+  }
+  // Their numbers once the others are gone.
+  if (overlapping + unused != 0) {
+    std::vector<int32_t> below(n + 1, 0);
+    for (int32_t i = 0; i < n; i++) below[i + 1] = below[i] + (target[i] != i);
+    for (int32_t& v : open) v -= below[v];
+    remove_vertexes(target);
+  }
+  for (int32_t v : open) mark_vertex(v);
+  meter.finish();
+
+  append_count(result, "%ld overlapping vertexes (fixed)\n", overlapping);
+  append_count(result, "%ld unused vertexes (removed)\n", unused);
+  append_count(result, "Polygon(s) open at %ld vertexes\n", (long)open.size());
+  return overlapping + unused + (long)open.size() != 0;
+}
+
+// ---- lines ---------------------------------------------------------------------------
+
+short check_lines1(std::string& result, short bar_y) {
+  if (l_size == 0) {
+    result += "No lines exist!\n";
+    if (s_size != 0) {
+      s_size = 0;
+      made_changes = 1;
+      while (marked_count(msidedefs) != 0) unmark_item(marked_entry(msidedefs, 0), &msidedefs);
+    }
+    return 1;
+  }
+  const int32_t n = l_size;
+  work_meter meter;
+  meter.start(2 * n, bar_y);
+  auto legal = [](int16_t v) { return v >= 0 && v < (int32_t)max_vertex; };
+  auto pair_key = [](const linedef_rec& l) {
+    uint16_t a = (uint16_t)l.vertex1, b = (uint16_t)l.vertex2;
+    return a < b ? (uint32_t)a << 16 | b : (uint32_t)b << 16 | a;
+  };
+  // The last line between each pair of vertexes.
+  std::unordered_map<uint32_t, int32_t> last_between;
+  last_between.reserve((size_t)n * 2);
+  for (int32_t i = 0; i < n; i++) {
+    const linedef_rec& l = linedefs[i];
+    if (legal(l.vertex1) && legal(l.vertex2) && l.vertex1 != l.vertex2)
+      last_between[pair_key(l)] = i;
+    meter.add();
+  }
+
+  long bad_vertex = 0, bad_sidedef = 0, overlapping = 0, inverted = 0, singular = 0;
+  bool exit_seen = false;
+  std::vector<int32_t> removal;
+  for (int32_t i = 0; i < n; i++) {
+    linedef_rec& l = linedefs[i];
+    if (is_exit_type(l.type)) exit_seen = true;
+    meter.add();
+    if (!legal(l.vertex1) || !legal(l.vertex2)) {
+      removal.push_back(i);
+      bad_vertex++;
+      continue;
+    }
+    if (l.vertex1 == l.vertex2) {
+      removal.push_back(i);
+      singular++;
+      continue;
+    }
+    if (last_between[pair_key(l)] > i) {
+      removal.push_back(i);
+      overlapping++;
+      continue;
+    }
+    for (int16_t* d : {&l.sd1, &l.sd2}) {
+      if (*d != -1 && !sidedef_exists(*d)) {
+        *d = -1;
+        bad_sidedef++;
+        made_changes = 1;
+      }
+    }
+    if (l.sd1 == -1 && l.sd2 != -1) {
+      reverse_line(l);
+      l.sd1 = l.sd2;
+      l.sd2 = -1;
+      inverted++;
+    } else if (l.sd1 != -1 && l.sd2 != -1 && l.type == 0 &&
+               textures_set(sidedefs[(uint16_t)l.sd2]) > textures_set(sidedefs[(uint16_t)l.sd1])) {
+      // A line with a special keeps its direction whatever its textures: the
+      // game reads its sides (a switch or a door is used from the right
+      // side, a door moves the sector on the left, a teleporter works when
+      // crossed from the right).
+      reverse_line(l);
+      int16_t d = l.sd1;
+      l.sd1 = l.sd2;
+      l.sd2 = d;
+      inverted++;
+    }
+  }
+  if (inverted != 0) {
+    made_changes = 1;
+    lines_changed = 1;
+  }
+
+  if (!removal.empty()) {
+    // A removed line takes its sidedefs with it unless a line that stays
+    // uses them too.  The sectors on its two sides are not merged: the line
+    // was faulty, and the lines that stay still divide them.
+    std::vector<uint8_t> removed(n, 0), kept_use(s_size, 0);
+    for (int32_t i : removal) removed[i] = 1;
+    for (int32_t i = 0; i < n; i++) {
+      if (removed[i]) continue;
+      for (int16_t d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (sidedef_exists(d)) kept_use[(uint16_t)d] = 1;
+    }
+    std::vector<uint8_t> drop(s_size, 0);
+    for (int32_t i : removal)
+      for (int16_t d : {linedefs[i].sd1, linedefs[i].sd2})
+        if (sidedef_exists(d) && !kept_use[(uint16_t)d]) drop[(uint16_t)d] = 1;
+    for (auto it = removal.rbegin(); it != removal.rend(); ++it) {
+      linedefs[*it].sd1 = linedefs[*it].sd2 = -1;
+      del_line((short)*it);
+      remove_item(*it, &mlinedefs);
+    }
+    for (int32_t d = (int32_t)drop.size() - 1; d >= 0; d--)
+      if (drop[d]) del_sidedef((short)d);
+  }
+  meter.finish();
+
+  append_count(result, "%ld illegal vertex references (removed)\n", bad_vertex);
+  append_count(result, "%ld illegal sidedef references (removed)\n", bad_sidedef);
+  append_count(result, "%ld overlapping lines (fixed)\n", overlapping);
+  append_count(result, "%ld lines needed inverting (fixed)\n", inverted);
+  append_count(result, "%ld line singularities (removed)\n", singular);
+  if (!exit_seen) result += "No exit linetype present on map\n";
+  return bad_vertex + bad_sidedef + overlapping + inverted + singular != 0;
+}
+
+// ---- sidedefs --------------------------------------------------------------------------
+
+short check_sidedefs1(std::string& result, short bar_y) {
+  if (s_size == 0) {
+    result += "No sidedefs exist!\n";
+    return 1;
+  }
+  const int32_t n = s_size;
+  work_meter meter;
+  meter.start(n + l_size, bar_y);
+
+  // The line sides using each sidedef, in line order, right side first:
+  // line * 2 + 0 for the right side, line * 2 + 1 for the left.
+  std::vector<int32_t> first(n + 1, 0);
+  for (uint16_t l = 0; l < l_size; l++) {
+    for (int16_t d : {linedefs[l].sd1, linedefs[l].sd2})
+      if (sidedef_exists(d)) first[(uint16_t)d + 1]++;
+    meter.add();
+  }
+  for (int32_t d = 0; d < n; d++) first[d + 1] += first[d];
+  std::vector<int32_t> uses((size_t)first[n]);
+  {
+    std::vector<int32_t> at(first.begin(), first.end() - 1);
+    for (uint16_t l = 0; l < l_size; l++) {
+      if (sidedef_exists(linedefs[l].sd1)) uses[at[(uint16_t)linedefs[l].sd1]++] = l * 2;
+      if (sidedef_exists(linedefs[l].sd2)) uses[at[(uint16_t)linedefs[l].sd2]++] = l * 2 + 1;
+    }
+  }
+
+  long overused = 0, unused = 0, bad_sector = 0;
+  for (int32_t d = n - 1; d >= 0; d--) {
+    meter.add();
+    if (first[d] == first[d + 1]) {
+      del_sidedef((short)d);
+      unused++;
+      continue;
+    }
+    bool illegal = !sector_exists(sidedefs[d].sector);
+    if (illegal) {
+      // Before any copy is made, so that the copies face no sector either.
+      sidedefs[d].sector = -1;
+      bad_sector++;
+      made_changes = 1;
+      mark_sidedef(d);
+    }
+    for (int32_t u = first[d] + 1; u < first[d + 1]; u++) {
+      short copy = add_sidedef((short)d);
+      if (copy < 0) break;  // the map holds as many sidedefs as it can
+      linedef_rec& l = linedefs[uses[u] / 2];
+      (uses[u] % 2 == 0 ? l.sd1 : l.sd2) = copy;
+      overused++;
+      if (illegal) mark_sidedef(copy);
+    }
+  }
+  meter.finish();
+
+  // The textures, on the second bar.
+  const short bar2 = (short)(bar_y + 9);
+  meter.start(s_size + l_size, bar2, 32);
+  long unknown = 0, no_middle = 0, multi_patch = 0, no_upper_lower = 0;
+  for (uint16_t d = 0; d < s_size; d++) {
+    const sidedef_rec& s = sidedefs[d];
+    bool bad = false;
+    for (uint16_t t : {side_upper(&s), side_middle(&s), side_lower(&s)})
+      if (t != 0 && t >= wall_textr_max) bad = true;
+    if (bad) {
+      unknown++;
+      mark_sidedef(d);
+    }
+    meter.add();
+  }
+  for (uint16_t l = 0; l < l_size; l++) {
+    const linedef_rec line = linedefs[l];
+    const bool two_sided = (line.attrib & LINE_TWO_SIDED) != 0;
+    for (int side = 0; side < 2; side++) {
+      int16_t sd = side == 0 ? line.sd1 : line.sd2, od = side == 0 ? line.sd2 : line.sd1;
+      if (!sidedef_exists(sd)) continue;
+      const sidedef_rec& s = sidedefs[(uint16_t)sd];
+      if (!two_sided && side_middle(&s) == 0) {
+        no_middle++;
+        mark_sidedef(sd);
+      }
+      if (two_sided && side_middle(&s) != 0 && query_num_patches((short)side_middle(&s)) > 1) {
+        multi_patch++;
+        mark_sidedef(sd);
+      }
+      if (sidedef_exists(od) && sector_exists(s.sector) &&
+          sector_exists(sidedefs[(uint16_t)od].sector)) {
+        const sector_rec& mine = sectors[s.sector];
+        const sector_rec& other = sectors[sidedefs[(uint16_t)od].sector];
+        bool missing = false;
+        // Between two sky ceilings the game draws no upper texture.
+        if (other.ceilingz < mine.ceilingz && side_upper(&s) == 0 &&
+            !(sky_ceiling(mine) && sky_ceiling(other))) {
+          no_upper_lower++;
+          missing = true;
+        }
+        if (mine.floorz < other.floorz && side_lower(&s) == 0) {
+          no_upper_lower++;
+          missing = true;
+        }
+        if (missing) mark_sidedef(sd);
+      }
+    }
+    meter.add();
+  }
+  meter.finish();
+
+  append_count(result, "%ld overused sidedefs (fixed)\n", overused);
+  append_count(result, "%ld unused sidedefs (removed)\n", unused);
+  append_count(result, "%ld unknown wall texture references\n", unknown);
+  append_count(result, "%ld missing middle textures on 1s lines\n", no_middle);
+  append_count(result, "%ld multi-patch textures on 2s lines\n", multi_patch);
+  append_count(result, "%ld missing top/bottom textures\n", no_upper_lower);
+  append_count(result, "%ld illegal sector references\n", bad_sector);
+  return overused + unused + unknown + no_middle + multi_patch + no_upper_lower + bad_sector != 0;
+}
+
+// ---- sectors ---------------------------------------------------------------------------
+
+bool flat_known(const char* name) {
+  // The catalog is sorted by name, without regard to case.
+  int32_t lo = 0, hi = (int32_t)fc_textr_max - 1;
+  while (lo <= hi) {
+    int32_t mid = (lo + hi) / 2;
+    int c = name_compare(fc_textures[mid].name, name);
+    if (c == 0)
+      return (mission < 0 ? fc_textures[mid].doom2_offset : fc_textures[mid].doom_offset) != 0;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return false;
+}
+
+short check_sectors1(std::string& result, short bar_y) {
+  if (sec_size == 0) {
+    result += "No sectors exist!\n";
+    return 1;
+  }
+  const int32_t n = sec_size;
+  work_meter meter;
+  meter.start(s_size + n, bar_y);
+  std::vector<uint8_t> used(n, 0);
+  for (uint16_t d = 0; d < s_size; d++) {
+    if (sector_exists(sidedefs[d].sector)) used[sidedefs[d].sector] = 1;
+    meter.add();
+  }
+  long unused = 0, low_ceiling = 0, unknown = 0;
+  std::vector<int32_t> unknown_flats;
+  for (int32_t s = n - 1; s >= 0; s--) {
+    meter.add();
+    if (!used[s]) {
+      del_sector((short)s);
+      unused++;
+      for (int32_t& k : unknown_flats) k--;
+      continue;
+    }
+    sector_rec& sec = sectors[s];
+    if (sec.ceilingz < sec.floorz) {
+      sec.ceilingz = sec.floorz;
+      low_ceiling++;
+      made_changes = 1;
+    }
+    int flats = !flat_known(sec.floor_name) + !flat_known(sec.ceiling_name);
+    if (flats != 0) {
+      unknown += flats;
+      unknown_flats.push_back(s);
+    }
+  }
+  // Marked once the numbers stand.
+  for (int32_t s : unknown_flats) mark_sector(s);
+  meter.finish();
+
+  append_count(result, "%ld unused sectors (removed)\n", unused);
+  append_count(result, "%ld ceiling heights < floor heights (fixed)\n", low_ceiling);
+  append_count(result, "%ld unknown floor/ceiling texture references\n", unknown);
+  return unused + low_ceiling + unknown != 0;
+}

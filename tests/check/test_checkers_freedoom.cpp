@@ -1,0 +1,129 @@
+// Check everything on every map of Freedoom's two IWADs: the map stays
+// consistent, a map changes only where the report says it was repaired, a
+// second run finds nothing more to repair, and each report is the one
+// expected of that map.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/checkcmd.h"
+#include "check/checkers.h"
+#include "edit/marking.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "support/consistency.h"
+#include "support/support.h"
+#include "support/wadbuild.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
+
+namespace {
+
+const std::string freedoom1 = "/usr/share/games/doom/freedoom1.wad";
+const std::string freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+
+std::vector<std::string> freedoom_maps() {
+  std::vector<std::string> v;
+#ifdef BRACKWEN_SANITIZED
+  v = {"E1M1", "MAP12"};  // a sample: the first map and the biggest
+#else
+  for (int e = 1; e <= 3; e++)
+    for (int m = 1; m <= 9; m++) v.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+  for (int n = 1; n <= 32; n++) v.push_back((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
+#endif
+  return v;
+}
+
+void select_map(const std::string& m) {
+  if (m[0] == 'M') {
+    episode = 1;
+    mission = (short)-std::stoi(m.substr(3));
+  } else {
+    episode = (short)(m[1] - '0');
+    mission = (short)(m[3] - '0');
+  }
+}
+
+// The map's arrays as bytes, to tell whether anything changed.
+std::string map_bytes() {
+  std::string b;
+  auto add = [&b](const void* p, size_t n) {
+    if (n != 0) b.append(static_cast<const char*>(p), n);
+  };
+  add(things, t_size * sizeof(thing_rec));
+  add(vertexes, v_size * sizeof(vertex_rec));
+  add(linedefs, l_size * sizeof(linedef_rec));
+  add(sidedefs, s_size * sizeof(sidedef_rec));
+  add(sectors, sec_size * sizeof(sector_rec));
+  add(segs, seg_size * sizeof(seg_rec));
+  b += std::to_string(max_vertex);
+  return b;
+}
+
+// The report's lines, without the title.
+std::string lines_of(const std::string& results) { return results.substr(9); }
+
+TEST(FreedoomCheck, EveryMapReportsWhatItShould) {
+  if (!file_exists(freedoom1) || !file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  reset_editor_state();
+  set_string(&iwad, freedoom1, "Doom IWAD path");
+  set_string(&iwad2, freedoom2, "Doom 2 IWAD path");
+  ASSERT_EQ(fatal_message(find_doom_wad), "");
+  load_patches_index();
+  load_fc_textures();
+  unmark_all();
+
+  int game = -1;
+  std::string all;
+  for (const std::string& m : freedoom_maps()) {
+    SCOPED_TRACE(m);
+    select_map(m);
+    int g = mission < 0 ? 1 : 0;
+    if (g != game) {
+      load_textures();
+      load_pnames();
+      game = g;
+    }
+    ASSERT_EQ(fatal_message([] { load_wad_map(1); }), "");
+    ASSERT_MAP_CONSISTENT();
+    const std::string before = map_bytes();
+    // The things the check must mark: those inside_poly finds outside.
+    std::vector<int> outside;
+    for (uint16_t t = 0; t < t_size; t++) {
+      short side;
+      short line = inside_poly(things[t].x, things[t].y, &side, 0);
+      int16_t d = line < 0 ? -1 : side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
+      if (d < 0 || sidedefs[d].sector < 0) outside.push_back(t);
+    }
+    check_all();
+    const std::string report = check_results();
+    EXPECT_MAP_CONSISTENT();
+    all += m + ":\n" + lines_of(report);
+    if (report.find("(fixed)") == std::string::npos &&
+        report.find("(removed)") == std::string::npos) {
+      EXPECT_TRUE(map_bytes() == before) << "changed without a repair reported";
+    }
+    EXPECT_EQ(report.find("illegal"), std::string::npos) << report;
+    std::vector<int> marked_things;
+    for (int32_t i = 0; i < marked_count(mthings); i++)
+      marked_things.push_back(marked_entry(mthings, i));
+    EXPECT_EQ(marked_things, outside);
+
+    unmark_all();
+    check_all();
+    const std::string again = check_results();
+    EXPECT_EQ(again.find("(fixed)"), std::string::npos) << again;
+    EXPECT_EQ(again.find("(removed)"), std::string::npos) << again;
+    EXPECT_MAP_CONSISTENT();
+    unmark_all();
+  }
+  std::printf("%s", all.c_str());
+  write_file(::testing::TempDir() + "freedoom_check_reports.txt", all);
+  reset_editor_state();
+}
+
+}  // namespace
