@@ -546,6 +546,8 @@ struct lt_list {
   short first = 0, last = 0;  // the blocks on the page
   short avail = 0;            // text rows for blocks
   short rows = 0, columns = 0;
+  // The blocks go back however the list is left.
+  ~lt_list();
 };
 
 const char SECTION_INDEX[] = "Linetype section index";
@@ -565,6 +567,8 @@ void free_section(lt_list* L) {
   if (L->block_y != nullptr) free_mem(&L->block_y, BLOCK_OFFSETS);
   L->nblocks = 0;
 }
+
+lt_list::~lt_list() { free_section(this); }
 
 void build_section(lt_list* L, short section) {
   free_section(L);
@@ -861,7 +865,6 @@ short linetype_picklist(short type) {
   }
   mouse_off();
   cross_on = saved_cross;
-  free_section(&L);
   await_release();
   return result;
 }
