@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/texpick.h"
 #include "display/windows.h"
+#include "edit/linemode.h"
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
@@ -524,6 +525,8 @@ void change_line(short line, short right_is_current) {
   set_button_statuses(0);
   draw_map();
 }
+
+void connect_line_dialog(void) { line_dialog_hook = change_line; }
 
 // ---- the picklist ----------------------------------------------------------------
 

@@ -58,6 +58,9 @@ void apply_line_dialog(short line, const line_dialog_values& v);
 // right sidedef (a bullet marks that side's block).
 void change_line(short line, short right_is_current);
 
+// Makes the dialog the Edit function of Line and Sidedef edit modes.
+void connect_line_dialog(void);
+
 // ---- the picklist ----------------------------------------------------------------
 
 // The line type picklist: returns the type chosen, or `type` when cancelled.
