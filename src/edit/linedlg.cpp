@@ -160,7 +160,8 @@ void apply_line_dialog(short line, const line_dialog_values& v) {
 namespace {
 
 enum { DIALOG_COLUMNS = 57, DIALOG_ROWS = 32 };
-enum { TYPE_ROW = 3, DESCRIPTION_ROW = 5, FLAGS_ROW = 10, SIDES_ROW = 22 };
+// The side blocks: the heading, an empty row, then the fields from row 23.
+enum { TYPE_ROW = 3, DESCRIPTION_ROW = 5, FLAGS_ROW = 10, SIDES_ROW = 21 };
 enum { FLAG_COUNT = 9 };
 enum { UNCHANGED = -2 };
 
@@ -494,7 +495,7 @@ void change_line(short line, short right_is_current) {
         case F_YSHIFT:
         case F_SECTOR: {
           show_buttons(&dlg);
-          short row = (short)(SIDES_ROW + 1 + field);
+          short row = (short)(SIDES_ROW + 2 + field);
           short* value = field == F_XSHIFT   ? &s.xoffset
                          : field == F_YSHIFT ? &s.yoffset
                                              : &s.sector;

@@ -7,6 +7,7 @@
 // edits give here through the primitives, and the saved map is consistent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,7 +97,7 @@ point beside_line(short l, int side, int pixels) {
   const vertex_rec& a = vertexes[linedefs[l].vertex1];
   const vertex_rec& b = vertexes[linedefs[l].vertex2];
   double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-  double units = pixels * 8.0 * (side == 1 ? 1 : -1);
+  double units = pixels * scalers[scale] / 2.0 * (side == 1 ? 1 : -1);
   // The right of a line running from a to b (map y upwards).
   return screen_of((int)((a.x + b.x) / 2 + dy / len * units),
                    (int)((a.y + b.y) / 2 - dx / len * units));
@@ -105,32 +106,34 @@ point beside_line(short l, int side, int pixels) {
 int dist(point p, point q) { return std::abs(p.x - q.x) + std::abs(p.y - q.y); }
 
 // A line that the pointer picks alone at its middle: on the quiet part of
-// the screen, at least 48 pixels long there, every other line at least 20
-// pixels and every vertex at least 16 from its middle, and its middle 40
-// pixels from the points in `avoid`.  One-sided or two-sided as asked
-// (-1 either).
-short pickable_line(const std::vector<point>& avoid, int two_sided = -1) {
+// the screen, every other line at least 17 pixels and every vertex at least
+// 12 from its middle, and its middle 30 pixels from the points in `avoid`;
+// and `fits` it.
+template <class F>
+short pickable_line(const std::vector<point>& avoid, F fits) {
   for (uint16_t l = 0; l < l_size; l++) {
     const linedef_rec& r = linedefs[l];
-    if (two_sided == 1 && (r.sd1 == -1 || r.sd2 == -1)) continue;
-    if (two_sided == 0 && (r.sd1 == -1 || r.sd2 != -1)) continue;
-    point a = screen_of(vertexes[r.vertex1].x, vertexes[r.vertex1].y);
-    point b = screen_of(vertexes[r.vertex2].x, vertexes[r.vertex2].y);
+    if (!fits(r)) continue;
     point m = line_middle((short)l);
-    if (m.x < 100 || m.x > 540 || m.y < 100 || m.y > 400) continue;
-    if (dist(a, b) < 48) continue;
+    if (m.x < 80 || m.x > 560 || m.y < 90 || m.y > 420) continue;
     bool alone = true;
     for (uint16_t k = 0; k < l_size && alone; k++) {
       if (k == l) continue;
       const linedef_rec& o = linedefs[k];
       point c = screen_of(vertexes[o.vertex1].x, vertexes[o.vertex1].y);
       point e = screen_of(vertexes[o.vertex2].x, vertexes[o.vertex2].y);
-      if (line_dist_at(m.x, m.y, c.x, c.y, e.x, e.y) < 20) alone = false;
+      // As line mode: a line with both ends beyond one side of the box
+      // round the pointer cannot come closer.
+      const int r = 17;
+      if ((c.x < m.x - r && e.x < m.x - r) || (c.x > m.x + r && e.x > m.x + r) ||
+          (c.y < m.y - r && e.y < m.y - r) || (c.y > m.y + r && e.y > m.y + r))
+        continue;
+      if (line_dist_at(m.x, m.y, c.x, c.y, e.x, e.y) < r) alone = false;
     }
     for (uint16_t v = 0; v < max_vertex && alone; v++)
-      if (dist(screen_of(vertexes[v].x, vertexes[v].y), m) < 16) alone = false;
+      if (dist(screen_of(vertexes[v].x, vertexes[v].y), m) < 12) alone = false;
     for (point p : avoid)
-      if (dist(p, m) < 40) alone = false;
+      if (dist(p, m) < 30) alone = false;
     if (alone) return (short)l;
   }
   return -1;
@@ -176,20 +179,29 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
 
   program_view view(d.file("level.wad"));
   ASSERT_TRUE(view.loaded);
+  // The demo zooms in twice with the pointer on the screen's centre, which
+  // keeps the view's centre: 2 map units a pixel.
+  scale = 2;
 
   // The lines, each alone where the pointer takes it.
   std::vector<point> used;
-  auto pick = [&](int two_sided = -1) {
-    short l = pickable_line(used, two_sided);
+  auto pick = [&](auto fits) {
+    short l = pickable_line(used, fits);
     if (l >= 0) used.push_back(line_middle(l));
     return l;
   };
-  short split = pick(), flipped = pick(), turned = pick(), typed = pick();
-  short flags[3] = {pick(), pick(), pick()};
-  short one_sided = pick(0), two_sided = pick(1);
+  auto any = [](const linedef_rec&) { return true; };
+  // The picklist opens on the section of the line's type: a type not in
+  // the list opens the first.
+  auto untyped = [](const linedef_rec& r) { return linetype_index(r.type) < 0; };
+  auto one = [](const linedef_rec& r) { return r.sd1 != -1 && r.sd2 == -1; };
+  auto two = [](const linedef_rec& r) { return r.sd1 != -1 && r.sd2 != -1; };
+  short split = pick(two), flipped = pick(one), turned = pick(one), typed = pick(untyped);
+  short flags[3] = {pick(any), pick(two), pick(one)};
+  short one_sided = pick(one), two_sided = pick(two);
   for (short l :
        {split, flipped, turned, typed, flags[0], flags[1], flags[2], one_sided, two_sided})
-    ASSERT_GE(l, 0) << "not enough lines the pointer can pick alone";
+    ASSERT_GE(l, 0) << "not enough lines the pointer can pick alone: " << used.size();
   // Lines are found again by their ends after the split renumbers them.
   auto ends = [](short l) { return std::make_pair(linedefs[l].vertex1, linedefs[l].vertex2); };
   auto e_flipped = ends(flipped), e_turned = ends(turned), e_typed = ends(typed);
@@ -203,7 +215,6 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   short split_x = re_x(screen_x(re_x(p_split.x))), split_y = re_y(screen_y(re_y(p_split.y)));
   ASSERT_GT(linetype_max, 1);
   ASSERT_EQ(linetypes[0], LINETYPE_HEADER);  // the first section, where the list opens
-  ASSERT_LT(linetype_index(linedefs[typed].type), 0) << "the line's type is in the list";
   short first_type = linetypes[1];
 
   // The dialog's Auto button on the type line after the type is chosen.
@@ -222,7 +233,8 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   // The picklist: its first row.
   short list_width = (short)(8 * (linetype_name_size + 12));
   point first_row = {(short)(319 - list_width / 2 - 4 + 30), (short)(239 - 215 - 2 + 72)};
-  // The sidedef dialog for marked sidedefs: its middle texture button.
+  // The sidedef dialog for marked sidedefs: its middle texture button (the
+  // title's centred line is followed by an empty one).
   short sd_width, sd_lines;
   window_text_size(
       "Change marked sidedefs\t\n@ Change sidedefs on single sided lines\n@ Change sidedefs on "
@@ -230,34 +242,44 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
       "-\n@ Lower texture:    -\n@ Horizontal shift: 0\n@ Vertical shift:   0\n\n",
       &sd_width, &sd_lines);
   point middle_button = {(short)(319 - 4 * sd_width - 4 + 7),
-                         (short)(239 - 5 * sd_lines - 2 + 10 * 6 + 7)};
+                         (short)(239 - 5 * sd_lines - 2 + 10 * 7 + 7)};
 
-  demo_script s;
-  s.idle(5).key(KEY_F3).idle(3);
-  // The split: a press on the line's middle, released there.
-  s.move_to(p_split.x, p_split.y).idle(3).press(DEMO_LEFT).idle(3).release(DEMO_LEFT).idle(3);
-  // F and Alt-F.
-  s.move_to(p_flipped.x, p_flipped.y).idle(3).key('f').idle(3);
-  s.move_to(p_turned.x, p_turned.y).idle(3).key(KEY_ALT_F).idle(3);
-  // The type from the picklist's first row, the tag by Auto, OK.
-  s.move_to(p_typed.x, p_typed.y).idle(3).key(' ').idle(3);
-  s.move_to(type_button.x, type_button.y).idle(2).click().idle(3);
-  s.move_to(first_row.x, first_row.y).idle(3).key('~').idle(2).click().idle(3);
-  s.move_to(auto_button.x, auto_button.y).idle(2).click().idle(2).key(KEY_ENTER).idle(3);
-  // Three lines marked; the dialog on the first: only the sound flag.
-  for (point p : p_flags) s.move_to(p.x, p.y).idle(3).key('m').idle(3);
-  s.move_to(p_flags[0].x, p_flags[0].y).idle(3).key(' ').idle(3);
-  s.move_to(sound_button.x, sound_button.y).idle(2).click().idle(2).key(KEY_ENTER).idle(3);
-  s.key('u').idle(3);
-  // Sidedef mode: two sidedefs marked, the middle texture from the picker
-  // (Home: the first page; Enter: the entry under the pointer, the centre).
-  s.key(KEY_F6).idle(3);
-  s.move_to(p_one.x, p_one.y).idle(3).key('m').idle(3);
-  s.move_to(p_two.x, p_two.y).idle(3).key('m').idle(3).key(' ').idle(3);
-  s.move_to(middle_button.x, middle_button.y).idle(2).click().idle(3);
-  s.key(KEY_HOME).idle(3).key(KEY_ENTER).idle(3).key(KEY_ENTER).idle(3);
-  s.key(KEY_ALT_S).idle(3);
-  run_result r = run_demo(s, d.dir, {"level"});
+  auto compose = [&]() {
+    demo_script s;
+    s.idle(5).move_to(319, 239).idle(2).key('+').idle(2).key('+').idle(3).key(KEY_F3).idle(3);
+    // The split: a press on the line's middle, released there.
+    s.move_to(p_split.x, p_split.y).idle(3).press(DEMO_LEFT).idle(3).release(DEMO_LEFT).idle(3);
+    // F and Alt-F.
+    s.move_to(p_flipped.x, p_flipped.y).idle(3).key('f').idle(3);
+    s.move_to(p_turned.x, p_turned.y).idle(3).key(KEY_ALT_F).idle(3);
+    // The type from the picklist's first row, the tag by Auto, OK.
+    s.move_to(p_typed.x, p_typed.y).idle(3).key(' ').idle(3);
+    s.move_to(type_button.x, type_button.y).idle(2).click().idle(3);
+    s.move_to(first_row.x, first_row.y).idle(3).click().idle(3);
+    s.move_to(auto_button.x, auto_button.y).idle(2).click().idle(2).key(KEY_ENTER).idle(3);
+    // Three lines marked; the dialog on the first: only the sound flag.
+    for (point p : p_flags) s.move_to(p.x, p.y).idle(3).key('m').idle(3);
+    s.move_to(p_flags[0].x, p_flags[0].y).idle(3).key(' ').idle(3);
+    s.move_to(sound_button.x, sound_button.y)
+        .idle(2)
+        .click()
+        .idle(2)
+        .key(KEY_ENTER)
+        .idle(3)
+        .key('u')
+        .idle(3);
+    // Sidedef mode: two sidedefs marked, the middle texture from the picker
+    // (Home: the first page; Enter: the entry under the pointer, the centre).
+    s.key(KEY_F6).idle(3);
+    s.move_to(p_one.x, p_one.y).idle(3).key('m').idle(3);
+    s.move_to(p_two.x, p_two.y).idle(3).key('m').idle(3).key(' ').idle(3);
+    s.move_to(middle_button.x, middle_button.y).idle(3).click().idle(3);
+    s.key(KEY_HOME).idle(3).key(KEY_ENTER).idle(3).key(KEY_ENTER).idle(3);
+    s.key(KEY_ALT_S).idle(3);
+    s.move_to(p_two.x, p_two.y).idle(40);
+    return s;
+  };
+  run_result r = run_demo(compose(), d.dir, {"level"});
   ASSERT_EQ(r.status, 0) << r.err;
 
   // The same edits here.
@@ -306,13 +328,12 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
   EXPECT_MAP_CONSISTENT();
 
-  // The line type picklist over the dialog, as '~' saved it.
-  screenshot shot = read_screenshot(d.file("screen.tga"));
+  // Sidedef mode's panel with the three texture preview boxes (colour 166)
+  // right of it.
+  screenshot shot = read_screenshot(d.file("shot.tga"));
   ASSERT_TRUE(shot.valid());
-  write_file(program_dir() + "linedlg_program_picklist.tga", read_file(d.file("screen.tga")));
-  // The first row pointed at: colour 80.
-  EXPECT_GT(shot.count(80, first_row.x - 26, first_row.y - 4, first_row.x + 56, first_row.y + 3),
-            20);
+  EXPECT_GT(shot.count(166, 205, 370, 635, 465), 100);
+  write_file(program_dir() + "linedlg_program_end.tga", read_file(d.file("shot.tga")));
 }
 
 }  // namespace
