@@ -17,6 +17,7 @@
 #include "display/windows.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "edit/linedlg.h"
 #include "edit/linemode.h"
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
@@ -309,6 +310,7 @@ int editor_main(int argc, char** argv) {
   init_mouse();
   connect_vertex_mode();
   connect_line_mode();
+  connect_line_dialog();
   // Sidedefs that line matching copies are made by the sidedef editing code,
   // which keeps the sidedef count within its limit.
   add_sidedef_hook = add_sidedef;

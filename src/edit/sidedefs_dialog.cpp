@@ -175,8 +175,9 @@ void change_sidedefs(short d) {
                           ? "Change marked sidedefs\t\n@ Change sidedefs on single sided lines\n@ "
                             "Change sidedefs on double sided lines\n"
                           : "Change default sidedef\t";
-  short title_lines = multi ? 3 : 1;
-  short first_row = (short)(title_lines + 1);  // the sector's line
+  // The sector's line: after the title, its empty line, the two filter
+  // lines with marked sidedefs, and an empty line.
+  short first_row = multi ? 5 : 2;
 
   short result;
   for (;;) {
