@@ -23,6 +23,8 @@ set(data_edit_files
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
+  src/sectors/rect.cpp
+  src/sectors/rect.h
 )
 
 set(checked 0)

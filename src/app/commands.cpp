@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/rectmode.h"
 #include "wad/wad.h"
 
 // ---- the table -------------------------------------------------------------------------
@@ -504,6 +505,7 @@ void init_commands(void) {
     add(c, 0, tool_button);
   connect_builder_display();
   connect_debug_views();
+  connect_rect_mode();
 }
 
 // ---- the command summary ---------------------------------------------------------------
