@@ -25,6 +25,7 @@
 #include "platform/raster.h"
 #include "sectors/rect.h"
 #include "sectors/secdlg.h"
+#include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 
 // ---- drawing in exclusive-or ------------------------------------------------------------
@@ -662,4 +663,7 @@ void connect_rect_mode(void) {
   set_mode_handler(MODE_RECTANGLES, rect_edit);
   set_mode_handler(MODE_RECT_DRAG, rect_drag);
   set_command(CMD_POLYGONS, polygon_key);
+  // The door selection of sector mode.
+  make_door_hook = make_door;
+  door_setup_hook = door_setup;
 }
