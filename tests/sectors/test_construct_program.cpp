@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/main.h"
 #include "bsp/bsp_support.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "support/consistency.h"
@@ -20,6 +22,8 @@
 #include "support/screen_fixtures.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
+#include "textures/textures.h"
+#include "wad/wad.h"
 
 namespace {
 
@@ -62,6 +66,14 @@ void drag(demo_script& s, int x1, int y1, int x2, int y2) {
   s.release(DEMO_LEFT).idle(5);
 }
 
+// A number or name typed into a dialog's field: the field reads the typed
+// keys straight after the press that opened it.
+void type_into(demo_script& s, std::pair<int, int> at, const std::string& text,
+               int button = DEMO_LEFT) {
+  s.move_to(at.first, at.second).idle(2).press(button);
+  s.field_text(text).field_key(KEY_ENTER).release(button).idle(3);
+}
+
 // A box dragged in rectangle mode between two map corners.
 void box(demo_script& s, int x1, int y1, int x2, int y2) {
   drag(s, screen_x(x1), screen_y(y1), screen_x(x2), screen_y(y2));
@@ -101,8 +113,7 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
   s.key(KEY_ENTER).idle(5);
   // An octagon of radius 64 from the polygon command.
   s.key(KEY_ALT_I).idle(3).key('g').idle(5);
-  s.move_to(corners[0].first, corners[0].second).idle(2).click().idle(3);
-  s.field_text("8").field_key(KEY_ENTER).idle(3);
+  type_into(s, corners[0], "8");
   s.key(KEY_ENTER).idle(5);
   box(s, -256, -192, -192, -192);
   s.key(KEY_ESCAPE).idle(3);
@@ -180,13 +191,190 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
     EXPECT_LT(sector, sector_count) << "sidedef " << k;
   }
 
-  // Loaded again: consistent, with valid nodes and blockmap.
-  ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
+  // Loaded again by the program's own loader: consistent, with valid nodes
+  // and blockmap.
+  reset_editor_state();
+  set_string(&iwad2, freedoom2, "Doom 2 IWAD path");
+  mission = -1;
+  load_textures();
+  load_pnames();
+  set_string(&pwad, d.file("level.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+  ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   ASSERT_MAP_CONSISTENT();
   EXPECT_EQ(max_vertex, vertex_count);
+  EXPECT_EQ(l_size, line_count);
   EXPECT_EQ(check_nodes(), "");
   EXPECT_EQ(check_blockmap(), "");
-  fixture_clear_map();
+  reset_editor_state();
 }
 
 }  // namespace
+
+// ---- the dialogs ------------------------------------------------------------------------------
+
+// The staircase dialog for four steps over the void from (128, -256) to
+// (256, -192), as the program writes it.
+std::string stair_text(const char* rise, int inc, int start, int end, int ceiling) {
+  char text[600];
+  snprintf(text, sizeof text,
+           "Staircase setup\t\n  Dimensions:      %d x %d\n  Number of steps: %d\n@ Rise "
+           "direction:  %s\n\n@ Step increment:  %d\n@ Starting height: %d\n@ Ending height:  "
+           " %d\n@ Ceiling height:  %d\n\n@ Step texture:    %.8s\n@ floor texture:   %.8s\n@ "
+           "Ceiling texture: %-8.8s\n\n",
+           128, 64, 4, rise, inc, start, end, ceiling, "STEP6", "FLOOR4_8", "CEIL3_5");
+  return text;
+}
+
+void stair_area(demo_script& s) {
+  s.idle(5).key('b').idle(3);
+  box(s, 128, -256, 256, -192);
+}
+
+struct stair_dialog_case {
+  const char* name;
+  // What is done in the dialog, with its buttons' centres.
+  void (*act)(demo_script& s, const std::vector<std::pair<int, int>>& b);
+  std::vector<int16_t> floors;  // the steps', in the order made
+  std::vector<int> first_step;  // a map point in the first step made
+};
+
+// The staircase dialog in the real program: the increment made inactive
+// with the middle button and the end typed, a negative increment, and the
+// step texture typed; OK builds what the dialog shows.
+TEST(ConstructProgram, StaircaseDialog) {
+  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  auto buttons = dialog_buttons(stair_text("Positive X", 2, 0, 10, 19));
+  ASSERT_EQ(buttons.size(), 8u);
+  const stair_dialog_case cases[] = {
+      {"as set up",
+       [](demo_script& s, const std::vector<std::pair<int, int>>&) { s.key(KEY_ENTER); },
+       {16, 32, 48, 64},
+       {144, -224}},
+      {"increment inactive, end typed as 5 (40 units): even steps of 8",
+       [](demo_script& s, const std::vector<std::pair<int, int>>& b) {
+         s.move_to(b[1].first, b[1].second).idle(2).click(DEMO_MIDDLE).idle(3);
+         type_into(s, b[3], "5");
+         s.key(KEY_ENTER);
+       },
+       {8, 16, 24, 32},
+       {144, -224}},
+      {"increment typed as -3 (-24 units): the rise turns round",
+       [](demo_script& s, const std::vector<std::pair<int, int>>& b) {
+         type_into(s, b[1], "-3");
+         s.key(KEY_ENTER);
+       },
+       {24, 48, 72, 96},
+       {240, -224}},
+  };
+  for (const stair_dialog_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir d;
+    empty_map_pwad(d.file("level.wad"));
+    demo_script s;
+    stair_area(s);
+    c.act(s, buttons);
+    s.idle(5).key(KEY_ALT_S).idle(3);
+    run_result r = run_demo(s, d.dir, {"level"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> lumps = map_lumps(d.file("level.wad"), "MAP01");
+    const std::string& SEC = lumps["SECTORS"];
+    ASSERT_EQ(SEC.size(), 26u * 4);
+    std::vector<int16_t> floors;
+    for (int k = 0; k < 4; k++) floors.push_back(at16(SEC, 26 * k));
+    EXPECT_EQ(floors, c.floors);
+    ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
+    ASSERT_MAP_CONSISTENT();
+    EXPECT_EQ(l_size, 13);
+    // The first step made is where the rise begins.
+    short side = -1;
+    short below = inside_poly((short)c.first_step[0], (short)c.first_step[1], &side, 0);
+    ASSERT_GE(below, 0);
+    short sd = side == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
+    ASSERT_GE(sd, 0);
+    EXPECT_EQ(sidedefs[sd].sector, 0);
+    fixture_clear_map();
+  }
+}
+
+// Cancelling the dialog builds nothing; a step texture typed and then
+// cancelled is forgotten, one typed and confirmed is on the risers and is
+// offered by the next staircase.
+TEST(ConstructProgram, StaircaseTextureKeptOnOkOnly) {
+  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  auto buttons = dialog_buttons(stair_text("Positive X", 2, 0, 10, 19));
+  scratch_dir d;
+  empty_map_pwad(d.file("level.wad"));
+  demo_script s;
+  stair_area(s);
+  type_into(s, buttons[5], "STEP1", DEMO_MIDDLE);
+  s.key(KEY_ESCAPE).idle(5);
+  stair_area(s);
+  type_into(s, buttons[5], "STEP2", DEMO_MIDDLE);
+  s.key(KEY_ENTER).idle(5);
+  s.key('b').idle(3);
+  box(s, 128, 0, 256, 64);
+  s.key(KEY_ENTER).idle(5).key(KEY_ALT_S).idle(3);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<std::string, std::string> lumps = map_lumps(d.file("level.wad"), "MAP01");
+  EXPECT_EQ(lumps["SECTORS"].size(), 26u * 8) << "two staircases, the cancelled one not built";
+  const std::string& S = lumps["SIDEDEFS"];
+  ASSERT_FALSE(S.empty());
+  for (size_t k = 0; k < S.size() / 30; k++) EXPECT_EQ(name_at(S, 30 * k + 12), "STEP2") << k;
+}
+
+// The dialogs and the live outline, as the screen shows them: the demo's
+// input runs out while they are up, and the program leaves its screenshot.
+struct shot_case {
+  const char* name;
+  const char* file;  // where the screenshot is kept for looking at
+  bool freedoom_map;
+  void (*act)(demo_script& s);
+  int left, top, right, bottom;  // the region that must hold the picture
+};
+
+TEST(ConstructProgram, DialogScreenshots) {
+  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  static std::vector<std::pair<int, int>> polygon_buttons = dialog_buttons(polygon_text);
+  const shot_case cases[] = {
+      {"staircase dialog", "/tmp/construct_stair_dialog.tga", false,
+       [](demo_script& s) { stair_area(s); }, 150, 150, 490, 330},
+      {"polygon dialog", "/tmp/construct_polygon_dialog.tga", false,
+       [](demo_script& s) {
+         s.idle(5).key(KEY_ALT_I).idle(3).key('g').idle(5);
+         s.move_to(polygon_buttons[2].first, polygon_buttons[2].second).idle(2).click().idle(3);
+       },
+       200, 200, 440, 280},
+      {"polygon outline", "/tmp/construct_polygon_outline.tga", false,
+       [](demo_script& s) {
+         s.idle(5).key(KEY_ALT_I).idle(3).key('g').idle(5).key(KEY_ENTER).idle(5);
+         s.move_to(320, 240).idle(3).press(DEMO_LEFT).idle(2).move(20, 0).idle(2).move(12, 20);
+         s.idle(10);
+       },
+       270, 190, 370, 290},
+      {"door set-up dialog", "/tmp/construct_door_dialog.tga", true,
+       [](demo_script& s) {
+         s.idle(5).key('d').idle(3).move_to(320, 240).idle(3).click(DEMO_MIDDLE).idle(5);
+       },
+       100, 180, 540, 300},
+  };
+  for (const shot_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir d;
+    if (c.freedoom_map)
+      map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
+    else
+      empty_map_pwad(d.file("level.wad"));
+    demo_script s;
+    c.act(s);
+    run_result r = run_demo(s, d.dir, {"level"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    screenshot shot = read_screenshot(d.file("shot.tga"));
+    ASSERT_TRUE(shot.valid());
+    write_file(c.file, read_file(d.file("shot.tga")));
+    // White text or lines in the region.
+    EXPECT_GT(shot.count(255, c.left, c.top, c.right, c.bottom), 60);
+  }
+}
