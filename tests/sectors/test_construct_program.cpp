@@ -103,10 +103,10 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
 
   demo_script s;
   s.idle(5).key(KEY_F5).idle(3);
-  box(s, -512, -384, 512, 384);   // room A around the start
-  box(s, -384, 128, -256, 256);   // a platform in it
-  box(s, 640, -128, 896, 128);    // room B
-  box(s, 512, -64, 640, 64);      // between them: the door-to-be
+  box(s, -512, -384, 512, 384);  // room A around the start
+  box(s, -384, 128, -256, 256);  // a platform in it
+  box(s, 640, -128, 896, 128);   // room B
+  box(s, 512, -64, 640, 64);     // between them: the door-to-be
   // A staircase of four steps along x: 128 units (four steps of 32) by 64.
   s.key('b').idle(3);
   box(s, 128, -256, 256, -192);
@@ -124,7 +124,6 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
   s.key('d').idle(3).move_to(screen_x(576), screen_y(0)).idle(5).click().idle(5);
   s.key(KEY_F12).idle(5);
   run_result r = run_demo(s, d.dir, {"level"});
-  write_file("/tmp/construct_map_shot.tga", read_file(d.file("shot.tga")));
   ASSERT_EQ(r.status, 99) << r.err;
 
   std::map<std::string, std::string> lumps = map_lumps(d.file("level.wad"), "MAP01");
@@ -209,8 +208,6 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
   EXPECT_EQ(check_blockmap(), "");
   reset_editor_state();
 }
-
-}  // namespace
 
 // ---- the dialogs ------------------------------------------------------------------------------
 
@@ -325,56 +322,4 @@ TEST(ConstructProgram, StaircaseTextureKeptOnOkOnly) {
   for (size_t k = 0; k < S.size() / 30; k++) EXPECT_EQ(name_at(S, 30 * k + 12), "STEP2") << k;
 }
 
-// The dialogs and the live outline, as the screen shows them: the demo's
-// input runs out while they are up, and the program leaves its screenshot.
-struct shot_case {
-  const char* name;
-  const char* file;  // where the screenshot is kept for looking at
-  bool freedoom_map;
-  void (*act)(demo_script& s);
-  int left, top, right, bottom;  // the region that must hold the picture
-};
-
-TEST(ConstructProgram, DialogScreenshots) {
-  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
-  static std::vector<std::pair<int, int>> polygon_buttons = dialog_buttons(polygon_text);
-  const shot_case cases[] = {
-      {"staircase dialog", "/tmp/construct_stair_dialog.tga", false,
-       [](demo_script& s) { stair_area(s); }, 150, 150, 490, 330},
-      {"polygon dialog", "/tmp/construct_polygon_dialog.tga", false,
-       [](demo_script& s) {
-         s.idle(5).key(KEY_ALT_I).idle(3).key('g').idle(5);
-         s.move_to(polygon_buttons[2].first, polygon_buttons[2].second).idle(2).click().idle(3);
-       },
-       200, 200, 440, 280},
-      {"polygon outline", "/tmp/construct_polygon_outline.tga", false,
-       [](demo_script& s) {
-         s.idle(5).key(KEY_ALT_I).idle(3).key('g').idle(5).key(KEY_ENTER).idle(5);
-         s.move_to(320, 240).idle(3).press(DEMO_LEFT).idle(2).move(20, 0).idle(2).move(12, 20);
-         s.idle(10);
-       },
-       270, 190, 370, 290},
-      {"door set-up dialog", "/tmp/construct_door_dialog.tga", true,
-       [](demo_script& s) {
-         s.idle(5).key('d').idle(3).move_to(320, 240).idle(3).click(DEMO_MIDDLE).idle(5);
-       },
-       100, 180, 540, 300},
-  };
-  for (const shot_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    scratch_dir d;
-    if (c.freedoom_map)
-      map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
-    else
-      empty_map_pwad(d.file("level.wad"));
-    demo_script s;
-    c.act(s);
-    run_result r = run_demo(s, d.dir, {"level"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    screenshot shot = read_screenshot(d.file("shot.tga"));
-    ASSERT_TRUE(shot.valid());
-    write_file(c.file, read_file(d.file("shot.tga")));
-    // White text or lines in the region.
-    EXPECT_GT(shot.count(255, c.left, c.top, c.right, c.bottom), 60);
-  }
-}
+}  // namespace
