@@ -18,13 +18,11 @@
 #include "display/mouse.h"
 #include "display/texpick.h"
 #include "display/windows.h"
-#include "edit/linedlg.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
 #include "platform/raster.h"
 #include "sectors/rect.h"
-#include "sectors/secdlg.h"
 #include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 
@@ -297,10 +295,20 @@ static void name_field(char* out, const char* name) {
 static short field_x(short column) { return (short)(win.left + 4 + 8 * column); }
 static short field_y(short row) { return (short)(win.top + 4 + 10 * row); }
 
-// A flat name chosen for a dialog field at (x, y): the flat picker with the
-// left button, typed in otherwise.  1 when the picker was used.
+short (*select_flat_hook)(char* name, short x, short y) = nullptr;
+short (*linetype_pick_hook)(short current) = nullptr;
+
+// A flat name chosen for a dialog field at screen position (x, y): through
+// the sector dialogs' flat chooser (1 when its picker was used), or, until
+// that is connected, typed in place (0).
 static short choose_flat(char* name, short x, short y) {
-  return select_fc_textr(name, (short)(x - win.left), (short)(y - win.top));
+  if (select_flat_hook != nullptr)
+    return select_flat_hook(name, (short)(x - win.left), (short)(y - win.top));
+  char typed[9] = {}, old[9] = {};
+  memcpy(old, name, 8);
+  get8(typed, old, x, y);
+  memcpy(name, typed, 8);
+  return 0;
 }
 
 void build_stairs(short x1, short y1, short x2, short y2, short axis, short steps) {
@@ -624,8 +632,8 @@ void door_setup(void) {
       switch (result) {
         case 0: {
           short chosen;
-          if (true_button & MB_LEFT) {
-            chosen = linetype_picklist(type);
+          if ((true_button & MB_LEFT) && linetype_pick_hook != nullptr) {
+            chosen = linetype_pick_hook(type);
             draw_map();
           } else {
             update_button(0);
