@@ -28,6 +28,7 @@
 #include "preview3d/threed.h"
 #include "sectors/rectmode.h"
 #include "sectors/sectormode.h"
+#include "sectors/tracemode.h"
 #include "sectors/sectors.h"
 #include "wad/wad.h"
 
@@ -509,6 +510,7 @@ void init_commands(void) {
   connect_builder_display();
   connect_debug_views();
   connect_sector_mode();
+  connect_sector_tracing();
   connect_advanced_commands();
   connect_rect_mode();
 }
