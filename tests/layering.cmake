@@ -35,6 +35,8 @@ set(data_edit_files
   src/check/advanced.h
   src/check/checkers.cpp   # the error checkers
   src/check/checkers.h
+  src/sectors/rect.cpp
+  src/sectors/rect.h
 )
 
 set(checked 0)

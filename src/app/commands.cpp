@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/rectmode.h"
 #include "sectors/sectormode.h"
 #include "sectors/tracemode.h"
 #include "sectors/sectors.h"
@@ -513,6 +514,7 @@ void init_commands(void) {
   connect_sector_tracing();
   connect_advanced_commands();
   connect_checkers();
+  connect_rect_mode();
 }
 
 // ---- the command summary ---------------------------------------------------------------
