@@ -21,6 +21,8 @@ set(interface_files
 set(data_edit_files
   src/edit/lines.cpp
   src/edit/lines.h
+  src/edit/undo.cpp
+  src/edit/undo.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
 )
