@@ -52,6 +52,7 @@ struct map_state {
   uint16_t max_vertex = 0;
   std::vector<std::array<char, 8>> excess_names;
   map_place place;
+  bool loaded = false;  // the step to this state read another map
   short lines_changed = 0;
   uint64_t own_bytes = 0;  // bookkeeping counted in held_bytes
   std::string what;        // the action that led to this state
@@ -64,6 +65,7 @@ struct map_state {
     max_vertex = o.max_vertex;
     excess_names = std::move(o.excess_names);
     place = std::move(o.place);
+    loaded = o.loaded;
     lines_changed = o.lines_changed;
     std::swap(own_bytes, o.own_bytes);
     what = std::move(o.what);
@@ -187,7 +189,7 @@ const int kind_lumps[] = {LUMP_THINGS, LUMP_LINEDEFS, LUMP_SIDEDEFS, LUMP_VERTEX
 // Words for what changed from `a` to `b`: "1 thing added", "lines changed",
 // "3 sectors deleted, sidedefs changed", "map loaded".
 std::string describe(const map_state& a, const map_state& b) {
-  if (!same_place(a.place, b.place)) return "map loaded";
+  if (b.loaded) return "map loaded";
   if (b.lumps[LUMP_THINGS].used == 0 && b.lumps[LUMP_LINEDEFS].used == 0 &&
       (a.lumps[LUMP_THINGS].used != 0 || a.lumps[LUMP_LINEDEFS].used != 0))
     return "new map";
@@ -235,16 +237,20 @@ void keep_to_budget(void) {
   while (history.size() > 1 && held_bytes > undo_budget && current > 0) drop_state_front();
 }
 
-// Makes the map state `s` the map in memory.
-void restore(const map_state& s) {
-  map_place here = current_place(nullptr);
-  if (s.place.pwad && !same_place(here, s.place)) {
-    restore_pwad_choice(*s.place.pwad);
-    // The file may have been saved since: its directory is read anew.
-    if (s.place.pwad->named && s.place.pwad->editing) get_pwad_dir(1);
+// Makes the map state `s` the map in memory; with `with_place` (a step that
+// read another map is undone or redone) the map's PWAD and position become
+// the state's too.  Otherwise the map stays where it is: a map saved under
+// another name and then undone is still saved under the new name.
+void restore(const map_state& s, bool with_place) {
+  if (with_place && s.place.pwad) {
+    if (!same_place(current_place(nullptr), s.place)) {
+      restore_pwad_choice(*s.place.pwad);
+      // The file may have been saved since: its directory is read anew.
+      if (s.place.pwad->named && s.place.pwad->editing) get_pwad_dir(1);
+    }
+    episode = s.place.episode;
+    mission = s.place.mission;
   }
-  episode = s.place.episode;
-  mission = s.place.mission;
 
   free_excess_names();
   for (const auto& name : s.excess_names) {
@@ -304,7 +310,9 @@ void restore(const map_state& s) {
 }
 
 void enter_state(size_t i) {
-  restore(history[i]);
+  // Crossing a step that read another map takes the map's place along.
+  bool with_place = i < current ? history[current].loaded : history[i].loaded;
+  restore(history[i], with_place);
   current = i;
   if ((long)i == saved_state) {
     made_changes = 0;
@@ -341,6 +349,7 @@ short undo_checkpoint(void) {
   if (!map_equals(history[current])) {
     map_state s = capture(&history[current]);
     if (!same_map(s, history[current])) {
+      s.loaded = !same_place(s.place, history[current].place);
       s.what = describe(history[current], s);
       while (history.size() > current + 1) history.pop_back();
       if (saved_state > (long)current) saved_state = -1;
