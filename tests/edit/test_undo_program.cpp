@@ -30,16 +30,35 @@ void save_as(demo_script& s, const std::string& name) {
 struct edit_step {
   const char* name;
   std::function<void(demo_script&)> act;
+  // What the save after it shows of it, against the save before.
+  std::function<void(const lumps& before, const lumps& after)> check;
 };
+
+size_t count(const lumps& m, const char* lump, size_t record) { return m.at(lump).size() / record; }
 
 const std::vector<edit_step>& edit_steps() {
   static const std::vector<edit_step> steps = {
       {"thing added",
        [](demo_script& s) {
          s.key(KEY_F1).idle(3).move_to(590, 80).idle(3).key(KEY_INSERT).idle(3);
+       },
+       [](const lumps& a, const lumps& b) {
+         EXPECT_EQ(count(b, "THINGS", 10), count(a, "THINGS", 10) + 1);
        }},
+      {"line drawn",
+       [](demo_script& s) {
+         s.key(KEY_F3).idle(3).move_to(560, 300).idle(3).click().idle(3);
+         s.move_to(600, 340).idle(3).click().idle(3);
+       },
+       [](const lumps& a, const lumps& b) {
+         EXPECT_EQ(count(b, "LINEDEFS", 14), count(a, "LINEDEFS", 14) + 1);
+         EXPECT_EQ(count(b, "VERTEXES", 4), count(a, "VERTEXES", 4) + 2);
+       }},
+      {"sector made",
+       [](demo_script& s) { s.key(KEY_F4).idle(3).move_to(330, 100).idle(3).click().idle(5); }},
       {"marked things deleted",
-       [](demo_script& s) { s.key(KEY_F1).idle(3).key('a').idle(3).key(KEY_DELETE).idle(3); }},
+       [](demo_script& s) { s.key(KEY_F1).idle(3).key('a').idle(3).key(KEY_DELETE).idle(3); },
+       [](const lumps&, const lumps& b) { EXPECT_EQ(b.at("THINGS"), ""); }},
       {"sectors generated", [](demo_script& s) { s.key(KEY_ALT_A).idle(3).key('g').idle(10); }},
   };
   return steps;
@@ -95,7 +114,9 @@ TEST(UndoProgram, EveryUndoneAndRedoneStateEqualsTheSaveTakenThere) {
   std::vector<lumps> states{original};
   for (size_t i = 1; i <= n; i++) states.push_back(saved(d, name_of("S", i)));
   for (size_t i = 1; i <= n; i++) {
-    EXPECT_TRUE(states[i] != states[i - 1]) << edit_steps()[i - 1].name << " changed nothing";
+    SCOPED_TRACE(edit_steps()[i - 1].name);
+    EXPECT_TRUE(states[i] != states[i - 1]) << "it changed nothing";
+    edit_steps()[i - 1].check(states[i - 1], states[i]);
   }
   for (size_t i = 0; i < n; i++) {
     EXPECT_TRUE(saved(d, name_of("U", i)) == states[i])
