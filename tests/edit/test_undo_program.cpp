@@ -52,14 +52,26 @@ const std::vector<edit_step>& edit_steps() {
        },
        [](const lumps& a, const lumps& b) {
          EXPECT_EQ(count(b, "LINEDEFS", 14), count(a, "LINEDEFS", 14) + 1);
-         EXPECT_EQ(count(b, "VERTEXES", 4), count(a, "VERTEXES", 4) + 2);
+         // Its new vertexes leave the map without nodes until they are built.
+         EXPECT_EQ(b.at("SEGS"), "");
        }},
       {"sector made",
-       [](demo_script& s) { s.key(KEY_F4).idle(3).move_to(330, 100).idle(3).click().idle(5); }},
+       [](demo_script& s) { s.key(KEY_F4).idle(3).move_to(330, 100).idle(3).click().idle(5); },
+       [](const lumps& a, const lumps& b) {
+         // The room's sector is replaced by a copy at the end of the list.
+         EXPECT_EQ(count(b, "SECTORS", 26), count(a, "SECTORS", 26));
+         EXPECT_NE(b.at("SECTORS"), a.at("SECTORS"));
+         EXPECT_NE(b.at("SIDEDEFS"), a.at("SIDEDEFS"));
+       }},
       {"marked things deleted",
        [](demo_script& s) { s.key(KEY_F1).idle(3).key('a').idle(3).key(KEY_DELETE).idle(3); },
        [](const lumps&, const lumps& b) { EXPECT_EQ(b.at("THINGS"), ""); }},
-      {"sectors generated", [](demo_script& s) { s.key(KEY_ALT_A).idle(3).key('g').idle(10); }},
+      {"sectors generated", [](demo_script& s) { s.key(KEY_ALT_A).idle(3).key('g').idle(10); },
+       [](const lumps& a, const lumps& b) {
+         size_t n = count(b, "SECTORS", 26);
+         EXPECT_EQ(b.at("REJECT"), std::string((n * n + 7) / 8, '\0'));
+         EXPECT_NE(b.at("SIDEDEFS"), a.at("SIDEDEFS"));
+       }},
   };
   return steps;
 }
