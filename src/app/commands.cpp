@@ -431,13 +431,13 @@ static short paste_key(short) {
 static short undo_key(short code) {
   std::string what;
   short done = code == KEY_CTRL_Z ? undo_step_back(&what) : undo_step_forward(&what);
-  static std::string message;
+  std::string message;
   if (done)
     message = (code == KEY_CTRL_Z ? "Undone: " : "Redone: ") + what;
   else
     message = code == KEY_CTRL_Z ? "Nothing to undo" : "Nothing to redo";
   draw_map();
-  set_helpbar(message.c_str());
+  helpbar_notice(message.c_str());
   return ACTION_DONE;
 }
 

@@ -441,7 +441,10 @@ short mouse_check(void) {
     }
   }
   button_status |= button_lock;
-  if (keypress != 0 || button_status != 0 || true_button2 != 0) input_under_way = true;
+  if (keypress != 0 || button_status != 0 || true_button2 != 0) {
+    input_under_way = true;
+    helpbar_notice_end();
+  }
   if (demo_mode != 0) demo_poll_end();
   return button_status;
 }

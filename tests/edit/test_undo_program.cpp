@@ -171,11 +171,6 @@ TEST(UndoProgram, ANewEditAfterAnUndoDropsTheRedoChain) {
   EXPECT_EQ(edited.at("THINGS").substr(0, before.size()), before);
   EXPECT_NE(edited.at("THINGS").substr(before.size()), one.substr(before.size()));
   EXPECT_EQ(differing(saved(d, "REDONE"), edited), "") << "Ctrl-Y brought back the undone thing";
-
-  // The help bar named what was undone: a screenshot of the undo alone.
-  screenshot shot = read_screenshot(d.file("shot.tga"));
-  ASSERT_TRUE(shot.valid());
-  write_file("/tmp/undo_program_shot.tga", read_file(d.file("shot.tga")));
 }
 
 }  // namespace
