@@ -25,6 +25,8 @@ set(data_edit_files
   src/edit/lineops.h
   src/edit/lines.cpp
   src/edit/lines.h
+  src/edit/undo.cpp
+  src/edit/undo.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
   src/sectors/sectors.cpp

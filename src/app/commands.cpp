@@ -2,6 +2,7 @@
 // about box, and the display side of the node and blockmap builders.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/datafiles.h"
 #include "app/demo.h"
@@ -21,6 +22,7 @@
 #include "edit/template.h"
 #include "edit/thingdlg.h"
 #include "edit/things.h"
+#include "edit/undo.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
@@ -50,7 +52,7 @@ struct command_entry {
   short mode;             // the edit mode the command switches to, or -1
 };
 
-enum { COMMANDS_MAX = 128 };
+enum { COMMANDS_MAX = 256 };
 static command_entry table[COMMANDS_MAX];
 static int table_size = 0;
 
@@ -420,8 +422,25 @@ static short paste_key(short) {
     mouse_on();
     return ACTION_DONE;
   }
+  undo_hold();  // pasted and placed: one step
   move_marked();
+  undo_release();
   return ACTION_REDRAW;
+}
+
+// Ctrl-Z and Ctrl-Y: one step back or forward in the map's history, named
+// on the help bar.
+static short undo_key(short code) {
+  std::string what;
+  short done = code == KEY_CTRL_Z ? undo_step_back(&what) : undo_step_forward(&what);
+  std::string message;
+  if (done)
+    message = (code == KEY_CTRL_Z ? "Undone: " : "Redone: ") + what;
+  else
+    message = code == KEY_CTRL_Z ? "Nothing to undo" : "Nothing to redo";
+  draw_map();
+  helpbar_notice(message.c_str());
+  return ACTION_DONE;
 }
 
 static short realign_key(short) {
@@ -480,6 +499,8 @@ void init_commands(void) {
   add('u', RESTORE_FIRST, unmark_key);
   add('a', RESTORE_FIRST, mark_all_key);
   add(CMD_REALIGN_MARKED, 0, realign_key);
+  add(KEY_CTRL_Z, RESTORE_FIRST, undo_key);
+  add(KEY_CTRL_Y, RESTORE_FIRST, undo_key);
   add('#', 0, preview_key);
   add('f', 0, filter_key);
   add(CMD_DIFFICULTY_RATING, 0, rating_key);

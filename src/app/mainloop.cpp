@@ -10,6 +10,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "edit/undo.h"
 #include "mapdata/memory.h"
 
 short point_lock = -1;
@@ -242,10 +243,41 @@ static short unavailable(const char* message) {
   return key;
 }
 
+// True while a mouse action goes on across passes of the loop: a drag, a
+// line being drawn or split, a box being dragged, or a button still held
+// from one.  The map's history records no step in the middle of one.
+static bool action_under_way(void) {
+  switch (edit_mode) {
+    case MODE_THING_DRAG:
+    case MODE_VERTEX_DRAG:
+    case MODE_LINE_DRAW:
+    case MODE_LINE_SPLIT:
+    case MODE_RECT_DRAG: return true;
+    default: return true_button2 != 0;
+  }
+}
+
+// Between two user actions the map's history takes a checkpoint: an action
+// that changed the map becomes a step.
+static void checkpoint_between_actions(void) {
+  if (!action_under_way()) undo_checkpoint();
+}
+
+// The history follows the map while the loop runs.
+struct history_on {
+  history_on() {
+    undo_reset();
+    action_end_hook = checkpoint_between_actions;
+  }
+  ~history_on() { action_end_hook = nullptr; }
+};
+
 short main_loop(void) {
   init_commands();
   running_mode = -1;
+  history_on history;
   for (;;) {
+    checkpoint_between_actions();
     short code = edit_branch();
     map_keys(code);
     short chosen = menu_key_check(code);

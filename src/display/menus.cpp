@@ -42,6 +42,7 @@ static short total_items = 0;
 static uint8_t* image_storage = nullptr;
 // The status line must be drawn again (after a full redraw).
 static bool helpbar_stale = true;
+static std::string notice;  // helpbar_notice's text, "" when none
 
 #define ST(state) ((uint32_t)(state) << 16)
 
@@ -448,11 +449,12 @@ void set_helpbar(const char* string) {
   helpbar = string;
   if (string != nullptr) {
     text(8, -1, string);
-  } else if (helpbar_override != nullptr) {
+  } else if (helpbar_override != nullptr || !notice.empty()) {
+    const char* shown_text = helpbar_override != nullptr ? helpbar_override : notice.c_str();
     short saved_colour = text_color;
     text_color = 80;
-    int x = maxx / 2 - 4 * (int)strlen(helpbar_override);
-    text((short)(x < 144 ? 144 : x), -1, helpbar_override);
+    int x = maxx / 2 - 4 * (int)strlen(shown_text);
+    text((short)(x < 144 ? 144 : x), -1, shown_text);
     text_color = saved_colour;
   } else {
     char buf[64];
@@ -475,6 +477,18 @@ void set_helpbar(const char* string) {
   gr_setfillstyle(SOLID_FILL, 0);
   restore_draw_state(&st);
   if (shown) mouse_on();
+}
+
+void helpbar_notice(const char* text) {
+  notice = text;
+  helpbar_stale = true;
+  set_helpbar(nullptr);
+}
+
+void helpbar_notice_end(void) {
+  if (notice.empty()) return;
+  notice.clear();
+  helpbar_stale = true;
 }
 
 // ---- the information box ----------------------------------------------------------------

@@ -84,6 +84,10 @@ short item_state(short menu, short code);
 void alter_tools(void);
 void marked_stats(void);
 void set_helpbar(const char* text);
+// A short notice in the help bar in place of the status ("Undone: 1 thing
+// added"), shown until the next key or click (mouse_check ends it).
+void helpbar_notice(const char* text);
+void helpbar_notice_end(void);
 void blue_window(short columns, short rows);
 short blue_check(void);
 

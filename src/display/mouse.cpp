@@ -24,6 +24,9 @@ short true_button2 = 0, true_button = 0, ignore_button = 0;
 short button_lock = 0, button_status = 0, keypress = 0;
 short wheel = 0;
 void (*title_hook)(void) = nullptr;
+void (*action_end_hook)(void) = nullptr;
+// A key or a press was read and its action may not be complete yet.
+static bool input_under_way = false;
 short cursor_shape = -1;
 short scrollable = 1;
 short old_cross = 0;
@@ -337,6 +340,10 @@ short mouse_check(void) {
   // A headless run waits for input that will never come: it ends here.
   if (host_headless() && demo_mode != 2 && !host_input_left()) no_input_left();
   host_poll_events(1);
+  if (input_under_way && true_button2 == 0) {
+    input_under_way = false;
+    if (action_end_hook != nullptr) action_end_hook();
+  }
   if (title_hook != nullptr) title_hook();
   if (demo_mode != 0) demo_poll_begin();
   if (!mouse) mouse_on();
@@ -434,6 +441,10 @@ short mouse_check(void) {
     }
   }
   button_status |= button_lock;
+  if (keypress != 0 || button_status != 0 || true_button2 != 0) {
+    input_under_way = true;
+    helpbar_notice_end();
+  }
   if (demo_mode != 0) demo_poll_end();
   return button_status;
 }

@@ -73,6 +73,11 @@ void wait_key_or_click(void);
 // title up to date through it.
 extern void (*title_hook)(void);
 
+// Called at the start of a poll once the input of the polls before has been
+// handled: after a key, or after a press once every button is up again.
+// Whatever the user did is complete then (the map's history records it).
+extern void (*action_end_hook)(void);
+
 // A headless run whose input is used up ends here: through this hook when
 // it is set (the tests), otherwise like an unattended quit (app/main).
 extern void (*input_ended_hook)(void);

@@ -19,6 +19,8 @@ constexpr short KEY_BACKSPACE = 8;
 constexpr short KEY_TAB = 9;
 constexpr short KEY_ENTER = 13;
 constexpr short KEY_ESCAPE = 27;
+constexpr short KEY_CTRL_Y = 25;  // redo
+constexpr short KEY_CTRL_Z = 26;  // undo
 
 // A key that the console announces with a zero byte arrives as KEY_EXTENDED
 // plus the PC set-1 scan code that follows.
