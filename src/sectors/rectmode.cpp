@@ -4,6 +4,7 @@
 // and doors.
 #include "sectors/rectmode.h"
 
+#include "edit/linedlg.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/texpick.h"
+#include "edit/linedlg.h"
 #include "display/windows.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
@@ -296,7 +298,6 @@ static short field_x(short column) { return (short)(win.left + 4 + 8 * column); 
 static short field_y(short row) { return (short)(win.top + 4 + 10 * row); }
 
 short (*select_flat_hook)(char* name, short x, short y) = nullptr;
-short (*linetype_pick_hook)(short current) = nullptr;
 
 // A flat name chosen for a dialog field at screen position (x, y): through
 // the sector dialogs' flat chooser (1 when its picker was used), or, until
@@ -632,8 +633,8 @@ void door_setup(void) {
       switch (result) {
         case 0: {
           short chosen;
-          if ((true_button & MB_LEFT) && linetype_pick_hook != nullptr) {
-            chosen = linetype_pick_hook(type);
+          if (true_button & MB_LEFT) {
+            chosen = linetype_picklist(type);
             draw_map();
           } else {
             update_button(0);

@@ -38,14 +38,11 @@ void build_polygon(short cx, short cy, short radius);
 // The "Door convert setup" dialog: OK stores the door settings.
 void door_setup(void);
 
-// Choosers of other dialogs that the staircase and door dialogs use once
-// they are connected: the flat chooser of the sector dialogs (name, x, y
-// relative to the dialog window; 1 when its picker was used), and the line
-// type pick list of the linedef dialog (the type chosen, or `current`).
-// While a hook is null, a flat name is typed in place and a door type is
-// typed as a number.
+// The flat chooser of the sector dialogs that the staircase and door
+// dialogs use once it is connected (name, x, y relative to the dialog
+// window; 1 when its picker was used).  While it is null, a flat name is
+// typed in place.
 extern short (*select_flat_hook)(char* name, short x, short y);
-extern short (*linetype_pick_hook)(short current);
 
 // Makes rectangle mode and the polygon command known to the main loop.
 void connect_rect_mode(void);
