@@ -238,8 +238,8 @@ wad_file two_rooms_wad() {
   } lines[] = {{0, 5, 1, 0, -1}, {5, 4, 1, 1, -1}, {4, 1, 4, 2, 3}, {1, 0, 1, 4, -1},
                {4, 3, 1, 5, -1}, {3, 2, 1, 6, -1}, {2, 1, 1, 7, -1}};
   for (const auto& l : lines)
-    linedefs += le16(l.v1) + le16(l.v2) + le16(l.flags) + le16(0) + le16(0) + le16(l.sd1) +
-                le16(l.sd2);
+    linedefs +=
+        le16(l.v1) + le16(l.v2) + le16(l.flags) + le16(0) + le16(0) + le16(l.sd1) + le16(l.sd2);
   std::vector<test_side> sides = {{"-", "-", "STARTAN3", 0}, {"-", "-", "STARTAN3", 0},
                                   {"-", "-", "-", 0},        {"-", "-", "-", 1},
                                   {"-", "-", "STARTAN3", 0}, {"-", "-", "BROWN1", 1},
@@ -285,10 +285,10 @@ TEST(SectorModeProgram, RaiseLowerAndMarkWithTheKeys) {
   EXPECT_EQ(after.at("SECTORS"), sector_bytes(0, 128, 160, 0) + sector_bytes(24, 152, 160, 7));
   // The wall between the rooms: B's higher floor shows a lower wall on A's
   // side, A's lower ceiling an upper wall on B's side.
-  std::vector<test_side> sides = {{"-", "-", "STARTAN3", 0},        {"-", "-", "STARTAN3", 0},
-                                  {"-", "STARTAN3", "-", 0},        {"STARTAN3", "-", "-", 1},
-                                  {"-", "-", "STARTAN3", 0},        {"-", "-", "BROWN1", 1},
-                                  {"-", "-", "BROWN1", 1},          {"-", "-", "BROWN1", 1}};
+  std::vector<test_side> sides = {{"-", "-", "STARTAN3", 0}, {"-", "-", "STARTAN3", 0},
+                                  {"-", "STARTAN3", "-", 0}, {"STARTAN3", "-", "-", 1},
+                                  {"-", "-", "STARTAN3", 0}, {"-", "-", "BROWN1", 1},
+                                  {"-", "-", "BROWN1", 1},   {"-", "-", "BROWN1", 1}};
   EXPECT_EQ(after.at("SIDEDEFS"), sidedefs_lump(sides));
   for (const char* n : {"THINGS", "LINEDEFS", "VERTEXES"})
     EXPECT_EQ(after.at(n), before.at(n)) << n;
@@ -309,3 +309,98 @@ TEST(SectorModeProgram, RaiseLowerAndMarkWithTheKeys) {
 }
 
 }  // namespace
+
+// ---- Freedoom's maps ------------------------------------------------------------------
+
+namespace freedoom {
+
+// The sector the map's own nodes put at (x, y): down the tree to a
+// subsector, whose first seg's side gives it.
+short sector_by_nodes(short x, short y) {
+  if (n_size == 0) return -1;
+  uint16_t child = (uint16_t)(n_size - 1);
+  for (int depth = 0; depth < 1000; depth++) {
+    const node_rec& n = nodes[child];
+    int64_t cross = (int64_t)n.dx * (y - n.y) - (int64_t)n.dy * (x - n.x);
+    uint16_t next = cross < 0 ? n.right_child : n.left_child;
+    if (next & 0x8000) {
+      uint16_t ss = next & 0x7FFF;
+      if (ss >= ss_size) return -1;
+      const seg_rec& g = segs[(uint16_t)ssectors[ss].first];
+      const linedef_rec& l = linedefs[(uint16_t)g.linedef];
+      short sd = g.side == 0 ? l.sd1 : l.sd2;
+      return sd < 0 ? (short)-1 : sidedefs[(uint16_t)sd].sector;
+    }
+    child = next;
+  }
+  return -1;
+}
+
+// Whether a line passes within 2 map units of (x, y).
+bool near_a_line(short x, short y) {
+  for (uint16_t i = 0; i < l_size; i++) {
+    const vertex_rec& a = vertexes[(uint16_t)linedefs[i].vertex1];
+    const vertex_rec& b = vertexes[(uint16_t)linedefs[i].vertex2];
+    double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((x - a.x) * dx + (y - a.y) * dy) / len2;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double px = a.x + t * dx - x, py = a.y + t * dy - y;
+    if (px * px + py * py < 4.0) return true;
+  }
+  return false;
+}
+
+}  // namespace freedoom
+
+TEST(SectorsOnFreedoom, PointedSectorAgreesWithTheNodesAndRaisingCompletesWalls) {
+  std::string wad = fixture_freedoom2();
+  if (wad.empty()) GTEST_SKIP() << "no Freedoom";
+  reset_editor_state();
+  set_string(&iwad2, wad, "Doom 2 IWAD path");
+  for (short number : {1, 12}) {
+    SCOPED_TRACE(number);
+    unmark_all();
+    // Loaded by the editor itself, with the IWAD's wall textures.
+    mission = (short)-number;
+    load_textures();
+    load_wad_map(1);
+    ASSERT_GT(l_size, number == 12 ? 5000 : 100);  // MAP12 is the biggest
+    ASSERT_GT(wall_textr_max, 1);
+    ASSERT_MAP_CONSISTENT();
+    // Every thing not lying on a line is in the sector the nodes say.
+    int compared = 0;
+    for (uint16_t t = 0; t < t_size; t++) {
+      short x = things[t].x, y = things[t].y;
+      if (freedoom::near_a_line(x, y)) continue;
+      compared++;
+      EXPECT_EQ(sector_at(x, y), freedoom::sector_by_nodes(x, y))
+          << "thing " << t << " at " << x << "," << y;
+    }
+    EXPECT_GT(compared, (int)t_size / 2);
+    // Sectors raised one by one: afterwards each two-sided line around them
+    // has a lower texture on the side of the lower floor and an upper one
+    // on the side of the higher ceiling.
+#ifdef BRACKWEN_SANITIZED
+    const int step = 97;
+#else
+    const int step = 7;
+#endif
+    for (uint16_t s = 0; s < sec_size; s += step) {
+      zshift_sectors((short)s, 8);
+      ASSERT_MAP_CONSISTENT();
+      for (uint16_t i = 0; i < l_size; i++) {
+        const linedef_rec& l = linedefs[i];
+        if (l.sd1 < 0 || l.sd2 < 0) continue;
+        const sidedef_rec *r = &sidedefs[(uint16_t)l.sd1], *f = &sidedefs[(uint16_t)l.sd2];
+        if (r->sector != (short)s && f->sector != (short)s) continue;
+        const sector_rec &e = sectors[(uint16_t)r->sector], &b = sectors[(uint16_t)f->sector];
+        if (b.floorz > e.floorz) { EXPECT_NE(side_lower(r), 0) << "line " << i; }
+        if (e.floorz > b.floorz) { EXPECT_NE(side_lower(f), 0) << "line " << i; }
+        if (b.ceilingz < e.ceilingz) { EXPECT_NE(side_upper(r), 0) << "line " << i; }
+        if (e.ceilingz < b.ceilingz) { EXPECT_NE(side_upper(f), 0) << "line " << i; }
+      }
+    }
+  }
+  unmark_all();
+  reset_editor_state();
+}
