@@ -310,6 +310,55 @@ TEST(SectorModeProgram, RaiseLowerAndMarkWithTheKeys) {
 
 }  // namespace
 
+TEST(SectorModeProgram, DeleteWithTheRightButton) {
+  scratch_dir d;
+  test_iwad iwad;
+  iwad.build().write(d.file("doom.wad"));
+  two_rooms_wad().write(d.file("rooms.wad"));
+  const auto before = map_lumps(d.file("rooms.wad"), "E1M1");
+
+  demo_script s;
+  s.idle(3).key(KEY_F4).idle(3);
+  s.move_to(327, 239).idle(12).click(DEMO_RIGHT).idle(12);  // room B goes
+  s.move_to(600, 300).idle(12).click(DEMO_RIGHT).idle(3);   // nothing there: nothing
+  s.move_to(327, 239).idle(20);
+  s.key(KEY_ALT_S).idle(3);
+  run_result r = run_demo(s, d.dir, {"-i", "doom.wad", "rooms"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const auto after = map_lumps(d.file("rooms.wad"), "E1M1");
+  EXPECT_EQ(after.at("SECTORS"), sector_bytes(0, 128, 160, 0));
+  // B's four sidedefs are gone; the wall between the rooms is an ordinary
+  // wall of room A now, with a middle texture.
+  const std::string& old = before.at("SIDEDEFS");
+  std::string wall = old.substr(2 * 30, 30);
+  wall.replace(20, 8, name8("STARTAN3"));  // the middle texture
+  EXPECT_EQ(after.at("SIDEDEFS"),
+            old.substr(0, 30) + old.substr(30, 30) + wall + old.substr(4 * 30, 30));
+  struct {
+    int v1, v2, flags, sd1, sd2;
+  } lines[] = {{0, 5, 1, 0, -1},  {5, 4, 1, 1, -1},  {4, 1, 1, 2, -1}, {1, 0, 1, 3, -1},
+               {4, 3, 1, -1, -1}, {3, 2, 1, -1, -1}, {2, 1, 1, -1, -1}};
+  std::string linedefs;
+  for (const auto& l : lines)
+    linedefs +=
+        le16(l.v1) + le16(l.v2) + le16(l.flags) + le16(0) + le16(0) + le16(l.sd1) + le16(l.sd2);
+  EXPECT_EQ(after.at("LINEDEFS"), linedefs);
+  for (const char* n : {"THINGS", "VERTEXES"}) EXPECT_EQ(after.at(n), before.at(n)) << n;
+
+  fixture_clear_map();
+  ASSERT_TRUE(fixture_load_wad_map(d.file("rooms.wad"), "E1M1"));
+  EXPECT_MAP_CONSISTENT();
+  fixture_clear_map();
+
+  // Where room B was, the box shows the default sector in colour 48.
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/sector_mode_deleted_shot.tga", read_file(d.file("shot.tga")));
+  EXPECT_GT(shot.count(48, 3, 480 - 16 - 73, 3 + 312, 480 - 16), 100);
+  EXPECT_EQ(shot.count(255, 3, 480 - 16 - 73, 3 + 312, 480 - 16), 0);
+}
+
 // ---- Freedoom's maps ------------------------------------------------------------------
 
 namespace freedoom {
