@@ -10,6 +10,7 @@
 #include "app/playtest.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
+#include "check/advancedcmd.h"
 #include "display/debugview.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
@@ -507,6 +508,7 @@ void init_commands(void) {
   connect_builder_display();
   connect_debug_views();
   connect_sector_mode();
+  connect_advanced_commands();
 }
 
 // ---- the command summary ---------------------------------------------------------------
