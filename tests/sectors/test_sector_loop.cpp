@@ -20,7 +20,7 @@ namespace {
 
 // What the hooks were called with.
 struct call {
-  int what;  // 1 make_sector, 2 change_sector, 3 blend_sector, 4 make_door, 5 door_setup
+  int what;  // 2 change_sector, 3 blend_sector, 4 make_door, 5 door_setup
   short a, b, c, d;
   bool operator==(const call& o) const {
     return what == o.what && a == o.a && b == o.b && c == o.c && d == o.d;
@@ -56,10 +56,6 @@ struct SectorLoop : LoopTest {
     command_built_hook = command_built;
     edit_mode = MODE_SECTORS;
     calls.clear();
-    make_sector_hook = [](short x, short y, short line, short side) -> short {
-      calls.push_back({1, x, y, line, side});
-      return 0;
-    };
     change_sector_hook = [](short s) { calls.push_back({2, s, 0, 0, 0}); };
     blend_sector_hook = [](short s) { calls.push_back({3, s, 0, 0, 0}); };
     make_door_hook = [](short s) -> short {
@@ -69,7 +65,6 @@ struct SectorLoop : LoopTest {
     door_setup_hook = [] { calls.push_back({5, 0, 0, 0, 0}); };
   }
   void TearDown() override {
-    make_sector_hook = nullptr;
     change_sector_hook = nullptr;
     blend_sector_hook = nullptr;
     make_door_hook = nullptr;
@@ -95,9 +90,9 @@ TEST_F(SectorLoop, PaintModeClicksAndLeaves) {
   ceilv = 96;
   ceilc = -1;
   floortc = ceiltc = 0;
-  click(bx(), my());         // B painted: light 200, ceiling 96
-  click(ax(), my(), 8);      // no button 8: nothing
-  click(ax(), my());         // A painted: light 216, ceiling 88
+  click(bx(), my());           // B painted: light 200, ceiling 96
+  click(ax(), my(), 8);        // no button 8: nothing
+  click(ax(), my());           // A painted: light 216, ceiling 88
   click(ax(), screen_y(-80));  // outside both rooms: nothing
   EXPECT_EQ(run_loop(), -2);
   EXPECT_MAP_CONSISTENT();
@@ -143,15 +138,14 @@ TEST_F(SectorLoop, MergeMarkedSectorsCommand) {
 }
 
 TEST_F(SectorLoop, ToolsOfOtherPartsAreCalledWithThePointedSector) {
-  // The left click makes a sector at the pointer's map point; the middle
-  // button opens Change sector; "b" Blend/Copy.
-  click(bx(), my());
+  // The middle button opens Change sector; "b" Blend/Copy.  (The left
+  // click's make_sector is the sector tracing's, tested with it.)
   click(ax(), my(), MB_MIDDLE);
   move_to(bx(), my());
   keys({'b'});
   click(ax(), screen_y(-80), MB_MIDDLE);  // nothing pointed, nothing marked: nothing
   EXPECT_EQ(run_loop(), -2);
-  std::vector<call> expected = {{1, 50, 0, -1, 0}, {2, 0, 0, 0, 0}, {3, 1, 0, 0, 0}};
+  std::vector<call> expected = {{2, 0, 0, 0, 0}, {3, 1, 0, 0, 0}};
   EXPECT_EQ(calls, expected);
 
   // Door selection ("d"): the middle button opens the set-up, the left
