@@ -86,6 +86,7 @@ int main() {
   report("Fix Sectors on the unchanged map", timed(runs, m, [] { generate_sectors(0); }));
   report("Fix Lines (target 200 ms)", timed(runs, m, fixup_lines));
   m.restore();
-  report("fix_sidedefs, one line", measure(200, [](int i) { fix_sidedefs((short)(i * 53 % l_size)); }));
+  report("fix_sidedefs, one line",
+         measure(200, [](int i) { fix_sidedefs((short)(i * 53 % l_size)); }));
   return 0;
 }
