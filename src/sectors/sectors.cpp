@@ -279,23 +279,45 @@ void merge_sectors(void) {
   unmark_all();
 }
 
-void zshift_sectors(short s, short delta) {
-  std::vector<short> list;
-  for (int32_t i = 0; i < marked_count(msectors); i++) {
-    int32_t m = marked_entry(msectors, i);
-    if (m >= 0 && m < (int32_t)sec_size) list.push_back((short)m);
+static bool give_missing_walls(short d, short near, short far);
+
+// Gives the missing walls to the two-sided lines around every sector whose
+// entry in `chosen` is set, in one pass over the lines.
+static void fix_walls(const std::vector<uint8_t>& chosen) {
+  bool changed = false;
+  for (uint16_t i = 0; i < l_size; i++) {
+    short right = linedefs[i].sd1, left = linedefs[i].sd2;
+    short e = side_sector_of(right), l = side_sector_of(left);
+    if (e == -1 || l == -1 || (!chosen[u16(e)] && !chosen[u16(l)])) continue;
+    if (give_missing_walls(right, e, l)) changed = true;
+    if (give_missing_walls(left, l, e)) changed = true;
   }
+  if (changed) made_changes = 1;
+}
+
+void zshift_sectors(short s, short delta) {
+  std::vector<uint8_t> chosen(sec_size, 0);
+  bool any = false;
   if (marked_count(msectors) == 0) {
     if (!is_sector(s)) return;
-    list.push_back(s);
+    chosen[u16(s)] = 1;
+    any = true;
   }
-  for (short m : list) {
-    sector_rec* r = &sectors[u16(m)];
-    r->floorz = clamp16((int32_t)r->floorz + delta);
-    r->ceilingz = clamp16((int32_t)r->ceilingz + delta);
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t m = marked_entry(msectors, i);
+    if (m >= 0 && m < (int32_t)sec_size && !chosen[(size_t)m]) {
+      chosen[(size_t)m] = 1;
+      any = true;
+    }
   }
-  if (!list.empty()) made_changes = 1;
-  for (short m : list) fix_sector_sidedefs(m);
+  if (!any) return;
+  for (uint16_t i = 0; i < sec_size; i++) {
+    if (!chosen[i]) continue;
+    sectors[i].floorz = clamp16((int32_t)sectors[i].floorz + delta);
+    sectors[i].ceilingz = clamp16((int32_t)sectors[i].ceilingz + delta);
+  }
+  made_changes = 1;
+  fix_walls(chosen);
 }
 
 // Rule for one sidedef `d` facing sector `near` with sector `far` across the
@@ -320,13 +342,7 @@ static bool give_missing_walls(short d, short near, short far) {
 
 void fix_sector_sidedefs(short s) {
   if (!is_sector(s)) return;
-  bool changed = false;
-  for (uint16_t i = 0; i < l_size; i++) {
-    short right = linedefs[i].sd1, left = linedefs[i].sd2;
-    short e = side_sector_of(right), l = side_sector_of(left);
-    if (e == -1 || l == -1 || (e != s && l != s)) continue;
-    if (give_missing_walls(right, e, l)) changed = true;
-    if (give_missing_walls(left, l, e)) changed = true;
-  }
-  if (changed) made_changes = 1;
+  std::vector<uint8_t> chosen(sec_size, 0);
+  chosen[u16(s)] = 1;
+  fix_walls(chosen);
 }

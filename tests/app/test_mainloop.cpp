@@ -367,7 +367,8 @@ TEST_F(LoopTest, GreyedItemsResistThePointerAndArrowsButNotTheirHotLetter) {
   // wraps to the last item that is not greyed ("Convert to door").
   keys({KEY_ALT_I, KEY_UP, KEY_ENTER});
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(edit_mode, MODE_THINGS);  // the door tool's mode is not available
+  EXPECT_EQ(edit_mode, MODE_SECTORS);  // the door tool's selection in Sector mode
+  EXPECT_EQ(mode_override, 1);
   // The arrow chose "Convert to door": the door tool was asked for.
   host_script_clear();
   keys({KEY_ALT_I, 'i'});  // the greyed item's hot letter chooses it (no action)
@@ -573,7 +574,7 @@ TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
 TEST_F(BuiltLoopTest, ConnectingACommandBringsItsItemsAndIconsToLife) {
   EXPECT_FALSE(command_built(CMD_CHECK_THINGS));
   EXPECT_FALSE(command_built(KEY_F2));
-  EXPECT_FALSE(command_built('d'));  // the door tool needs the sector mode
+  EXPECT_TRUE(command_built('d'));  // the door tool runs in Sector mode, which is built
   EXPECT_TRUE(command_built('z'));
   EXPECT_TRUE(command_built('x'));
   EXPECT_TRUE(command_built(KEY_ESCAPE));

@@ -65,14 +65,14 @@ class SectorTest : public ::testing::Test {
 };
 
 // A flat or texture name field as a string (up to 8 characters).
-inline std::string name8(const char* field) { return std::string(field, strnlen(field, 8)); }
+inline std::string field8(const char* field) { return std::string(field, strnlen(field, 8)); }
 
 // The three texture names of a sidedef, "upper/middle/lower".
 inline std::string side_textures(short d) {
   const sidedef_rec* s = &sidedefs[(uint16_t)d];
-  return name8(texture_name((short)side_upper(s))) + "/" +
-         name8(texture_name((short)side_middle(s))) + "/" +
-         name8(texture_name((short)side_lower(s)));
+  return field8(texture_name((short)side_upper(s))) + "/" +
+         field8(texture_name((short)side_middle(s))) + "/" +
+         field8(texture_name((short)side_lower(s)));
 }
 
 // Sets a sidedef's textures by name.

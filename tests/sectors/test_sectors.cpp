@@ -117,7 +117,7 @@ TEST_F(SectorTest, PaintStepsAndClamps) {
     EXPECT_EQ(lightv, r.lightv_after) << r.what;
     EXPECT_EQ(floorv, r.floorv_after) << r.what;
     EXPECT_EQ(ceilv, r.ceilv_after) << r.what;
-    EXPECT_EQ(name8(sectors[s].floor_name), "FLOOR4_8") << r.what;
+    EXPECT_EQ(field8(sectors[s].floor_name), "FLOOR4_8") << r.what;
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(SectorTest, PaintCopiesFlatsZeroFilled) {
   ceiltc = 0;
   paint_sector(s);
   EXPECT_EQ(std::string(sectors[s].floor_name, 8), std::string("FLAT1\0\0\0", 8));
-  EXPECT_EQ(name8(sectors[s].ceiling_name), "CEIL3_5");
+  EXPECT_EQ(field8(sectors[s].ceiling_name), "CEIL3_5");
   ceiltc = 1;
   paint_sector(s);
   EXPECT_EQ(std::string(sectors[s].ceiling_name, 8), "NUKAGE01");
@@ -150,8 +150,8 @@ TEST_F(SectorTest, AddDefaultOrCopy) {
   EXPECT_EQ(a, 0);
   EXPECT_EQ(sectors[a].floorz, 0);
   EXPECT_EQ(sectors[a].ceilingz, 72);
-  EXPECT_EQ(name8(sectors[a].floor_name), "FLOOR4_8");
-  EXPECT_EQ(name8(sectors[a].ceiling_name), "CEIL3_5");
+  EXPECT_EQ(field8(sectors[a].floor_name), "FLOOR4_8");
+  EXPECT_EQ(field8(sectors[a].ceiling_name), "CEIL3_5");
   EXPECT_EQ(sectors[a].light, 255);
   EXPECT_EQ(sectors[a].type, 0);
   EXPECT_EQ(sectors[a].trig, 0);
@@ -255,7 +255,7 @@ TEST_F(SectorTest, DeleteWithItsSidedefs) {
     EXPECT_EQ(wall.attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), LINE_IMPASSABLE);
     ASSERT_NE(wall.sd1, -1);
     EXPECT_EQ(wall.sd2, -1);
-    EXPECT_EQ(name8(texture_name((short)side_middle(&sidedefs[wall.sd1]))), "STARTAN3");
+    EXPECT_EQ(field8(texture_name((short)side_middle(&sidedefs[wall.sd1]))), "STARTAN3");
   }
 }
 
