@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/main.h"
-#include "app/mainloop.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
 #include "display/mouse.h"
@@ -21,17 +20,13 @@
 
 // ---- shown values ----------------------------------------------------------------
 
-// A light level in sixteenths, and back: 16 stands for full light.
-static short shown_light(int light) { return (short)((light + 8) / 16); }
-static short typed_light(int v) { return (short)(v == 16 ? 255 : 16 * v); }
-
 // A typed number replaces a stored value only when it differs from the
 // value as shown: confirming the shown number keeps what the map holds
 // (a floor at 20 is shown as 3 in eighths and must not become 24).
-static short typed_height(short typed, short old) {
-  return typed == round8(old) ? old : (short)(typed * zscale);
+static short entered_height(short typed, short old) {
+  return typed == round8(old) ? old : typed_height(typed);
 }
-static short typed_light_level(short typed, short old) {
+static short entered_light(short typed, short old) {
   return typed == shown_light(old) ? old : typed_light(typed);
 }
 
@@ -110,13 +105,13 @@ short change_adjust(short base, short step) {
   short clicked = (short)(base + step + 2);
   short was = b.button[clicked].on;
   for (short i = 0; i < 5; i++) b.button[base + i].on = 0;
-  if (was) return -9;
+  if (was) return PAINT_OFF;
   b.button[clicked].on = 1;
   return step;
 }
 
 static void select_step(short base, short step) {
-  for (short i = 0; i < 5; i++) b.button[base + i].on = 0;
+  for (short i = 0; i < 5; i++) b.button[base + i].on = 0;  // PAINT_OFF selects none
   if (step >= -2 && step <= 2) b.button[base + step + 2].on = 1;
 }
 
@@ -176,16 +171,16 @@ void blend_sector(short sector) {
     if (result == BLEND_LIGHT) {
       update_button(result);
       short v = get_number(BLEND_LIGHT_COL, BLEND_LIGHT_ROW, shown_light(lightv), 16, 0);
-      lightv = typed_light_level(v, lightv);
+      lightv = entered_light(v, lightv);
     } else if (result == BLEND_FLOOR) {
       update_button(result);
       short v = get_number(BLEND_FLOOR_COL, BLEND_FLOOR_ROW, round8(floorv), zmax, zmin);
-      floorv = typed_height(v, floorv);
+      floorv = entered_height(v, floorv);
       if (ceilv < floorv) ceilv = floorv;
     } else if (result == BLEND_CEIL) {
       update_button(result);
       short v = get_number(BLEND_CEIL_COL, BLEND_CEIL_ROW, round8(ceilv), zmax, zmin);
-      ceilv = typed_height(v, ceilv);
+      ceilv = entered_height(v, ceilv);
       if (floorv > ceilv) floorv = ceilv;
     } else if (result >= BLEND_LIGHT_STEPS && result < BLEND_LIGHT_STEPS + 5) {
       lightc = change_adjust(BLEND_LIGHT_STEPS, (short)(result - BLEND_LIGHT_STEPS - 2));
@@ -469,7 +464,7 @@ void change_sector(short sector) {
     show_statuses();
     if (j == bt.light()) {
       short v = get_number(COL_LIGHT, row_light(), shown_light(f.light), 16, 0);
-      f.light = typed_light_level(v, (short)f.light);
+      f.light = entered_light(v, (short)f.light);
     } else if (j == bt.tag()) {
       f.tag = get_number(COL_TAG, row_light(), (short)f.tag, 32767, 0);
     } else if (j == bt.autotag()) {
@@ -478,11 +473,11 @@ void change_sector(short sector) {
       show_statuses();
     } else if (j == bt.floor()) {
       short v = get_number(COL_FLOOR, row_heights(), round8((short)f.floor), zmax, zmin);
-      f.floor = typed_height(v, (short)f.floor);
+      f.floor = entered_height(v, (short)f.floor);
       floor_changed(f);
     } else if (j == bt.ceil()) {
       short v = get_number(COL_CEIL, row_heights(), round8((short)f.ceil), zmax, zmin);
-      f.ceil = typed_height(v, (short)f.ceil);
+      f.ceil = entered_height(v, (short)f.ceil);
       ceil_changed(f);
     } else if (multi && j == bt.floor_adjust()) {
       f.floor_adjust = get_number(COL_FLOOR, row_adjusts(), (short)f.floor_adjust, amax, amin);
@@ -496,7 +491,7 @@ void change_sector(short sector) {
       f.maintain = true;
       b.button[j].on = 1;
       short v = get_number(COL_DIFF, row_maintain(bt.k), round8((short)f.diff), amax, 0);
-      f.diff = typed_height(v, (short)f.diff);
+      f.diff = entered_height(v, (short)f.diff);
       if (f.ceil - f.floor != f.diff) {
         f.ceil = f.floor + f.diff;
         height_range(f);
