@@ -81,9 +81,6 @@ short select_fc_textr(char* name, short x, short y) {
 
 // ---- Blend/Copy Sectors ----------------------------------------------------------------
 
-// The dialog's text begins one line below the window's top edge, so its
-// rows below are counted from there.
-enum { BLEND_FIRST_ROW = 1 };
 enum {
   BLEND_LIGHT = 0,
   BLEND_LIGHT_STEPS = 1,
@@ -117,15 +114,16 @@ static void select_step(short base, short step) {
 
 static void draw_blend_dialog(const char* floor_flat, const char* ceil_flat) {
   char text[512];
-  snprintf(text, sizeof text,
-           "Blend/Copy Sectors\t\n\n      Adjust values by: -2 -1 0 +1 +2 \n\n @ Light level: %-5d  "
-           "  @ @  @ @  @\n\n @ Floor height: %-5d   @ @  @ @  @\n\n @ Ceiling height: %-5d @ @  @ "
-           "@  @\n\n @ Floor texture: %-8.8s    @\n\n @ Ceiling texture: %-8.8s  @\n\n[ Engage ]\t\n",
-           shown_light(lightv), round8(floorv), round8(ceilv), floor_flat, ceil_flat);
+  snprintf(
+      text, sizeof text,
+      "Blend/Copy Sectors\t\n\n      Adjust values by: -2 -1 0 +1 +2 \n\n @ Light level: %-5d  "
+      "  @ @  @ @  @\n\n @ Floor height: %-5d   @ @  @ @  @\n\n @ Ceiling height: %-5d @ @  @ "
+      "@  @\n\n @ Floor texture: %-8.8s    @\n\n @ Ceiling texture: %-8.8s  @\n\n[ Engage ]\t\n",
+      shown_light(lightv), round8(floorv), round8(ceilv), floor_flat, ceil_flat);
   short width, lines;
   window_text_size(text, &width, &lines);
-  set_window(width, (short)(lines + BLEND_FIRST_ROW), 1);
-  text_to_window(0, BLEND_FIRST_ROW, text, width);
+  set_window(width, lines, 1);
+  text_to_window(0, 0, text, width);
   // The -1 and +1 buttons sit between the two characters of their labels.
   for (short row : {BLEND_LIGHT_STEPS, BLEND_FLOOR_STEPS, BLEND_CEIL_STEPS}) {
     b.button[row + 1].x = (short)(b.button[row + 1].x + 4);
@@ -217,14 +215,14 @@ void blend_sector(short sector) {
 // ---- Change sector ---------------------------------------------------------------------
 
 enum { FIELD_ACTIVE = 0, FIELD_INACTIVE = -2 };
-enum { CHANGE_COLUMNS = 56, CHANGE_ROWS = 29, CHANGE_FIRST_ROW = 1 };
+enum { CHANGE_COLUMNS = 56, CHANGE_ROWS = 29 };
 
 // The working copy of the dialog.
 struct sector_form {
   int light, tag, floor, ceil, type;
   char floor_flat[9], ceil_flat[9];
-  int diff;       // the floor-ceiling difference to keep, map units
-  bool maintain;  // the check box that keeps it
+  int diff;                       // the floor-ceiling difference to keep, map units
+  bool maintain;                  // the check box that keeps it
   int floor_adjust, ceil_adjust;  // display units, multi editing only
 };
 
@@ -248,10 +246,11 @@ struct change_buttons {
 
 // Text positions of the numbers: light, tag, floor, ceiling, adjusts, and
 // the difference.
-static short row_light(void) { return CHANGE_FIRST_ROW + 2; }
-static short row_heights(void) { return CHANGE_FIRST_ROW + 4; }
-static short row_adjusts(void) { return CHANGE_FIRST_ROW + 5; }
-static short row_maintain(short k) { return (short)(CHANGE_FIRST_ROW + 7 + k / 2); }
+static short row_light(void) { return 3; }
+static short row_heights(void) { return 5; }
+static short row_adjusts(void) { return 6; }
+static short row_maintain(short k) { return (short)(8 + k / 2); }
+static short row_types(short k) { return (short)(11 + k / 2); }
 enum { COL_LIGHT = 18, COL_TAG = 42, COL_FLOOR = 18, COL_CEIL = 47, COL_DIFF = 43 };
 
 static void draw_change_dialog(short sector, const sector_form& f, const change_buttons& bt,
@@ -265,11 +264,11 @@ static void draw_change_dialog(short sector, const sector_form& f, const change_
            "Change sector #%d\t\n\n @ Light level:   %-6d    @ Trigger id: %-5d @ Auto\n\n @ Floor "
            "height:  %-6d    @ Ceiling height:  %d\n%s @ Floor texture: %-8.8s  @ Ceiling texture: "
            "%.8s\n\n @ Maintain a floor-ceiling difference of: %d\n\nSpecial effect:\t",
-           sector, shown_light(f.light), f.tag, round8((short)f.floor), round8((short)f.ceil), adjust,
-           f.floor_flat, f.ceil_flat, round8((short)f.diff));
+           sector, shown_light(f.light), f.tag, round8((short)f.floor), round8((short)f.ceil),
+           adjust, f.floor_flat, f.ceil_flat, round8((short)f.diff));
   set_window(CHANGE_COLUMNS, CHANGE_ROWS, 1);
-  text_to_window(0, CHANGE_FIRST_ROW, text, CHANGE_COLUMNS);
-  short row = (short)(CHANGE_FIRST_ROW + 10 + bt.k / 2);
+  text_to_window(0, 0, text, CHANGE_COLUMNS);
+  short row = row_types(bt.k);
   for (int i = 0; sec_types[i] != nullptr; i++) {
     char line[80];
     snprintf(line, sizeof line, "@ %s\n", sec_types[i]);

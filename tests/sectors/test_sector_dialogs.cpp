@@ -35,6 +35,21 @@ std::vector<std::string> test_flats(void) {
   return f;
 }
 
+// The flats as the picker lists them: the catalog's order.
+std::vector<std::string> listed_flats(void) {
+  std::vector<std::string> out;
+  for (int i = 0; i < fc_textr_max; i++)
+    if (fc_textures[i].doom_offset != 0)
+      out.emplace_back(fc_textures[i].name, strnlen(fc_textures[i].name, 8));
+  return out;
+}
+std::string flat_after(const std::string& from, int steps) {
+  auto l = listed_flats();
+  for (size_t i = 0; i < l.size(); i++)
+    if (l[i] == from) return l[(i + (size_t)steps) % l.size()];
+  return "?";
+}
+
 struct SectorDialog : InputTest {
   short px = 0, py = 0;  // the pointer, as the script has moved it
   // Everything the dialogs change beyond the map.
@@ -82,7 +97,16 @@ struct SectorDialog : InputTest {
     memcpy(default_ceiling_name, dcn, 8);
     InputTest::TearDown();
   }
+  // With nothing queued the pointer is where the last dialog left it (the
+  // flat picker moves it).
+  void sync(void) {
+    if (!host_input_left()) {
+      px = mousex;
+      py = mousey;
+    }
+  }
   void click(short x, short y, int buttons = MB_LEFT) {
+    sync();
     host_script_motion(x - px, y - py);
     px = x;
     py = y;
@@ -118,9 +142,10 @@ struct SectorDialog : InputTest {
   }
   // The pointer out of the way of the dialogs' buttons.
   void park(void) {
-    host_script_motion(8 - px, 470 - py);
+    sync();
+    host_script_motion(8 - px, 440 - py);
     px = 8;
-    py = 470;
+    py = 440;
     host_script_idle();
   }
   static void ok(void) {
@@ -161,9 +186,7 @@ TEST_F(SectorDialog, BlendLaysOutItsButtons) {
     EXPECT_EQ(at[base + 3].first - x0, 40);
     EXPECT_EQ(at[base + 4].first - x0, 56 + 4);
     EXPECT_EQ(at[base + 5].first - x0, 80);
-    if (row > 0) {
-      EXPECT_EQ(at[base].second - at[base - 6].second, 20);
-    }
+    if (row > 0) { EXPECT_EQ(at[base].second - at[base - 6].second, 20); }
   }
   // The step buttons stand under their labels: "-2" ends over the first.
   EXPECT_EQ(at[B_LIGHT_STEP].first, win.left + 8 * 25 + 7);
@@ -195,11 +218,10 @@ TEST_F(SectorDialog, BlendStepRowsAreRadioButtonsThatCanBeCleared) {
       for (int s : c.clicks) click_button(at, 1 + 6 * row + s + 2);
       cancel();
       blend_sector(-1);
+      EXPECT_FALSE(host_input_left()) << c.what;
       EXPECT_EQ(*steps[row], c.step) << c.what << " row " << row;
       for (int other = 0; other < 3; other++)
-        if (other != row) {
-          EXPECT_EQ(*steps[other], 0) << c.what << " row " << row;
-        }
+        if (other != row) { EXPECT_EQ(*steps[other], 0) << c.what << " row " << row; }
       // The row's dots show the step.
       for (int k = 0; k < 5; k++)
         EXPECT_EQ(b.button[1 + 6 * row + k].on, c.step == k - 2 ? 1 : 0) << c.what;
@@ -258,6 +280,7 @@ TEST_F(SectorDialog, BlendTakesTypedValues) {
     for (char k : c.keys) host_script_key((unsigned char)k);
     cancel();  // values stay changed when the dialog is cancelled
     blend_sector(-1);
+    EXPECT_FALSE(host_input_left()) << c.what;
     EXPECT_EQ(lightv, c.light_after) << c.what;
     EXPECT_EQ(floorv, c.floor_after) << c.what;
     EXPECT_EQ(ceilv, c.ceil_after) << c.what;
@@ -305,8 +328,7 @@ TEST_F(SectorDialog, BlendLoadsTheSectorAndEngages) {
   blend_sector(-1);
   EXPECT_EQ(edit_mode, MODE_SECTOR_PAINT);
   EXPECT_EQ(name8s(floort), "FLAT07");
-  auto flats = test_flats();
-  EXPECT_EQ(name8s(ceilt), flats[(7 + 18) % flats.size()]);  // FLAT03 is the 8th listed
+  EXPECT_EQ(name8s(ceilt), flat_after("FLAT03", 18));  // a page on from where it started
   EXPECT_EQ(lightv, 144);
   EXPECT_EQ(memcmp(sectors[s].floor_name, "NUKAGE1\0", 8), 0);  // the map is not painted here
   EXPECT_MAP_CONSISTENT();
@@ -323,15 +345,23 @@ TEST_F(SectorDialog, FlatFieldTypedOrChosen) {
     const char* result;
     short used_picker;
   } cases[] = {
-      {"typed, upper-cased", "CEIL3_5", 0, {'n', 'u', 'k', 'a', 'g', 'e', '1', KEY_ENTER},
-       "NUKAGE1", 0},
+      {"typed, upper-cased",
+       "CEIL3_5",
+       0,
+       {'n', 'u', 'k', 'a', 'g', 'e', '1', KEY_ENTER},
+       "NUKAGE1",
+       0},
       {"Escape gives FLOOR5_4", "CEIL3_5", 0, {'n', KEY_ESCAPE}, "FLOOR5_4", 0},
       {"empty entry gives FLOOR5_4", "CEIL3_5", 0, {KEY_ENTER}, "FLOOR5_4", 0},
       {"other characters are refused", "CEIL3_5", 0, {'a', '-', '.', 'b', KEY_ENTER}, "AB", 0},
-      {"at most eight", "CEIL3_5", 0, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', KEY_ENTER},
-       "ABCDEFGH", 0},
+      {"at most eight",
+       "CEIL3_5",
+       0,
+       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', KEY_ENTER},
+       "ABCDEFGH",
+       0},
       {"the picker keeps the name on Escape", "NUKAGE1", MB_LEFT, {KEY_ESCAPE}, "NUKAGE1", 1},
-      {"the picker chooses", "FLOOR4_8", MB_LEFT, {KEY_PGDN, KEY_ENTER}, "FLAT14", 1},
+      {"the picker chooses", "FLOOR4_8", MB_LEFT, {KEY_PGDN, KEY_ENTER}, "", 1},
   };
   for (auto& c : cases) {
     host_script_clear();
@@ -352,9 +382,11 @@ TEST_F(SectorDialog, FlatFieldTypedOrChosen) {
       host_script_key(k);
     }
     short r = select_fc_textr(name, 20, 30);
+    EXPECT_FALSE(host_input_left()) << c.what;
+    std::string result = *c.result ? c.result : flat_after(c.start, 18);
     EXPECT_EQ(r, c.used_picker) << c.what;
-    EXPECT_EQ(name8s(name), c.result) << c.what;
-    for (size_t i = strlen(c.result); i < 8; i++) EXPECT_EQ(name[i], 0) << c.what;
+    EXPECT_EQ(name8s(name), result) << c.what;
+    for (size_t i = result.size(); i < 8; i++) EXPECT_EQ(name[i], 0) << c.what;
     EXPECT_EQ(name[8], 'Z') << c.what;
   }
 }
@@ -425,7 +457,7 @@ struct ChangeSector : SectorDialog {
     map_reset();
     unmark_all();
     short a = map_sector(0, 128), bb = map_sector(0, 128), c = map_sector(0, 128);
-    short v[6] = {map_vertex(0, 0),   map_vertex(64, 0),  map_vertex(128, 0),
+    short v[6] = {map_vertex(0, 0),    map_vertex(64, 0),  map_vertex(128, 0),
                   map_vertex(128, 64), map_vertex(64, 64), map_vertex(0, 64)};
     short mid = map_line(v[1], v[4], map_sidedef(a), map_sidedef(bb));
     linedefs[mid].trig = 2;
@@ -440,10 +472,12 @@ struct ChangeSector : SectorDialog {
   }
   void run_steps(const std::vector<std::pair<short, short>>& at, const std::vector<step>& steps,
                  bool multi) {
+    sync();
     for (const step& s : steps) {
-      host_script_shift(s.shift);
+      if (s.shift) host_script_shift(s.shift);
       click_button(at, button_of(s.r, multi, s.type_entry), s.mouse);
-      host_script_shift(0);
+      if (s.shift) host_script_shift(0);
+      if (!s.keys.empty()) host_script_idle();
       for (char k : s.keys) {
         if (k == 27) {
           host_script_idle();
@@ -465,6 +499,7 @@ TEST_F(ChangeSector, OneSector) {
   // The types in list order, one a line; type 16 is the 16th entry.
   for (int i = 1; i < 17; i++) EXPECT_EQ(at[8 + i].second - at[8 + i - 1].second, 10);
   EXPECT_EQ(at[button_of(FFLAT, false)].second, win.top + 10 * 6 + 7);
+  EXPECT_EQ(at[button_of(TYPE0, false)].second, win.top + 10 * 11 + 7);
 
   struct {
     const char* what;
@@ -473,58 +508,121 @@ TEST_F(ChangeSector, OneSector) {
     std::vector<step> steps;
     sector_values after;
   } cases[] = {
-      {"light 16 stores 255", 8, start, {{LIGHT, MB_LEFT, "16\r"}}, {0, 128, 255, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"light 15 stores 240", 8, start, {{LIGHT, MB_LEFT, "15\r"}}, {0, 128, 240, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"the middle button edits too", 8, start, {{LIGHT, MB_MIDDLE, "3\r"}}, {0, 128, 48, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"Enter keeps a light between sixteenths", 8, {0, 128, 150, 0, 0, "FLOOR4_8", "CEIL3_5"},
-       {{LIGHT, MB_LEFT, "\r"}}, {0, 128, 150, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"trigger id", 8, start, {{TAG, MB_LEFT, "4711\r"}}, {0, 128, 160, 0, 4711, "FLOOR4_8", "CEIL3_5"}},
-      {"Auto: the first tag no line or sector uses", 8, start, {{AUTO, MB_LEFT, ""}},
+      {"light 16 stores 255",
+       8,
+       start,
+       {{LIGHT, MB_LEFT, "16\r"}},
+       {0, 128, 255, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"light 15 stores 240",
+       8,
+       start,
+       {{LIGHT, MB_LEFT, "15\r"}},
+       {0, 128, 240, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"the middle button edits too",
+       8,
+       start,
+       {{LIGHT, MB_MIDDLE, "3\r"}},
+       {0, 128, 48, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"Enter keeps a light between sixteenths",
+       8,
+       {0, 128, 150, 0, 0, "FLOOR4_8", "CEIL3_5"},
+       {{LIGHT, MB_LEFT, "\r"}},
+       {0, 128, 150, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"trigger id",
+       8,
+       start,
+       {{TAG, MB_LEFT, "4711\r"}},
+       {0, 128, 160, 0, 4711, "FLOOR4_8", "CEIL3_5"}},
+      {"Auto: the first tag no line or sector uses",
+       8,
+       start,
+       {{AUTO, MB_LEFT, ""}},
        {0, 128, 160, 0, 3, "FLOOR4_8", "CEIL3_5"}},
-      {"floor in eighths", 8, start, {{FLOOR, MB_LEFT, "-3\r"}}, {-24, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"Enter keeps a floor off the grid", 8, {20, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
-       {{FLOOR, MB_LEFT, "\r"}}, {20, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"floor above the ceiling lifts it", 8, start, {{FLOOR, MB_LEFT, "20\r"}},
+      {"floor in eighths",
+       8,
+       start,
+       {{FLOOR, MB_LEFT, "-3\r"}},
+       {-24, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"Enter keeps a floor off the grid",
+       8,
+       {20, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
+       {{FLOOR, MB_LEFT, "\r"}},
+       {20, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"floor above the ceiling lifts it",
+       8,
+       start,
+       {{FLOOR, MB_LEFT, "20\r"}},
        {160, 160, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"ceiling below the floor lowers it", 8, {64, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
-       {{CEIL, MB_LEFT, "4\r"}}, {32, 32, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"... and with the maintain box, to ceiling - difference", 8,
+      {"ceiling below the floor lowers it",
+       8,
+       {64, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
+       {{CEIL, MB_LEFT, "4\r"}},
+       {32, 32, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"... and with the maintain box, to ceiling - difference",
+       8,
        {64, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
        {{MAINTAIN, MB_MIDDLE, ""}, {CEIL, MB_LEFT, "4\r"}},
        {-32, 32, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"the maintain box on keeps the difference as the floor moves", 8, start,
+      {"the maintain box on keeps the difference as the floor moves",
+       8,
+       start,
        {{MAINTAIN, MB_MIDDLE, ""}, {FLOOR, MB_LEFT, "4\r"}},
        {32, 160, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"the maintain box toggled off again", 8, start,
+      {"the maintain box toggled off again",
+       8,
+       start,
        {{MAINTAIN, MB_MIDDLE, ""}, {MAINTAIN, MB_MIDDLE, ""}, {FLOOR, MB_LEFT, "4\r"}},
        {32, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"floor -511 with difference 100 gives ceiling -411", 1, {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
+      {"floor -511 with difference 100 gives ceiling -411",
+       1,
+       {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
        {{MAINTAIN, MB_LEFT, "100\r"}, {FLOOR, MB_LEFT, "-511\r"}},
        {-511, -411, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"ceiling 511 with difference 100 gives floor 411", 1, {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
+      {"ceiling 511 with difference 100 gives floor 411",
+       1,
+       {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
        {{MAINTAIN, MB_LEFT, "100\r"}, {CEIL, MB_LEFT, "511\r"}},
        {411, 511, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"typing the difference moves the ceiling", 1, {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
-       {{MAINTAIN, MB_LEFT, "100\r"}}, {0, 100, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"a ceiling pushed past 511 lowers the floor by the excess", 1,
+      {"typing the difference moves the ceiling",
+       1,
+       {0, 200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
+       {{MAINTAIN, MB_LEFT, "100\r"}},
+       {0, 100, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"a ceiling pushed past 511 lowers the floor by the excess",
+       1,
        {0, 100, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
        {{MAINTAIN, MB_LEFT, "300\r"}, {FLOOR, MB_LEFT, "400\r"}},
        {211, 511, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"a floor pushed below -511 lifts the ceiling by the shortfall", 1,
+      {"a floor pushed below -511 lifts the ceiling by the shortfall",
+       1,
        {0, 100, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
        {{MAINTAIN, MB_LEFT, "300\r"}, {CEIL, MB_LEFT, "-400\r"}},
        {-511, -211, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"heights beyond 511 stay while the floor moves", 8,
+      {"heights beyond 511 stay while the floor moves",
+       8,
        {0, 1200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"},
-       {{FLOOR, MB_LEFT, "1\r"}}, {8, 1200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"type 16 is the 16th entry", 8, start, {{TYPE0, MB_LEFT, "", 15}},
+       {{FLOOR, MB_LEFT, "1\r"}},
+       {8, 1200, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
+      {"type 16 is the 16th entry",
+       8,
+       start,
+       {{TYPE0, MB_LEFT, "", 15}},
        {0, 128, 160, 16, 0, "FLOOR4_8", "CEIL3_5"}},
       {"type 9", 8, start, {{TYPE0, MB_LEFT, "", 9}}, {0, 128, 160, 9, 0, "FLOOR4_8", "CEIL3_5"}},
-      {"flats typed", 8, start, {{FFLAT, MB_RIGHT, "nukage1\r"}, {CFLAT, MB_RIGHT, "flat02\r"}},
+      {"flats typed",
+       8,
+       start,
+       {{FFLAT, MB_RIGHT, "nukage1\r"}, {CFLAT, MB_RIGHT, "flat02\r"}},
        {0, 128, 160, 0, 0, "NUKAGE1", "FLAT02"}},
-      {"a flat left empty is FLOOR5_4", 8, start, {{CFLAT, MB_RIGHT, "\r"}},
+      {"a flat left empty is FLOOR5_4",
+       8,
+       start,
+       {{CFLAT, MB_RIGHT, "\r"}},
        {0, 128, 160, 0, 0, "FLOOR4_8", "FLOOR5_4"}},
-      {"a flat chosen in the picker", 8, start, {{FFLAT, MB_LEFT, "\r"}},
+      {"a flat chosen in the picker",
+       8,
+       start,
+       {{FFLAT, MB_LEFT, "\r"}},
        {0, 128, 160, 0, 0, "FLOOR4_8", "CEIL3_5"}},
   };
   for (auto& c : cases) {
@@ -540,6 +638,7 @@ TEST_F(ChangeSector, OneSector) {
     ok();
     made_changes = 0;
     change_sector(0);
+    EXPECT_FALSE(host_input_left()) << c.what;
     expect_sector(0, c.after, c.what);
     expect_sector(1, other, c.what);
     EXPECT_EQ(made_changes, 1) << c.what;
@@ -554,6 +653,7 @@ TEST_F(ChangeSector, OneSector) {
   cancel();
   made_changes = 0;
   change_sector(0);
+  EXPECT_FALSE(host_input_left());
   expect_sector(0, start, "cancelled");
   EXPECT_EQ(made_changes, 0);
 }
@@ -566,14 +666,15 @@ TEST_F(ChangeSector, FlatFromThePicker) {
   set_sector(0, start);
   click_button(at, button_of(CFLAT, false));
   host_script_idle();
-  host_script_key(KEY_PGDN);  // CEIL3_5 is listed 2nd: 18 further on is FLAT15
+  host_script_key(KEY_PGDN);
   host_script_idle();
   host_script_key(KEY_ENTER);
   click_button(at, button_of(LIGHT, false));
   type("10\r");
   ok();
   change_sector(0);
-  expect_sector(0, {0, 128, 160, 0, 0, "FLOOR4_8", "FLAT15"}, "picker");
+  std::string chosen = flat_after("CEIL3_5", 18);
+  expect_sector(0, {0, 128, 160, 0, 0, "FLOOR4_8", chosen.c_str()}, "picker");
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -604,8 +705,11 @@ TEST_F(ChangeSector, TheDefaultSector) {
   auto at = change_buttons(-1);
   ASSERT_EQ(at.size(), 25u);
   run_steps(at,
-            {{LIGHT, MB_LEFT, "10\r"}, {FLOOR, MB_LEFT, "2\r"}, {CEIL, MB_LEFT, "12\r"},
-             {TYPE0, MB_LEFT, "", 9}, {FFLAT, MB_RIGHT, "flat01\r"}},
+            {{LIGHT, MB_LEFT, "10\r"},
+             {FLOOR, MB_LEFT, "2\r"},
+             {CEIL, MB_LEFT, "12\r"},
+             {TYPE0, MB_LEFT, "", 9},
+             {FFLAT, MB_RIGHT, "flat01\r"}},
             false);
   ok();
   made_changes = 0;
@@ -656,44 +760,83 @@ TEST_F(ChangeSector, MarkedSectors) {
     sector_values after0, after2;
   } cases[] = {
       {"nothing active, nothing changes", 8, {}, s0, s2},
-      {"the light only", 8, {{LIGHT, MB_LEFT, "5\r"}},
-       with(s0, [](auto& v) { v.light = 80; }), with(s2, [](auto& v) { v.light = 80; })},
-      {"the middle button applies a field as it stands", 8, {{FLOOR, MB_MIDDLE, ""}},
-       with(s0, [](auto& v) { v.floor = 8; }), with(s2, [](auto& v) { v.floor = 8; })},
-      {"and a second time leaves it again", 8, {{FLOOR, MB_MIDDLE, ""}, {FLOOR, MB_MIDDLE, ""}}, s0,
+      {"the light only",
+       8,
+       {{LIGHT, MB_LEFT, "5\r"}},
+       with(s0, [](auto& v) { v.light = 80; }),
+       with(s2, [](auto& v) { v.light = 80; })},
+      {"the middle button applies a field as it stands",
+       8,
+       {{FLOOR, MB_MIDDLE, ""}},
+       with(s0, [](auto& v) { v.floor = 8; }),
+       with(s2, [](auto& v) { v.floor = 8; })},
+      {"and a second time leaves it again",
+       8,
+       {{FLOOR, MB_MIDDLE, ""}, {FLOOR, MB_MIDDLE, ""}},
+       s0,
        s2},
-      {"floor adjust by 2 eighths lifts the ceilings it passes", 8, {{FADJ, MB_LEFT, "2\r"}},
+      {"floor adjust by 2 eighths lifts the ceilings it passes",
+       8,
+       {{FADJ, MB_LEFT, "2\r"}},
        with(s0, [](auto& v) { v.floor = 16; }),
        with(s2, [](auto& v) { v.floor = 511, v.ceil = 511; })},
-      {"ceiling adjust by -80 in map units lowers the floors it passes", 1,
-       {{CADJ, MB_LEFT, "-80\r"}}, with(s0, [](auto& v) { v.ceil = 48; }),
+      {"ceiling adjust by -80 in map units lowers the floors it passes",
+       1,
+       {{CADJ, MB_LEFT, "-80\r"}},
+       with(s0, [](auto& v) { v.ceil = 48; }),
        with(s2, [](auto& v) { v.ceil = 424, v.floor = 424; })},
-      {"the adjust as it stands is 1 eighth", 8, {{CADJ, MB_MIDDLE, ""}},
-       with(s0, [](auto& v) { v.ceil = 136; }), with(s2, [](auto& v) { v.ceil = 511; })},
-      {"a floor set after its adjust wins", 8, {{FADJ, MB_LEFT, "2\r"}, {FLOOR, MB_LEFT, "3\r"}},
+      {"the adjust as it stands is 1 eighth",
+       8,
+       {{CADJ, MB_MIDDLE, ""}},
+       with(s0, [](auto& v) { v.ceil = 136; }),
+       with(s2, [](auto& v) { v.ceil = 511; })},
+      {"a floor set after its adjust wins",
+       8,
+       {{FADJ, MB_LEFT, "2\r"}, {FLOOR, MB_LEFT, "3\r"}},
        with(s0, [](auto& v) { v.floor = 24; }),
        with(s2, [](auto& v) { v.floor = 24; })},
-      {"an adjust set after the floor wins", 8, {{FLOOR, MB_LEFT, "3\r"}, {FADJ, MB_LEFT, "-1\r"}},
-       with(s0, [](auto& v) { v.floor = -8; }), with(s2, [](auto& v) { v.floor = 492; })},
-      {"a type button makes the type list active", 8, {{TYPE0, MB_LEFT, "", 13}},
-       with(s0, [](auto& v) { v.type = 13; }), with(s2, [](auto& v) { v.type = 13; })},
-      {"the middle button on a type applies the dialog's type", 8, {{TYPE0, MB_MIDDLE, "", 2}},
-       with(s0, [](auto& v) { v.type = 9; }), with(s2, [](auto& v) { v.type = 9; })},
-      {"Auto gives them one new tag", 8, {{AUTO, MB_LEFT, ""}},
-       with(s0, [](auto& v) { v.tag = 3; }), with(s2, [](auto& v) { v.tag = 3; })},
-      {"flats", 8, {{CFLAT, MB_RIGHT, "flat09\r"}},
+      {"an adjust set after the floor wins",
+       8,
+       {{FLOOR, MB_LEFT, "3\r"}, {FADJ, MB_LEFT, "-1\r"}},
+       with(s0, [](auto& v) { v.floor = -8; }),
+       with(s2, [](auto& v) { v.floor = 492; })},
+      {"a type button makes the type list active",
+       8,
+       {{TYPE0, MB_LEFT, "", 13}},
+       with(s0, [](auto& v) { v.type = 13; }),
+       with(s2, [](auto& v) { v.type = 13; })},
+      {"the middle button on a type applies the dialog's type",
+       8,
+       {{TYPE0, MB_MIDDLE, "", 2}},
+       with(s0, [](auto& v) { v.type = 9; }),
+       with(s2, [](auto& v) { v.type = 9; })},
+      {"Auto gives them one new tag",
+       8,
+       {{AUTO, MB_LEFT, ""}},
+       with(s0, [](auto& v) { v.tag = 3; }),
+       with(s2, [](auto& v) { v.tag = 3; })},
+      {"flats",
+       8,
+       {{CFLAT, MB_RIGHT, "flat09\r"}},
        with(s0, [](auto& v) { v.ceil_flat = "FLAT09"; }),
        with(s2, [](auto& v) { v.ceil_flat = "FLAT09"; })},
-      {"Alt with the middle button: every field but the adjusts", 8,
+      {"Alt with the middle button: every field but the adjusts",
+       8,
        {{FADJ, MB_LEFT, "2\r"}, {LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT}},
-       s1, s1},
-      {"Alt twice: only what was active before", 8,
-       {{LIGHT, MB_LEFT, "2\r"}, {LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT},
+       s1,
+       s1},
+      {"Alt twice: only what was active before",
+       8,
+       {{LIGHT, MB_LEFT, "2\r"},
+        {LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT},
         {LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT}},
-       with(s0, [](auto& v) { v.light = 32; }), with(s2, [](auto& v) { v.light = 32; })},
-      {"Alt inverts: what was active is not", 8,
+       with(s0, [](auto& v) { v.light = 32; }),
+       with(s2, [](auto& v) { v.light = 32; })},
+      {"Alt inverts: what was active is not",
+       8,
        {{LIGHT, MB_LEFT, "2\r"}, {TAG, MB_MIDDLE, "", 0, SHIFT_ALT}},
-       with(s1, [](auto& v) { v.light = 160; }), with(s1, [](auto& v) { v.light = 96; })},
+       with(s1, [](auto& v) { v.light = 160; }),
+       with(s1, [](auto& v) { v.light = 96; })},
   };
   for (auto& c : cases) {
     build_rooms();
@@ -707,6 +850,7 @@ TEST_F(ChangeSector, MarkedSectors) {
     ok();
     made_changes = 0;
     change_sector(1);
+    EXPECT_FALSE(host_input_left()) << c.what;
     expect_sector(0, c.after0, c.what);
     expect_sector(1, s1, c.what);
     expect_sector(2, c.after2, c.what);
