@@ -23,6 +23,10 @@ set(data_edit_files
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
+  src/sectors/sectors.cpp
+  src/sectors/sectors.h
+  src/check/advanced.cpp   # line fixing and sector generation
+  src/check/advanced.h
 )
 
 set(checked 0)

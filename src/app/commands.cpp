@@ -10,6 +10,7 @@
 #include "app/playtest.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
+#include "check/advancedcmd.h"
 #include "display/debugview.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
@@ -25,6 +26,8 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/sectormode.h"
+#include "sectors/sectors.h"
 #include "wad/wad.h"
 
 // ---- the table -------------------------------------------------------------------------
@@ -504,6 +507,8 @@ void init_commands(void) {
     add(c, 0, tool_button);
   connect_builder_display();
   connect_debug_views();
+  connect_sector_mode();
+  connect_advanced_commands();
 }
 
 // ---- the command summary ---------------------------------------------------------------

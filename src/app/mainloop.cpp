@@ -14,7 +14,6 @@
 
 short point_lock = -1;
 short grid_follow = 1;
-short zscale = 8;
 short auto_merge = 1;
 short all_mark = 1;
 short xor_mark = 1;

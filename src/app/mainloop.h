@@ -7,14 +7,15 @@
 #define BRACKWEN_MAINLOOP_H
 
 #include "platform/codes.h"
+#include "sectors/sectors.h"
 
 // ---- view and display settings of the loop (initial values in the
 // definitions; scale, things_on, gridon, grid, cross_on, flash_mode live in
 // app/main.h, points, point_size, roundoff, grid_size, knob_scale,
-// line_size, side_knobs, color_scheme in display/mapview.h) ------------------
+// line_size, side_knobs, color_scheme in display/mapview.h, zscale in
+// sectors/sectors.h) ----------------------------------------------------------
 extern short point_lock;   // -1: the point size follows the zoom
 extern short grid_follow;  // grid size follows roundoff
-extern short zscale;       // sector heights shown divided by this (8 or 1)
 extern short auto_merge;
 extern short all_mark;
 extern short xor_mark;

@@ -126,6 +126,9 @@ constexpr short KEY_ALT_9 = extended_key(128);
 constexpr short KEY_ALT_0 = extended_key(129);
 constexpr short KEY_ALT_MINUS = extended_key(130);
 constexpr short KEY_ALT_EQUALS = extended_key(131);
+// Alt with the keypad's minus and plus keys.
+constexpr short KEY_ALT_PAD_MINUS = extended_key(74);
+constexpr short KEY_ALT_PAD_PLUS = extended_key(78);
 
 // The mouse wheel, one code a notch: away from the user (up) and towards
 // the user (down).  No key of the PC keyboard gives these scan codes.  The

@@ -111,6 +111,12 @@ int host_translate_key(int key, int mods, int out[2]) {
     case HK_TAB: return shift ? extended(KEY_SHIFT_TAB) : plain(KEY_TAB);
     default: break;
   }
+  // The keypad's minus and plus type their characters; with Alt they are
+  // keys of their own.
+  if (key == HK_PAD_MINUS || key == HK_PAD_PLUS) {
+    if (!alt) return 0;
+    return extended(key == HK_PAD_MINUS ? KEY_ALT_PAD_MINUS : KEY_ALT_PAD_PLUS);
+  }
   if (key >= HK_F1 && key < HK_F1 + 12) {
     int n = key - HK_F1;  // 0 .. 11
     if (n < 10) {

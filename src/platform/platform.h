@@ -191,6 +191,8 @@ enum {
   HK_INSERT,
   HK_DELETE,
   HK_F1,  // HK_F1 + n - 1 for Fn, up to F12
+  HK_PAD_MINUS = HK_F1 + 12,
+  HK_PAD_PLUS,
 };
 enum { HM_SHIFT = 1, HM_CTRL = 2, HM_ALT = 4 };
 // The console bytes of a key pressed with the given modifiers: a plain key

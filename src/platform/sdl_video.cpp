@@ -336,6 +336,8 @@ static int host_key(const SDL_Keysym& k) {
   if (sym >= SDLK_a && sym <= SDLK_z) return (int)sym;
   if (sym >= SDLK_0 && sym <= SDLK_9) return (int)sym;
   if (sym == SDLK_MINUS || sym == SDLK_EQUALS) return (int)sym;
+  if (sym == SDLK_KP_MINUS) return HK_PAD_MINUS;
+  if (sym == SDLK_KP_PLUS) return HK_PAD_PLUS;
   return -1;
 }
 

@@ -1,0 +1,585 @@
+// Line fixing and sector generation.
+#include "check/advanced.h"
+
+#include <cstring>
+#include <vector>
+
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "platform/errors.h"
+#include "sectors/sectors.h"
+#include "edit/lines.h"
+#include "edit/sidedefs.h"
+#include "textures/textures.h"
+
+static void no_redraw(void) {}
+static void no_wall(short, short, short) {}
+static void no_progress_open(const char*) {}
+static void no_progress(int32_t, int32_t) {}
+static void no_progress_close(void) {}
+
+const advanced_display quiet_advanced_display = {no_redraw, no_wall, no_progress_open, no_progress,
+                                                 no_progress_close};
+advanced_display advanced_shown = quiet_advanced_display;
+
+// ---- the face walker ---------------------------------------------------------
+//
+// find_next_line looks at every line of the map for each step; a walk round
+// every face of a big map would then take as many steps times the number of
+// lines.  The walker makes the same choice from an index of the lines at each
+// vertex, built once per command: the lines of a vertex in index order, each
+// with the direction in which it leaves the vertex.
+
+namespace {
+
+struct vertex_index {
+  std::vector<int32_t> first;     // per vertex, the first entry; one more at the end
+  std::vector<int32_t> entries;   // line * 2 + flag (flag 1: the line ends at the vertex)
+  std::vector<int16_t> other;     // per entry, the vertex at the line's far end
+  std::vector<uint16_t> leaving;  // per entry, the direction from the vertex to the far end
+};
+
+vertex_index walk_index;
+
+bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)l_size; }
+bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)v_size; }
+bool sidedef_ok(int16_t sd) { return sd != -1 && (uint16_t)sd < s_size; }
+
+// Lines whose ends are both real vertexes take part in walks; find_next_line
+// passes over the others as well.
+bool walkable(int32_t l) {
+  return vertex_ok(linedefs[l].vertex1) && vertex_ok(linedefs[l].vertex2);
+}
+
+void build_walk_index(void) {
+  vertex_index& ix = walk_index;
+  ix.first.assign((size_t)v_size + 1, 0);
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (!walkable(l)) continue;
+    const linedef_rec& ld = linedefs[l];
+    ix.first[(size_t)ld.vertex1 + 1]++;
+    // A line of zero length stands once at its vertex, as its start.
+    if (ld.vertex2 != ld.vertex1) ix.first[(size_t)ld.vertex2 + 1]++;
+  }
+  for (size_t v = 0; v < v_size; v++) ix.first[v + 1] += ix.first[v];
+  size_t n = (size_t)ix.first[v_size];
+  ix.entries.assign(n, 0);
+  ix.other.assign(n, 0);
+  ix.leaving.assign(n, 0);
+  std::vector<int32_t> fill(ix.first.begin(), ix.first.end() - 1);
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (!walkable(l)) continue;
+    const linedef_rec& ld = linedefs[l];
+    const vertex_rec a = vertexes[ld.vertex1], b = vertexes[ld.vertex2];
+    int32_t k = fill[(size_t)ld.vertex1]++;
+    ix.entries[(size_t)k] = l * 2;
+    ix.other[(size_t)k] = ld.vertex2;
+    ix.leaving[(size_t)k] = calc_angle(a.x, a.y, b.x, b.y);
+    if (ld.vertex2 == ld.vertex1) continue;
+    k = fill[(size_t)ld.vertex2]++;
+    ix.entries[(size_t)k] = l * 2 + 1;
+    ix.other[(size_t)k] = ld.vertex1;
+    ix.leaving[(size_t)k] = calc_angle(b.x, b.y, a.x, a.y);
+  }
+}
+
+void free_walk_index(void) {
+  walk_index.first.clear();
+  walk_index.first.shrink_to_fit();
+  walk_index.entries.clear();
+  walk_index.entries.shrink_to_fit();
+  walk_index.other.clear();
+  walk_index.other.shrink_to_fit();
+  walk_index.leaving.clear();
+  walk_index.leaving.shrink_to_fit();
+}
+
+// find_next_line over the index: the same turn, the same line on equal turns
+// (the first in index order), the same results.
+short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
+  const vertex_index& ix = walk_index;
+  uint16_t back = (uint16_t)(*angle ^ 0x8000);
+  *angle = back;
+  if (*vertex < 0 || (size_t)*vertex + 1 >= ix.first.size()) return -1;
+  int32_t best = -1, best_diff = direction ? 0x10000 : -1;
+  for (int32_t k = ix.first[(size_t)*vertex]; k < ix.first[(size_t)*vertex + 1]; k++) {
+    int32_t j = ix.entries[(size_t)k] >> 1;
+    if (j == *line) continue;
+    int32_t diff = (uint16_t)(ix.leaving[(size_t)k] - back);
+    if (diff == 0) continue;  // straight back the way we came
+    if (direction ? diff < best_diff : diff > best_diff) {
+      best = k;
+      best_diff = diff;
+    }
+  }
+  if (best < 0) return -1;
+  *line = (short)(ix.entries[(size_t)best] >> 1);
+  *vertex = ix.other[(size_t)best];
+  *angle = ix.leaving[(size_t)best];
+  return (short)(ix.entries[(size_t)best] & 1);
+}
+
+enum { WALK_CLOSED = 0, WALK_DEADEND = -1, WALK_STOPPED = -2 };
+
+// The side of a line walked with `flip` (1: from its end to its start) that
+// faces the face on `side` of the walk: the right side (1, sd1) unless the
+// flip equals the side.
+inline short facing_side(short flip, short side) { return flip == side ? 0 : 1; }
+
+inline int16_t& side_sidedef(short line, short s) {
+  return s ? linedefs[line].sd1 : linedefs[line].sd2;
+}
+
+// Walks the face on `side` of `line`, starting with the line itself
+// travelled from its start to its end.  visit(line, facing side, vertex
+// reached) is called for each line of the walk and stops it by returning
+// nonzero.  The walk is closed when it comes back to its first line in its
+// first direction.  A walk that runs longer than every line side could make
+// goes round some other loop and never closes: it counts as a dead end.
+template <class Visit>
+int walk_face(short line, short side, Visit&& visit) {
+  if (!line_ok(line) || !walkable(line)) return WALK_DEADEND;
+  const linedef_rec& start = linedefs[line];
+  short vertex = start.vertex2;
+  uint16_t angle = calc_angle(vertexes[start.vertex1].x, vertexes[start.vertex1].y,
+                              vertexes[start.vertex2].x, vertexes[start.vertex2].y);
+  short current = line;
+  if (visit(current, facing_side(0, side), vertex)) return WALK_STOPPED;
+  for (int32_t steps = 0; steps <= 2 * (int32_t)l_size; steps++) {
+    short flip = next_line(&vertex, &angle, &current, side);
+    if (flip < 0) return WALK_DEADEND;
+    if (current == line && flip == 0) return WALK_CLOSED;
+    if (visit(current, facing_side(flip, side), vertex)) return WALK_STOPPED;
+  }
+  return WALK_DEADEND;
+}
+
+// A sidedef copied onto another; true when that changed it.
+bool copy_sidedef(const sidedef_rec& from, sidedef_rec* to) {
+  if (std::memcmp(&from, to, sizeof from) == 0) return false;
+  *to = from;
+  return true;
+}
+
+}  // namespace
+
+void deadend_error(void) { error("Polygon not closed.  Use error checker on vertexes to locate."); }
+
+void fix_sidedef(short line, short side) {
+  if (!line_ok(line)) return;
+  side = side ? 1 : 0;
+  int16_t sd = side_sidedef(line, side);
+  if (!sidedef_ok(sd)) return;
+  const sidedef_rec model = sidedefs[(uint16_t)sd];
+  build_walk_index();
+  int result = walk_face(line, side, [&](short l, short s, short) {
+    int16_t d = side_sidedef(l, s);
+    if (sidedef_ok(d) && copy_sidedef(model, &sidedefs[(uint16_t)d])) made_changes = 1;
+    return 0;
+  });
+  free_walk_index();
+  if (result == WALK_DEADEND) deadend_error();
+}
+
+void fix_sidedefs(short line) {
+  fix_sidedef(line, 0);
+  fix_sidedef(line, 1);
+}
+
+// ---- wall_check -----------------------------------------------------------------
+
+namespace {
+
+short wall_check_indexed(short line, short side) {
+  const linedef_rec& ld = linedefs[line];
+  const vertex_rec a = vertexes[ld.vertex1], b = vertexes[ld.vertex2];
+  uint16_t forward = calc_angle(a.x, a.y, b.x, b.y);
+  // One step on from the line's end, the face on the same side.
+  short vertex = ld.vertex2, current = line;
+  uint16_t angle = forward;
+  short flip = next_line(&vertex, &angle, &current, side);
+  if (flip < 0) return -1;
+  if (sidedef_ok(side_sidedef(current, facing_side(flip, side)))) return 1;
+  // One step back from its start: travelling the other way, the face lies
+  // on the other hand.
+  short back_side = (short)(1 - side);
+  vertex = ld.vertex1;
+  current = line;
+  angle = (uint16_t)(forward + 0x8000);
+  flip = next_line(&vertex, &angle, &current, back_side);
+  if (flip < 0) return -1;
+  return sidedef_ok(side_sidedef(current, facing_side(flip, back_side))) ? 1 : 0;
+}
+
+}  // namespace
+
+short wall_check(short line, short side) {
+  if (!line_ok(line) || !walkable(line)) return -1;
+  build_walk_index();
+  short result = wall_check_indexed(line, side ? 1 : 0);
+  free_walk_index();
+  return result;
+}
+
+// ---- fixup_lines ----------------------------------------------------------------
+
+namespace {
+
+// The colours the lines are drawn in as they are fixed.
+enum { COLOUR_OUTER = 96, COLOUR_OUTER_SIDE = 32, COLOUR_ADDED = 254 };
+
+void set_attrib(short line, bool two_sided) {
+  linedef_rec& ld = linedefs[line];
+  int16_t attrib = two_sided ? (int16_t)((ld.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED)
+                             : (int16_t)((ld.attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
+  if (attrib != ld.attrib) {
+    ld.attrib = attrib;
+    made_changes = 1;
+  }
+}
+
+void clear_middle(int16_t sd) {
+  if (!sidedef_ok(sd)) return;
+  sidedef_rec& s = sidedefs[(uint16_t)sd];
+  uint32_t textures = s.textures & ~(0x3FFu << 10);
+  if (textures != s.textures) {
+    s.textures = textures;
+    made_changes = 1;
+  }
+}
+
+// The lowest vertex that a walkable line uses (least y, the first in index
+// order on ties), or -1.  A vertex no line uses has no face round it.
+short lowest_line_vertex(void) {
+  short lowest = -1;
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (!walkable(l)) continue;
+    for (short v : {linedefs[l].vertex1, linedefs[l].vertex2}) {
+      if (lowest < 0 || vertexes[v].y < vertexes[lowest].y ||
+          (vertexes[v].y == vertexes[lowest].y && v < lowest))
+        lowest = v;
+    }
+  }
+  return lowest;
+}
+
+// Step 1: the walk round the void.  It starts on the flattest line at the
+// lowest vertex, whose downward side always faces the void; any other line
+// there may have a face of the map below it.  False at a dead end.
+bool fix_outer_boundary(void) {
+  short v = lowest_line_vertex();
+  if (v < 0) return true;
+  short void_side = 0;
+  short first = downward_line(v, &void_side, 0);
+  if (first < 0) {
+    error("Line not found");
+    return false;
+  }
+  int result = walk_face(first, void_side, [](short l, short s, short) {
+    int16_t& outer = side_sidedef(l, s);
+    if (outer != -1) {
+      del_sidedef(outer);  // sets it to -1 in every line that used it
+      outer = -1;
+    }
+    int16_t& inner = side_sidedef(l, (short)(1 - s));
+    if (inner == -1) {
+      inner = add_sidedef(-1);
+      made_changes = 1;
+    }
+    set_attrib(l, false);
+    advanced_shown.wall(l, COLOUR_OUTER, COLOUR_OUTER_SIDE);
+    return 0;
+  });
+  if (result == WALK_DEADEND) {
+    deadend_error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void fixup_lines(void) {
+  advanced_shown.redraw();
+  if (v_size == 0 || l_size == 0) return;
+  bool shown = l_size > PROGRESS_LINES;
+  if (shown) advanced_shown.progress_open("Fixing lines, please wait...");
+  build_walk_index();
+  bool finished = fix_outer_boundary();
+  // 2. Lines without any sidedef stand inside the map: two sides, open.
+  for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
+    linedef_rec& ld = linedefs[l];
+    if (ld.sd1 != -1 || ld.sd2 != -1) continue;
+    short right = add_sidedef(-1);
+    short left = add_sidedef(-1);
+    linedefs[l].sd1 = right;
+    linedefs[l].sd2 = left;
+    clear_middle(right);
+    clear_middle(left);
+    set_attrib((short)l, true);
+  }
+  // 3. Sides next to a sidedef facing the same face get one, until a whole
+  // pass adds none.
+  for (bool changed = finished; changed && finished;) {
+    changed = false;
+    for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
+      if (!walkable(l)) continue;
+      for (short side : {1, 0}) {
+        if (side_sidedef((short)l, side) != -1) continue;
+        short found = wall_check_indexed((short)l, side);
+        if (found < 0) {
+          deadend_error();
+          finished = false;
+          break;
+        }
+        if (found == 0) continue;
+        short d = add_sidedef(-1);
+        if (d == -1) continue;  // the sidedef table is full
+        side_sidedef((short)l, side) = d;
+        changed = true;
+        advanced_shown.wall((short)l, COLOUR_ADDED, side ? COLOUR_OUTER : COLOUR_OUTER_SIDE);
+      }
+    }
+    if (shown) advanced_shown.progress((int32_t)s_size, 2 * (int32_t)l_size);
+  }
+  // 4. The flags follow the sidedefs.
+  for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
+    linedef_rec& ld = linedefs[l];
+    if (ld.sd1 != -1 && ld.sd2 != -1) {
+      set_attrib((short)l, true);
+      for (int16_t sd : {ld.sd1, ld.sd2}) {
+        if (sidedef_ok(sd) && query_num_patches((short)side_middle(&sidedefs[(uint16_t)sd])) > 1)
+          clear_middle(sd);
+      }
+    } else {
+      set_attrib((short)l, false);
+    }
+    flip_line((short)l);
+  }
+  free_walk_index();
+  if (shown) advanced_shown.progress_close();
+}
+
+// ---- generate_sectors -------------------------------------------------------------
+
+namespace {
+
+// The working storage of one run.
+struct generation {
+  short from_scratch;
+  uint16_t existing;  // sectors there were at the start (repair mode)
+  int16_t* face;      // "sidedef list": the sidedefs of the face being walked
+  int32_t face_size;
+  uint8_t* processed;  // "lines/sides processed flags", bit line * 2 + side
+  int32_t* pending;    // "line list": line sides waiting to be walked
+  int32_t pending_size;
+  int16_t* low_points;  // "vertex list": each group's lowest vertex
+  int32_t groups;
+  uint16_t* counts;  // "counts": per existing sector, the face's sidedefs in it
+  int16_t group_low;
+  int32_t group_least_y;
+  int32_t done_sides;  // line sides walked, for the progress bar
+  bool shown;
+};
+
+bool is_processed(const generation& g, int32_t ls) {
+  return (g.processed[ls >> 3] >> (ls & 7)) & 1;
+}
+void set_processed(generation& g, int32_t ls) {
+  g.processed[ls >> 3] = (uint8_t)(g.processed[ls >> 3] | (1u << (ls & 7)));
+}
+int16_t side_of(int32_t ls) { return side_sidedef((short)(ls >> 1), (short)(ls & 1)); }
+
+// The sector a face's sidedefs mostly name (repair mode), or -1.
+short majority_sector(generation& g) {
+  short best = -1;
+  for (int32_t i = 0; i < g.face_size; i++) {
+    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    if (sector < 0 || (uint16_t)sector >= g.existing) continue;
+    g.counts[sector]++;
+  }
+  for (int32_t i = 0; i < g.face_size; i++) {
+    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    if (sector < 0 || (uint16_t)sector >= g.existing) continue;
+    if (best < 0 || g.counts[sector] > g.counts[best] ||
+        (g.counts[sector] == g.counts[best] && sector < best))
+      best = sector;
+  }
+  for (int32_t i = 0; i < g.face_size; i++) {
+    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    if (sector >= 0 && (uint16_t)sector < g.existing) g.counts[sector] = 0;
+  }
+  return best;
+}
+
+// Walks one face and gives its sidedefs their sector.  False when the run
+// must end (the message has been shown).
+bool process_face(generation& g, short line, short side) {
+  g.face_size = 0;
+  const char* problem = nullptr;
+  int result = walk_face(line, side, [&](short l, short s, short vertex) {
+    int32_t ls = (int32_t)l * 2 + s;
+    if (g.face_size == FACE_SIDEDEFS_MAX) {
+      problem = "Sidedef list full!";
+      return 1;
+    }
+    int16_t d = side_sidedef(l, s);
+    g.face[g.face_size++] = d;
+    set_processed(g, ls);
+    g.done_sides++;
+    if (!sidedef_ok(d)) {
+      problem = "Unable to determine damaged sector validity";
+      return 1;
+    }
+    int32_t other = ls ^ 1;
+    if (side_of(other) != -1 && !is_processed(g, other)) {
+      if (g.pending_size == PENDING_SIDES_MAX) {
+        problem = "Line list full!";
+        return 1;
+      }
+      g.pending[g.pending_size++] = other;
+    }
+    if (vertexes[vertex].y < g.group_least_y) {
+      g.group_least_y = vertexes[vertex].y;
+      g.group_low = vertex;
+    }
+    return 0;
+  });
+  if (problem != nullptr) {
+    error("%s", problem);
+    return false;
+  }
+  if (result == WALK_DEADEND) {
+    deadend_error();
+    return false;
+  }
+  short sector = g.from_scratch ? -1 : majority_sector(g);
+  if (sector < 0) {
+    sector = add_sector(-1);
+    if (sector < 0) {
+      error("Unable to determine damaged sector validity");
+      return false;
+    }
+  }
+  for (int32_t i = 0; i < g.face_size; i++) {
+    sidedef_rec& sd = sidedefs[(uint16_t)g.face[i]];
+    if (sd.sector != sector) {
+      sd.sector = sector;
+      made_changes = 1;
+    }
+  }
+  if (g.shown) advanced_shown.progress(g.done_sides, 2 * (int32_t)l_size);
+  return true;
+}
+
+// Step 1: every face, group by group.  False when the run ended early.
+bool find_faces(generation& g) {
+  for (int32_t ls = 0; ls < 2 * (int32_t)l_size; ls++) {
+    if (is_processed(g, ls) || side_of(ls) == -1) continue;
+    if (!walkable(ls >> 1)) {
+      error("Unable to determine damaged sector validity");
+      return false;
+    }
+    g.group_low = -1;
+    g.group_least_y = INT32_MAX;
+    g.pending_size = 0;
+    if (!process_face(g, (short)(ls >> 1), (short)(ls & 1))) return false;
+    while (g.pending_size > 0) {
+      int32_t next = g.pending[--g.pending_size];
+      if (is_processed(g, next)) continue;
+      if (!process_face(g, (short)(next >> 1), (short)(next & 1))) return false;
+    }
+    if (g.groups == GROUP_POINTS_MAX) {
+      error("Vertex list full!");
+      return false;
+    }
+    g.low_points[g.groups++] = g.group_low;
+  }
+  return true;
+}
+
+// The sidedef on a side of a line, or -1 when there is none (or no line).
+int16_t valid_side_sidedef(short line, short side) {
+  if (line < 0 || side < 0) return -1;
+  int16_t d = side_sidedef(line, side);
+  return sidedef_ok(d) ? d : -1;
+}
+
+// Step 2: a group whose outside faces a different sector from the face
+// below it is an island in that face: the two sectors are one.  Returns the
+// number of groups with a sidedef on only one of the two sides.
+int32_t join_groups(generation& g) {
+  int32_t mismatches = 0;
+  for (int32_t i = 0; i < g.groups; i++) {
+    short v = g.low_points[i];
+    if (v < 0) continue;
+    short down_side = -1, up_side = -1;
+    short down = downward_line(v, &down_side, 0);
+    short below = inside_poly(vertexes[v].x, vertexes[v].y, &up_side, 0);
+    int16_t s1 = valid_side_sidedef(down, down_side);
+    int16_t s2 = valid_side_sidedef(below, up_side);
+    if (s1 == -1 || s2 == -1) {
+      if ((s1 == -1) != (s2 == -1)) mismatches++;
+      continue;
+    }
+    short keep = sidedefs[(uint16_t)s1].sector, gone = sidedefs[(uint16_t)s2].sector;
+    if (keep == gone || keep < 0 || gone < 0 || (uint16_t)keep >= sec_size ||
+        (uint16_t)gone >= sec_size)
+      continue;
+    for (uint16_t d = 0; d < s_size; d++)
+      if (sidedefs[d].sector == gone) sidedefs[d].sector = keep;
+    del_sector(gone);
+    made_changes = 1;
+  }
+  return mismatches;
+}
+
+}  // namespace
+
+void generate_sectors(short from_scratch) {
+  advanced_shown.redraw();
+  generation g{};
+  g.from_scratch = from_scratch;
+  g.shown = l_size > PROGRESS_LINES;
+  get_mem(&g.face, FACE_SIDEDEFS_MAX * sizeof(int16_t), "sidedef list");
+  uint32_t flag_bytes = ((uint32_t)l_size * 2 + 7) / 8 + 1;
+  get_mem(&g.processed, flag_bytes, "lines/sides processed flags");
+  std::memset(g.processed, 0, flag_bytes);
+  get_mem(&g.pending, PENDING_SIDES_MAX * sizeof(int32_t), "line list");
+  get_mem(&g.low_points, GROUP_POINTS_MAX * sizeof(int16_t), "vertex list");
+  if (from_scratch) {
+    if (sec_max != 0) free_mem(&sectors, "Sectors");
+    sec_size = sec_max = 0;
+    if (r_size != 0) free_mem(&reject, "Reject bitmap");
+    r_size = 0;
+    for (uint16_t d = 0; d < s_size; d++) sidedefs[d].sector = -1;
+    made_changes = 1;
+  } else {
+    g.existing = sec_size;
+    uint32_t count_bytes = ((uint32_t)g.existing + 1) * sizeof(uint16_t);
+    get_mem(&g.counts, count_bytes, "counts");
+    std::memset(g.counts, 0, count_bytes);
+  }
+  if (g.shown)
+    advanced_shown.progress_open(from_scratch ? "Generating sectors, please wait..."
+                                              : "Fixing sectors, please wait...");
+  build_walk_index();
+  bool finished = find_faces(g);
+  free_walk_index();
+  int32_t mismatches = finished ? join_groups(g) : 0;
+  if (finished && from_scratch) {
+    uint32_t bytes = (uint32_t)(((uint64_t)sec_size * sec_size + 7) / 8);
+    if (bytes != 0) {
+      get_mem(&reject, bytes, "Reject bitmap");
+      std::memset(reject, 0, bytes);
+    }
+    r_size = bytes;
+  }
+  if (g.shown) advanced_shown.progress_close();
+  if (!from_scratch) free_mem(&g.counts, "counts");
+  free_mem(&g.low_points, "vertex list");
+  free_mem(&g.pending, "line list");
+  free_mem(&g.processed, "lines/sides processed flags");
+  free_mem(&g.face, "sidedef list");
+  if (mismatches) error("%d group mismatches detected", (int)mismatches);
+}

@@ -1,0 +1,332 @@
+// Sector records: adding, deleting, merging, raising and lowering, the wall
+// textures height changes need, shown values, type descriptions, painting.
+#include "sectors/sectors.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "edit/lines.h"
+#include "edit/marking.h"
+#include "edit/sidedefs.h"
+#include "geometry/linemath.h"
+#include "mapdata/memory.h"
+#include "textures/textures.h"
+
+short zscale = 8;
+
+short lightv = 255, floorv = 0, ceilv = 72;
+short lightc = 0, floorc = 0, ceilc = 0;
+short floortc = 0, ceiltc = 0;
+char floort[8] = {'F', 'L', 'O', 'O', 'R', '4', '_', '8'};
+char ceilt[8] = "CEIL3_5";
+
+const char* const sec_types[] = {
+    "00: None",
+    "01: Light level flickers, random period",
+    "02: Light level pulsates, 1/2 second period",
+    "03: Light level pulsates, 1 second period",
+    "04: Same as (02), also -20% health drop",
+    "05: -10% health drop (Blood3 floor)",
+    "06: Ceiling crushes and then raises",
+    "07: -5% health drop (Nukage3 floor)",
+    "08: Light level oscillates",
+    "09: Secret area",
+    "10: Door that closes 30 seconds wordo game",
+    "11: -20% health drop, end episode when dead",
+    "12: Light level oscillates between normal and 0",
+    "13: Strobe light, 1/2 second period",
+    "14: Door that opens 5 minutes wordo game",
+    "16: -20% health drop (Lava4/Fwater4 floor)",
+    "17: Flickering fire lighting effect",
+    nullptr,
+};
+
+// ---- helpers ------------------------------------------------------------------
+
+static uint16_t u16(short v) { return (uint16_t)v; }
+
+static bool is_sector(short s) { return s >= 0 && u16(s) < sec_size; }
+
+static short clamp16(int32_t v) {
+  return (short)std::clamp(v, (int32_t)INT16_MIN, (int32_t)INT16_MAX);
+}
+
+// The sector a sidedef faces, or -1 for no sidedef or no (valid) sector.
+static short side_sector_of(short d) {
+  if (d == -1 || u16(d) >= s_size) return -1;
+  short s = sidedefs[u16(d)].sector;
+  return is_sector(s) ? s : (short)-1;
+}
+
+// ---- shown values -----------------------------------------------------------------
+
+static int32_t floor_div(int32_t a, int32_t b) {
+  int32_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
+  return q;
+}
+
+short round8(short height) {
+  if (zscale == 1) return height;
+  return (short)floor_div((int32_t)height + 4, 8);
+}
+
+short typed_height(int value) { return clamp16((int32_t)value * (zscale == 1 ? 1 : 8)); }
+
+short shown_light(short light) { return (short)(((int32_t)light + 8) / 16); }
+
+short typed_light(int value) { return value == 16 ? (short)255 : clamp16((int32_t)value * 16); }
+
+const char* sector_type_text(short type) {
+  for (int i = 0; sec_types[i] != nullptr; i++)
+    if (std::atoi(sec_types[i]) == type) return sec_types[i] + 4;
+  return "?? unknown type ??";
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+static void copy_flat(char* destination, const char* source) {
+  size_t n = strnlen(source, 8);
+  std::memset(destination, 0, 8);
+  std::memcpy(destination, source, n);
+}
+
+void paint_sector(short s) {
+  if (!is_sector(s)) return;
+  sector_rec* r = &sectors[u16(s)];
+  if (lightc != PAINT_OFF) {
+    r->light = lightv;
+    lightv = (short)std::clamp((int32_t)lightv + 16 * lightc, 0, 255);
+  }
+  if (floorc != PAINT_OFF) {
+    r->floorz = floorv;
+    floorv = clamp16((int32_t)floorv + 8 * floorc);
+  }
+  if (ceilc != PAINT_OFF) {
+    r->ceilingz = ceilv;
+    ceilv = clamp16((int32_t)ceilv + 8 * ceilc);
+  }
+  if (floortc) copy_flat(r->floor_name, floort);
+  if (ceiltc) copy_flat(r->ceiling_name, ceilt);
+  made_changes = 1;
+}
+
+// ---- pointing ---------------------------------------------------------------------
+
+static bool line_ends(uint16_t l, vertex_rec* s, vertex_rec* e) {
+  short a = linedefs[l].vertex1, b = linedefs[l].vertex2;
+  if (a < 0 || b < 0 || (uint16_t)a >= v_size || (uint16_t)b >= v_size) return false;
+  *s = vertexes[a];
+  *e = vertexes[b];
+  return true;
+}
+
+static bool share_vertex(uint16_t a, uint16_t b) {
+  const linedef_rec& la = linedefs[a];
+  const linedef_rec& lb = linedefs[b];
+  return la.vertex1 == lb.vertex1 || la.vertex1 == lb.vertex2 || la.vertex2 == lb.vertex1 ||
+         la.vertex2 == lb.vertex2;
+}
+
+// Compares the exact heights of two non-vertical lines at x: > 0 when line a
+// is higher there, < 0 when line b is, 0 when level.
+static int higher_at(uint16_t a, uint16_t b, int32_t x) {
+  vertex_rec sa, ea, sb, eb;
+  line_ends(a, &sa, &ea);
+  line_ends(b, &sb, &eb);
+  int64_t dxa = (int64_t)ea.x - sa.x, dxb = (int64_t)eb.x - sb.x;
+  int64_t na = (int64_t)sa.y * dxa + ((int64_t)ea.y - sa.y) * (x - sa.x);
+  int64_t nb = (int64_t)sb.y * dxb + ((int64_t)eb.y - sb.y) * (x - sb.x);
+  if (dxa < 0) {
+    dxa = -dxa;
+    na = -na;
+  }
+  if (dxb < 0) {
+    dxb = -dxb;
+    nb = -nb;
+  }
+  int64_t l = na * dxb, r = nb * dxa;
+  return l > r ? 1 : l < r ? -1 : 0;
+}
+
+short sector_at(short x, short y) {
+  int32_t best_dist = 0x7FFF;
+  int32_t best = -1;
+  bool right_to_left = false;
+  for (uint16_t i = 0; i < l_size; i++) {
+    vertex_rec s, e;
+    if (!line_ends(i, &s, &e)) continue;
+    if (s.x == e.x) continue;
+    if (s.x < x && e.x < x) continue;
+    if (s.x > x && e.x > x) continue;
+    if (s.y > y && e.y > y) continue;
+    int32_t d = -(int32_t)line_dist2(x, y, s.x, s.y, e.x, e.y);
+    if (d < 0 || d > best_dist) continue;
+    if (d == best_dist && best >= 0) {
+      // Lines sharing a vertex below the point: the one climbing more
+      // steeply from it is nearer (the later one on a tie).  Lines sharing
+      // none but at the same truncated depth: the truly higher one, the
+      // later one when level.
+      if (share_vertex((uint16_t)best, i)) {
+        if (line_least_angle((short)best, (short)i) == (short)best) continue;
+      } else if (higher_at(i, (uint16_t)best, x) < 0) {
+        continue;
+      }
+    }
+    best_dist = d;
+    best = i;
+    right_to_left = s.x > e.x;
+  }
+  if (best < 0) return -1;
+  const linedef_rec& l = linedefs[best];
+  return side_sector_of(right_to_left ? l.sd1 : l.sd2);
+}
+
+// ---- records ----------------------------------------------------------------------
+
+short add_sector(short source) {
+  if (grow_array((void**)&sectors, sec_size, &sec_max, sizeof(sector_rec), "Sectors") != 0)
+    return -1;
+  sector_rec r;
+  if (is_sector(source)) {
+    r = sectors[u16(source)];
+  } else {
+    r.floorz = default_floorz;
+    r.ceilingz = default_ceilingz;
+    std::memcpy(r.floor_name, default_floor_name, 8);
+    std::memcpy(r.ceiling_name, default_ceiling_name, 8);
+    r.light = default_light;
+    r.type = default_sector_type;
+    r.trig = default_sector_trig;
+  }
+  sectors[sec_size] = r;
+  made_changes = 1;
+  return (short)sec_size++;
+}
+
+void del_sector(short s) {
+  if (!is_sector(s)) return;
+  uint16_t n = u16(s);
+  for (uint16_t i = n; i + 1 < sec_size; i++) sectors[i] = sectors[i + 1];
+  sec_size--;
+  for (uint16_t i = 0; i < s_size; i++) {
+    int16_t* r = &sidedefs[i].sector;
+    if (*r == -1) continue;
+    if (u16(*r) == n)
+      *r = -1;
+    else if (u16(*r) > n && u16(*r) != 0xFFFF)
+      *r = (int16_t)(u16(*r) - 1);
+  }
+  remove_item(n, &msectors);
+  made_changes = 1;
+}
+
+void del_sector2(short s) {
+  if (!is_sector(s)) return;
+  // A sidedef may be shared by several lines: every line that refers to a
+  // sidedef of s loses it, so they are all noted before anything moves.
+  std::vector<uint8_t> touched(l_size, 0);
+  for (uint16_t i = 0; i < l_size; i++)
+    for (short d : {linedefs[i].sd1, linedefs[i].sd2})
+      if (d != -1 && u16(d) < s_size && sidedefs[u16(d)].sector == s) touched[i] = 1;
+  for (int32_t i = (int32_t)l_size - 1; i >= 0; i--) {
+    if (!touched[(size_t)i]) continue;
+    for (int16_t* ref : {&linedefs[i].sd1, &linedefs[i].sd2}) {
+      short d = *ref;
+      if (d == -1 || u16(d) >= s_size || sidedefs[u16(d)].sector != s) continue;
+      del_sidedef(d);
+      *ref = -1;
+    }
+  }
+  for (int32_t i = (int32_t)l_size - 1; i >= 0; i--)
+    if (touched[(size_t)i]) fix_line((short)i);
+  del_sector(s);
+}
+
+void delete_sectors(short s) {
+  if (marked_count(msectors) == 0) {
+    del_sector2(s);
+    return;
+  }
+  sort_marked(&msectors);
+  std::vector<short> list;
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t m = marked_entry(msectors, i);
+    if (m >= 0 && m < (int32_t)sec_size) list.push_back((short)m);
+  }
+  for (size_t k = list.size(); k-- > 0;) del_sector2(list[k]);
+  unmark_all();
+}
+
+void merge_sectors(void) {
+  sort_marked(&msectors);
+  std::vector<short> list;
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t s = marked_entry(msectors, i);
+    if (s >= 0 && s < (int32_t)sec_size) list.push_back((short)s);
+  }
+  if (list.size() >= 2) {
+    short keep = list[0];
+    for (size_t k = list.size() - 1; k >= 1; k--) {
+      short gone = list[k];
+      for (uint16_t i = 0; i < s_size; i++)
+        if (sidedefs[i].sector == gone) sidedefs[i].sector = keep;
+      del_sector(gone);
+    }
+  }
+  unmark_all();
+}
+
+void zshift_sectors(short s, short delta) {
+  std::vector<short> list;
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t m = marked_entry(msectors, i);
+    if (m >= 0 && m < (int32_t)sec_size) list.push_back((short)m);
+  }
+  if (marked_count(msectors) == 0) {
+    if (!is_sector(s)) return;
+    list.push_back(s);
+  }
+  for (short m : list) {
+    sector_rec* r = &sectors[u16(m)];
+    r->floorz = clamp16((int32_t)r->floorz + delta);
+    r->ceilingz = clamp16((int32_t)r->ceilingz + delta);
+  }
+  if (!list.empty()) made_changes = 1;
+  for (short m : list) fix_sector_sidedefs(m);
+}
+
+// Rule for one sidedef `d` facing sector `near` with sector `far` across the
+// line: the walls the far sector's floor and ceiling show from this side.
+static bool give_missing_walls(short d, short near, short far) {
+  sidedef_rec* sd = &sidedefs[u16(d)];
+  const sector_rec& a = sectors[u16(near)];
+  const sector_rec& b = sectors[u16(far)];
+  bool changed = false;
+  if (b.floorz > a.floorz && side_lower(sd) == 0) {
+    uint16_t t = (uint16_t)find_textr(default_tx) & 0x3FF;
+    sd->textures = pack_textures(side_upper(sd), side_middle(sd), t);
+    changed = true;
+  }
+  if (b.ceilingz < a.ceilingz && side_upper(sd) == 0) {
+    uint16_t t = (uint16_t)find_textr(default_tx) & 0x3FF;
+    sd->textures = pack_textures(t, side_middle(sd), side_lower(sd));
+    changed = true;
+  }
+  return changed;
+}
+
+void fix_sector_sidedefs(short s) {
+  if (!is_sector(s)) return;
+  bool changed = false;
+  for (uint16_t i = 0; i < l_size; i++) {
+    short right = linedefs[i].sd1, left = linedefs[i].sd2;
+    short e = side_sector_of(right), l = side_sector_of(left);
+    if (e == -1 || l == -1 || (e != s && l != s)) continue;
+    if (give_missing_walls(right, e, l)) changed = true;
+    if (give_missing_walls(left, l, e)) changed = true;
+  }
+  if (changed) made_changes = 1;
+}

@@ -1,0 +1,299 @@
+// Generate Sectors and Fix Sectors on small maps that each show one rule:
+// islands joined to the face round them, faces joined by two-sided lines
+// kept apart, the majority vote of repair mode, the REJECT's size, and the
+// runs that must stop.  The map is checked for consistency after each run.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check/advanced.h"
+#include "mapdata/memory.h"
+#include "platform/errors.h"
+#include "support/consistency.h"
+#include "support/mapbuild.h"
+#include "support/support.h"
+#include "support/wadbuild.h"
+
+namespace {
+
+std::vector<std::string> messages;
+
+short capture_error(const char* message) {
+  messages.push_back(message);
+  return 0;
+}
+
+// A square room from (x, y), `size` wide, its walls facing the inside.
+void room(short x, short y, short size, short sector) {
+  map_loop({{x, y}, {x, (short)(y + size)}, {(short)(x + size), (short)(y + size)},
+            {(short)(x + size), y}},
+           sector);
+}
+
+// A square pillar from (x, y): its walls face the room round it.
+void pillar(short x, short y, short size, short sector) {
+  map_loop({{x, y}, {(short)(x + size), y}, {(short)(x + size), (short)(y + size)},
+            {x, (short)(y + size)}},
+           sector);
+}
+
+// Sidedefs 0-3 the room's walls, 4-7 the pillar's.
+void room_with_pillar(void) {
+  short s = map_sector();
+  room(0, 0, 256, s);
+  pillar(96, 96, 64, s);
+}
+
+// Two rooms sharing the wall c-d, two-sided: sidedefs 0-1 room A, 2 the wall
+// towards A, 3 towards B, 4 room A, 5-7 room B.
+void two_rooms(void) {
+  short a = map_sector(), b = map_sector();
+  short va = map_vertex(0, 0), vb = map_vertex(0, 128), vc = map_vertex(128, 128),
+        vd = map_vertex(128, 0), ve = map_vertex(256, 160), vf = map_vertex(256, -32);
+  map_line(va, vb, map_sidedef(a));
+  map_line(vb, vc, map_sidedef(a));
+  short right = map_sidedef(a), left = map_sidedef(b);
+  map_line(vc, vd, right, left);
+  map_line(vd, va, map_sidedef(a));
+  map_line(vc, ve, map_sidedef(b));
+  map_line(ve, vf, map_sidedef(b));
+  map_line(vf, vd, map_sidedef(b));
+}
+
+// A room (sidedefs 0-3) with a raised platform in it whose walls are
+// two-sided: sidedefs 4, 6, 8, 10 face the platform, 5, 7, 9, 11 the room.
+void room_with_platform(void) {
+  short s = map_sector(), p = map_sector(16);
+  room(0, 0, 256, s);
+  room(64, 64, 64, p);
+  for (uint16_t l = 4; l < 8; l++) {
+    short d = map_sidedef(s);
+    linedefs[l].sd2 = d;
+    linedefs[l].attrib = 4;
+  }
+  // Sidedef numbers in walk order: rebuild them so that each wall's pair is
+  // adjacent (4/5, 6/7, ...), as the comment above says.
+  std::vector<sidedef_rec> old(sidedefs, sidedefs + s_size);
+  for (uint16_t l = 4; l < 8; l++) {
+    sidedefs[4 + 2 * (l - 4)] = old[(uint16_t)linedefs[l].sd1];
+    sidedefs[5 + 2 * (l - 4)] = old[(uint16_t)linedefs[l].sd2];
+  }
+  for (uint16_t l = 4; l < 8; l++) {
+    linedefs[l].sd1 = (int16_t)(4 + 2 * (l - 4));
+    linedefs[l].sd2 = (int16_t)(5 + 2 * (l - 4));
+  }
+}
+
+// Ten rooms apart from each other.
+void ten_rooms(void) {
+  for (short i = 0; i < 10; i++) room((short)(i * 200), 0, 128, map_sector());
+}
+
+// A pentagon whose five sidedefs name sectors 7, 4, 4, 7, 4 of eight.
+void split_face(void) {
+  for (int i = 0; i < 8; i++) map_sector();
+  short first = map_loop({{0, 0}, {0, 100}, {80, 160}, {160, 100}, {160, 0}}, 0);
+  const short names[5] = {7, 4, 4, 7, 4};
+  for (int i = 0; i < 5; i++) sidedefs[(uint16_t)linedefs[first + i].sd1].sector = names[i];
+}
+
+// Two faces in a two-sector map: a room whose sidedefs name sector 1, and
+// one whose sidedefs name no sector.
+void face_without_sector(void) {
+  map_sector();
+  short s = map_sector();
+  room(0, 0, 128, s);
+  room(300, 0, 128, -1);
+}
+
+// Two sectors tie 2 : 2 in one room.
+void tied_face(void) {
+  for (int i = 0; i < 6; i++) map_sector();
+  short first = map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0);
+  const short names[4] = {5, 2, 5, 2};
+  for (int i = 0; i < 4; i++) sidedefs[(uint16_t)linedefs[first + i].sd1].sector = names[i];
+}
+
+// A room with one wall missing.
+void open_room(void) {
+  short s = map_sector();
+  short va = map_vertex(0, 0), vb = map_vertex(0, 128), vc = map_vertex(128, 128),
+        vd = map_vertex(128, 0);
+  map_line(va, vb, map_sidedef(s));
+  map_line(vb, vc, map_sidedef(s));
+  map_line(vc, vd, map_sidedef(s));
+}
+
+// A room whose east wall lost its sidedef.
+void damaged_room(void) {
+  room(0, 0, 128, map_sector());
+  linedefs[2].sd1 = -1;
+}
+
+// Two rooms, one above the other and apart: the upper room's lowest vertex
+// looks down on the lower room's top wall, whose upward side faces the void.
+void rooms_apart(void) {
+  short s = map_sector();
+  room(0, 0, 128, s);
+  room(0, 300, 128, s);
+}
+
+// An island inside a room whose walls face the island but whose lowest
+// vertex's downward side has no sidedef: the pillar is drawn with its walls
+// facing inwards.
+void inverted_pillar(void) {
+  short s = map_sector();
+  room(0, 0, 256, s);
+  room(96, 96, 64, s);
+}
+
+struct sector_case {
+  const char* name;
+  std::function<void()> build;
+  short from_scratch;
+  std::vector<int> sectors;  // each sidedef's sector afterwards
+  int sector_count;
+  uint32_t reject_bytes;
+  std::vector<std::string> errors;
+};
+
+const char* const dead_end = "Polygon not closed.  Use error checker on vertexes to locate.";
+
+class SectorRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_editor_state();
+    map_reset();
+    messages.clear();
+    error_window_hook = capture_error;
+  }
+  void TearDown() override {
+    error_window_hook = nullptr;
+    map_reset();
+    reset_editor_state();
+  }
+};
+
+class GenerateSectors : public SectorRuns, public ::testing::WithParamInterface<sector_case> {};
+
+TEST_P(GenerateSectors, Cases) {
+  const sector_case& c = GetParam();
+  c.build();
+  // A REJECT of the old size, to see that it is replaced (or kept).
+  get_mem(&reject, 3, "Reject bitmap");
+  std::memset(reject, 0xFF, 3);
+  r_size = 3;
+  ASSERT_MAP_CONSISTENT();
+  generate_sectors(c.from_scratch);
+  EXPECT_MAP_CONSISTENT();
+  std::vector<int> got;
+  for (uint16_t i = 0; i < s_size; i++) got.push_back(sidedefs[i].sector);
+  EXPECT_EQ(got, c.sectors);
+  EXPECT_EQ(sec_size, c.sector_count);
+  EXPECT_EQ(r_size, c.reject_bytes);
+  if (c.from_scratch && r_size != 3) {
+    for (uint32_t i = 0; i < r_size; i++) ASSERT_EQ(reject[i], 0) << "byte " << i;
+  }
+  EXPECT_EQ(messages, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GenerateSectors,
+    ::testing::Values(
+        // The room and the ring round the pillar are one sector; the
+        // pillar's inside has no sidedefs and no sector.
+        sector_case{"pillar", room_with_pillar, 1, {0, 0, 0, 0, 0, 0, 0, 0}, 1, 1, {}},
+        sector_case{"pillar_repair", room_with_pillar, 0, {0, 0, 0, 0, 0, 0, 0, 0}, 1, 3, {}},
+        // One group, two faces, two sectors.
+        sector_case{"two_rooms", two_rooms, 1, {0, 0, 0, 1, 0, 1, 1, 1}, 2, 1, {}},
+        // The platform is its own sector; the ring round it joins the room.
+        sector_case{"platform",
+                    room_with_platform,
+                    1,
+                    {0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0},
+                    2,
+                    1,
+                    {}},
+        sector_case{"ten_rooms",
+                    ten_rooms,
+                    1,
+                    {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4,
+                     5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8, 9, 9, 9, 9},
+                    10,
+                    13,
+                    {}},
+        sector_case{"split_3_2", split_face, 0, {4, 4, 4, 4, 4}, 8, 3, {}},
+        sector_case{"tie_takes_the_lower", tied_face, 0, {2, 2, 2, 2}, 6, 3, {}},
+        // The face without a sector gets a new one (2); sector 0, named by
+        // no face, stays.
+        sector_case{"face_without_sector",
+                    face_without_sector,
+                    0,
+                    {1, 1, 1, 1, 2, 2, 2, 2},
+                    3,
+                    3,
+                    {}},
+        // Runs that stop keep what they made and make no REJECT.
+        sector_case{"dead_end", open_room, 1, {-1, -1, -1}, 0, 0, {dead_end}},
+        sector_case{"dead_end_repair", open_room, 0, {0, 0, 0}, 1, 3, {dead_end}},
+        sector_case{"missing_sidedef",
+                    damaged_room,
+                    1,
+                    {-1, -1, -1, -1},
+                    0,
+                    0,
+                    {"Unable to determine damaged sector validity"}},
+        // Nothing faces the upper room from below: nothing is joined.
+        sector_case{"rooms_apart", rooms_apart, 1, {0, 0, 0, 0, 1, 1, 1, 1}, 2, 1, {}},
+        // A square in a room with its walls facing inwards: its downward
+        // side has no sidedef, the room below it has: one mismatch.
+        sector_case{"inverted_pillar",
+                    inverted_pillar,
+                    1,
+                    {0, 0, 0, 0, 1, 1, 1, 1},
+                    2,
+                    1,
+                    {"1 group mismatches detected"}}),
+    [](const ::testing::TestParamInfo<sector_case>& info) { return std::string(info.param.name); });
+
+// From scratch, every sector is a new default sector; the old ones are gone.
+TEST_F(SectorRuns, NewSectorsAreDefaultSectors) {
+  short a = map_sector(40, 200);
+  std::memcpy(sectors[a].floor_name, "NUKAGE1\0", 8);
+  sectors[a].light = 96;
+  room(0, 0, 128, a);
+  short saved_floor = default_floorz, saved_ceiling = default_ceilingz;
+  default_floorz = 8;
+  default_ceilingz = 96;
+  generate_sectors(1);
+  EXPECT_MAP_CONSISTENT();
+  default_floorz = saved_floor;
+  default_ceilingz = saved_ceiling;
+  ASSERT_EQ(sec_size, 1);
+  EXPECT_EQ(sectors[0].floorz, 8);
+  EXPECT_EQ(sectors[0].ceilingz, 96);
+  EXPECT_EQ(sectors[0].light, default_light);
+  EXPECT_EQ(std::string(sectors[0].floor_name, 8), std::string(default_floor_name, 8));
+  EXPECT_TRUE(messages.empty());
+}
+
+// Fix Sectors keeps every field of a sector that its faces agree on.
+TEST_F(SectorRuns, RepairKeepsAgreeingSectors) {
+  two_rooms();
+  sectors[1].light = 112;
+  sectors[1].floorz = -24;
+  std::vector<sector_rec> before(sectors, sectors + sec_size);
+  std::vector<sidedef_rec> sides(sidedefs, sidedefs + s_size);
+  made_changes = 0;
+  generate_sectors(0);
+  EXPECT_MAP_CONSISTENT();
+  ASSERT_EQ(sec_size, before.size());
+  EXPECT_EQ(std::memcmp(sectors, before.data(), before.size() * sizeof(sector_rec)), 0);
+  EXPECT_EQ(std::memcmp(sidedefs, sides.data(), sides.size() * sizeof(sidedef_rec)), 0);
+  EXPECT_EQ(made_changes, 0);
+}
+
+}  // namespace
