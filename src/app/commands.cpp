@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 #include "preview3d/threed.h"
+#include "sectors/secdlg.h"
 #include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 #include "wad/wad.h"
@@ -508,6 +509,7 @@ void init_commands(void) {
   connect_builder_display();
   connect_debug_views();
   connect_sector_mode();
+  connect_sector_dialogs();
   connect_advanced_commands();
 }
 

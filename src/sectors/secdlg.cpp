@@ -16,6 +16,7 @@
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/raster.h"
+#include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 
 // ---- shown values ----------------------------------------------------------------
@@ -559,4 +560,9 @@ void change_sector(short sector) {
   set_button_statuses(0);
   for (short j = 30; j < CIRCLE_BUTTONS_MAX; j++) b.button[j].status = 0;
   multi_edit = 0;
+}
+
+void connect_sector_dialogs(void) {
+  change_sector_hook = change_sector;
+  blend_sector_hook = blend_sector;
 }

@@ -36,4 +36,8 @@ void change_sector(short sector);
 // the name.
 short select_fc_textr(char* name, short x, short y);
 
+// Connects the dialogs to Sector mode: the Edit button opens "Change
+// sector", the key "b" "Blend/Copy Sectors" (called from init_commands).
+void connect_sector_dialogs(void);
+
 #endif

@@ -13,6 +13,7 @@
 #include "edit/sidedefs.h"
 #include "platform/codes.h"
 #include "sectors/secdlg.h"
+#include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
@@ -225,6 +226,25 @@ TEST_F(SectorDialog, BlendStepRowsAreRadioButtonsThatCanBeCleared) {
       // The row's dots show the step.
       for (int k = 0; k < 5; k++)
         EXPECT_EQ(b.button[1 + 6 * row + k].on, c.step == k - 2 ? 1 : 0) << c.what;
+      // Paint mode's status line leaves out a value that is not painted.
+      char first[256], second[256];
+      paint_status_text(-1, first, second, (int)sizeof first);
+      std::string line = first;
+      bool painted = c.step != PAINT_OFF;
+      const char* part[3] = {"Light => ", "Floor => ", "Ceiling => "};
+      size_t at_part = line.find(part[row]);
+      if (row == 0) {
+        EXPECT_EQ(at_part != std::string::npos, painted) << c.what << ": " << line;
+      } else {
+        ASSERT_NE(at_part, std::string::npos) << line;
+        char next = line[at_part + strlen(part[row])];
+        EXPECT_EQ(next == '-' || (next >= '0' && next <= '9'), painted) << c.what << ": " << line;
+      }
+      if (painted) {
+        char step_text[16];
+        snprintf(step_text, sizeof step_text, "<%+d>", c.step);
+        EXPECT_NE(line.find(step_text, at_part), std::string::npos) << c.what << ": " << line;
+      }
     }
 }
 
@@ -241,6 +261,7 @@ TEST_F(SectorDialog, BlendShowsTheStepsSelected) {
   blend_sector(-1);
   screenshot shot = read_screenshot(d.file("screen.tga"));
   ASSERT_TRUE(shot.valid());
+  write_file("/tmp/sector_blend_dialog.tga", read_file(d.file("screen.tga")));
   auto dot = [&](int j) { return shot.at(at[j].first, at[j].second); };
   for (int k = 0; k < 5; k++) {
     EXPECT_EQ(dot(B_LIGHT_STEP + k), k == 3 ? 254 : 0) << k;
@@ -739,6 +760,7 @@ TEST_F(ChangeSector, MarkedSectors) {
   change_sector(1);
   screenshot shot = read_screenshot(d.file("screen.tga"));
   ASSERT_TRUE(shot.valid());
+  write_file("/tmp/sector_change_dialog_marked.tga", read_file(d.file("screen.tga")));
   for (size_t j = 0; j < at.size(); j++) {
     bool always = j == button_of(AUTO, true) || j == button_of(MAINTAIN, true);
     auto [x, y] = at[j];
