@@ -72,12 +72,14 @@ void draw_loop(demo_script& s, const std::vector<point>& corners) {
 // The Change sector dialog (56 x 29 text cells) centred on a 640x480
 // screen: its inner corner is at (91, 92); a button in text column c of row
 // r is centred at (91 + 8 c + 7, 92 + 10 r + 7).
-point dialog_button(int column, int row) { return {(short)(91 + 8 * column + 7), (short)(92 + 10 * row + 7)}; }
+point dialog_button(int column, int row) {
+  return {(short)(91 + 8 * column + 7), (short)(92 + 10 * row + 7)};
+}
 
 struct flow {
   std::vector<point> room = {{240, 320}, {400, 320}, {400, 160}, {240, 160}};
   std::vector<point> pillar = {{300, 260}, {340, 260}, {340, 220}, {300, 220}};
-  point in_room = {260, 300};      // inside the room, away from the pillar
+  point in_room = {260, 300};       // inside the room, away from the pillar
   point above_pillar = {320, 190};  // between the pillar's top and the wall
 };
 
@@ -106,10 +108,19 @@ demo_script up_to_picker(const flow& f) {
   s.click(DEMO_MIDDLE).idle(5);
   point light = dialog_button(1, 3), tag = dialog_button(28, 3), secret = dialog_button(1, 11 + 9);
   point floor_flat = dialog_button(1, 6);
-  s.move_to(light.x, light.y).idle(2).click().idle(2).field_text("10\r");
-  s.move_to(tag.x, tag.y).idle(2).click().idle(2).field_text("7\r");
+  // A number field reads its keys as soon as the button goes down, before
+  // the release is polled.
+  auto type_into = [&](point p, const std::string& text) {
+    s.move_to(p.x, p.y).idle(2).press().field_text(text).release().idle(2);
+  };
+  type_into(light, "10\r");
+  type_into(tag, "7\r");
   s.move_to(secret.x, secret.y).idle(2).click().idle(3);
   s.move_to(floor_flat.x, floor_flat.y).idle(2).click().idle(10);
+  // The picker puts the pointer on the thumbnail of its middle slot (slot
+  // 9 of the list window at the right edge: (470 + 22 + 40, 17 + 58 + 180)).
+  s.x = 532;
+  s.y = 255;
   s.key(KEY_PGDN).idle(20);
   return s;
 }
@@ -119,43 +130,53 @@ TEST(SectorProgram, RoomWithPillarRaisedAndChanged) {
   flow f;
   std::vector<std::string> args = {"-i", freedoom1, "-i2", freedoom2, "room"};
 
-  // The screens along the way, each the last screen of a shorter run.
+  // Two screens along the way, each the last screen of a shorter run (the
+  // end of a demo closes any dialog): the information box over the raised
+  // room, and over the changed one.
   struct {
     const char* name;
     demo_script script;
   } screens[] = {
       {"infobox", up_to_infobox(f)},
-      {"change_sector", [&] {
+      {"changed",
+       [&] {
          demo_script s = up_to_picker(f);
-         // The picker's page is left and the dialog shown again.
-         s.key(KEY_ESCAPE).idle(10);
-         return s;
-       }()},
-      {"flat_picker", up_to_picker(f)},
-      {"blend", [&] {
-         demo_script s = up_to_infobox(f);
-         s.key('b').idle(10);
+         s.key(KEY_ENTER).idle(10).key(KEY_ENTER).idle(10);
+         s.move_to(f.in_room.x, f.in_room.y).idle(12);
          return s;
        }()},
   };
   for (auto& sc : screens) {
     scratch_dir d;
-    run_demo(sc.script, d.dir, args);
+    wad_file().write(d.file("room.wad"));
+    run_result r = run_demo(sc.script, d.dir, args);
+    EXPECT_EQ(r.status, 1) << sc.name << ": the run ends with the map unsaved";
     screenshot shot = read_screenshot(d.file("shot.tga"));
-    ASSERT_TRUE(shot.valid()) << sc.name;
+    ASSERT_TRUE(shot.valid()) << sc.name << ": " << r.err;
     write_file(std::string("/tmp/sector_program_") + sc.name + ".tga",
                read_file(d.file("shot.tga")));
+    // The room's walls are drawn, and the information box fills the bottom
+    // left corner (the Sector mode box, 39 x 7 text cells).
+    auto lit = [&](int l, int t, int r, int b) {
+      return (r - l + 1) * (b - t + 1) - shot.count(0, l, t, r, b);
+    };
+    EXPECT_GT(lit(236, 190, 244, 290), 50) << sc.name << ": the room's west wall";
+    EXPECT_GT(lit(270, 316, 370, 324), 50) << sc.name << ": the room's south wall";
+    EXPECT_GT(lit(0, 390, 320, 464), 321 * 75 * 3 / 4) << sc.name << ": the information box";
   }
 
-  // The whole flow, saved.
+  // The PWAD to save into, empty: the map in it is new.
   scratch_dir d;
+  wad_file().write(d.file("room.wad"));
   demo_script s = up_to_picker(f);
   s.key(KEY_ENTER).idle(10);  // the flat a page on
   s.key(KEY_ENTER).idle(10);  // OK
-  s.key(KEY_ALT_S).idle(10);
+  // A new map is in no PWAD yet: the file browser asks, and Enter takes
+  // the PWAD being edited.
+  s.key(KEY_ALT_S).idle(10).key(KEY_ENTER).idle(10);
   run_result r = run_demo(s, d.dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string wad = file_exists(d.file("ROOM.WAD")) ? d.file("ROOM.WAD") : d.file("room.wad");
+  std::string wad = d.file("room.wad");
   std::vector<wad_dir_item> dir = read_wad_dir(wad);
   ASSERT_EQ(dir.size(), 11u);
   std::string marker = dir[0].name;
@@ -187,7 +208,8 @@ TEST(SectorProgram, RoomWithPillarRaisedAndChanged) {
   std::string linedefs_lump;
   for (const line& l : lines)
     linedefs_lump += le16(l.v1) + le16(l.v2) + le16(default_attrib & ~4) +
-                     le16(default_linedef_type) + le16(default_linedef_trig) + le16(l.sd) + le16(-1);
+                     le16(default_linedef_type) + le16(default_linedef_trig) + le16(l.sd) +
+                     le16(-1);
   EXPECT_EQ(lumps["LINEDEFS"], linedefs_lump);
 
   // Eight sidedefs made from the default sidedef, all facing the one sector
