@@ -19,12 +19,16 @@ set(interface_files
 # The editing primitives that every tool calls work on the map alone; the
 # edit modes beside them in src/edit/ draw.
 set(data_edit_files
+  src/edit/lineops.cpp
+  src/edit/lineops.h
   src/edit/lines.cpp
   src/edit/lines.h
   src/edit/vertexes.cpp
   src/edit/vertexes.h
   src/sectors/sectors.cpp
   src/sectors/sectors.h
+  src/sectors/trace.cpp
+  src/sectors/trace.h
   src/check/advanced.cpp   # line fixing and sector generation
   src/check/advanced.h
 )

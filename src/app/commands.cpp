@@ -28,6 +28,7 @@
 #include "preview3d/threed.h"
 #include "sectors/secdlg.h"
 #include "sectors/sectormode.h"
+#include "sectors/tracemode.h"
 #include "sectors/sectors.h"
 #include "wad/wad.h"
 
@@ -510,6 +511,7 @@ void init_commands(void) {
   connect_debug_views();
   connect_sector_mode();
   connect_sector_dialogs();
+  connect_sector_tracing();
   connect_advanced_commands();
 }
 

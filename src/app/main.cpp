@@ -17,6 +17,7 @@
 #include "display/windows.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "edit/linemode.h"
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
@@ -307,6 +308,7 @@ int editor_main(int argc, char** argv) {
   init_graphics(video_mode, driver_name);
   init_mouse();
   connect_vertex_mode();
+  connect_line_mode();
   // Sidedefs that line matching copies are made by the sidedef editing code,
   // which keeps the sidedef count within its limit.
   add_sidedef_hook = add_sidedef;

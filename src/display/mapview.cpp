@@ -295,6 +295,19 @@ static void plain_bars(void) {
   gr_setfillstyle(SOLID_FILL, 0);
 }
 
+// Entries the screen position lists have room for (five spare ones for
+// vertexes added between two redraws).
+static uint32_t adjv_room = 0;
+
+void store_vertex_screen(short v) {
+  if (adjvx == nullptr || adjvy == nullptr || (uint16_t)v >= adjv_room || (uint16_t)v >= max_vertex)
+    return;
+  short s = point_size < 1 ? 1 : point_size;
+  short x = screen_x(vertexes[(uint16_t)v].x), y = screen_y(vertexes[(uint16_t)v].y);
+  adjvx[(uint16_t)v] = x < s ? s : x > maxx - s ? (short)(maxx - s) : x;
+  adjvy[(uint16_t)v] = y < s ? s : y > maxy - s ? (short)(maxy - s) : y;
+}
+
 void draw_map(void) {
   if (!graph_on) return;
   map_draws++;
@@ -307,6 +320,7 @@ void draw_map(void) {
   }
   get_mem(&adjvx, (uint32_t)max_vertex * 2 + 10, "adjusted x-coord list");
   get_mem(&adjvy, (uint32_t)max_vertex * 2 + 10, "adjusted y-coord list");
+  adjv_room = (uint32_t)max_vertex + 5;
   for (uint16_t i = 0; i < max_vertex; i++) {
     adjvx[i] = screen_x(vertexes[i].x);
     adjvy[i] = screen_y(vertexes[i].y);

@@ -41,6 +41,12 @@ extern short ll_size;  // -1 when the map has no lines
 // fields itself.
 extern void (*draw_bars_hook)(void);
 
+// Gives vertex v, added since the last redraw, its screen position (kept
+// inside the screen by the dot size) while the lists have room for it:
+// add_vertex calls it through new_vertex_screen_hook while update_locals is
+// set.
+void store_vertex_screen(short v);
+
 short re_x(short sx);
 short re_y(short sy);
 short between(short a, short b, short c);

@@ -44,6 +44,15 @@ void delete_marked_vertexes(void);
 // The number of lines that start or end at v, each line counted once.
 uint16_t vertex_line_count(short v);
 
+// The highlighted point of Vertex and Line modes: the screen under a dot at
+// (x, y) is kept so that the dot can be drawn in flash colours
+// (plot_colored_point) and taken away again.  image_held says whether a
+// background is kept; a full redraw makes it stale (clear image_held then).
+extern bool image_held;
+void save_point_background(short x, short y);
+void restore_point_background(void);
+void plot_colored_point(short x, short y, short colour);
+
 // Vertex edit mode: pointing, adding, deleting and marking (edit mode
 // MODE_VERTEXES), and dragging (MODE_VERTEX_DRAG).
 short vertex_edit(void);

@@ -24,12 +24,12 @@
 
 // The screen under the highlighted or dragged vertex's point.
 static uint8_t saved_image[4 + 11 * 11];
-static bool image_held = false;
+bool image_held = false;
 static short image_x = 0, image_y = 0, image_size = 1;
 
 static short dot(void) { return point_size < 1 ? 1 : point_size > 5 ? 5 : point_size; }
 
-static void save_point_background(short x, short y) {
+void save_point_background(short x, short y) {
   image_size = dot();
   screen_viewport();
   gr_getimage(x - image_size, y - image_size, x + image_size, y + image_size, saved_image);
@@ -38,7 +38,7 @@ static void save_point_background(short x, short y) {
   image_held = true;
 }
 
-static void restore_point_background(void) {
+void restore_point_background(void) {
   if (!image_held) return;
   bool shown = mouse != 0;
   mouse_off();

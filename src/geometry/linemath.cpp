@@ -237,7 +237,30 @@ short line_visible(short line) {
 
 // ---- walking around vertexes --------------------------------------------------
 
-short find_next_line(short* vertex, uint16_t* angle, short* line, short direction) {
+// The lines a search looks at: every line of the map in index order, or a
+// list given by the caller (in increasing index order, so that ties fall as
+// they fall over the whole map).
+namespace {
+struct every_line {
+  template <class F>
+  void each(F visit) const {
+    for (int32_t j = 0; j < (int32_t)l_size; j++) visit(j);
+  }
+};
+struct listed_lines {
+  const int32_t* lines;
+  uint32_t count;
+  template <class F>
+  void each(F visit) const {
+    for (uint32_t k = 0; k < count; k++)
+      if (line_ok(lines[k])) visit(lines[k]);
+  }
+};
+}  // namespace
+
+template <class Lines>
+static short next_line_among(const Lines& lines, short* vertex, uint16_t* angle, short* line,
+                             short direction) {
   uint16_t back = (uint16_t)(*angle ^ 0x8000);
   *angle = back;
   if (!vertex_ok(*vertex)) return -1;
@@ -245,8 +268,8 @@ short find_next_line(short* vertex, uint16_t* angle, short* line, short directio
   int32_t best = -1, best_diff = direction ? 0x10000 : -1;
   short best_flag = 0, best_other = -1;
   uint16_t best_angle = 0;
-  for (int32_t j = 0; j < (int32_t)l_size; j++) {
-    if (j == *line) continue;
+  lines.each([&](int32_t j) {
+    if (j == *line) return;
     const linedef_rec& ld = linedefs[j];
     short flag, other;
     if (ld.vertex1 == *vertex) {
@@ -256,11 +279,11 @@ short find_next_line(short* vertex, uint16_t* angle, short* line, short directio
       flag = 1;
       other = ld.vertex1;
     } else
-      continue;
-    if (!vertex_ok(other)) continue;
+      return;
+    if (!vertex_ok(other)) return;
     uint16_t a = calc_angle(v.x, v.y, vertexes[other].x, vertexes[other].y);
     int32_t diff = (uint16_t)(a - back);
-    if (diff == 0) continue;  // straight back the way we came
+    if (diff == 0) return;  // straight back the way we came
     if (direction ? diff < best_diff : diff > best_diff) {
       best = j;
       best_diff = diff;
@@ -268,7 +291,7 @@ short find_next_line(short* vertex, uint16_t* angle, short* line, short directio
       best_other = other;
       best_angle = a;
     }
-  }
+  });
   if (best < 0) return -1;
   *line = (short)best;
   *vertex = best_other;
@@ -276,12 +299,22 @@ short find_next_line(short* vertex, uint16_t* angle, short* line, short directio
   return best_flag;
 }
 
-short downward_line(short vertex, short* side, short trace) {
+short find_next_line(short* vertex, uint16_t* angle, short* line, short direction) {
+  return next_line_among(every_line{}, vertex, angle, line, direction);
+}
+
+short find_next_line_among(const int32_t* lines, uint32_t count, short* vertex, uint16_t* angle,
+                           short* line, short direction) {
+  return next_line_among(listed_lines{lines, count}, vertex, angle, line, direction);
+}
+
+template <class Lines>
+static short downward_among(const Lines& lines, short vertex, short* side, short trace) {
   if (!vertex_ok(vertex)) return -1;
   const vertex_rec v = vertexes[vertex];
   float best = 9.9f;
   short result = -1;
-  for (int32_t j = 0; j < (int32_t)l_size; j++) {
+  lines.each([&](int32_t j) {
     const linedef_rec& ld = linedefs[j];
     short flag, other;
     if (ld.vertex1 == vertex) {
@@ -291,13 +324,13 @@ short downward_line(short vertex, short* side, short trace) {
       flag = 1;
       other = ld.vertex1;
     } else
-      continue;
-    if (!vertex_ok(other)) continue;
+      return;
+    if (!vertex_ok(other)) return;
     int16_t dx = narrow16((int32_t)vertexes[other].x - v.x);
     int16_t dy = narrow16((int32_t)vertexes[other].y - v.y);
     // A zero-length line gives not-a-number here, which never compares less.
     float s = (float)(dy / std::hypot((double)dx, (double)dy));
-    if (!(s < best)) continue;
+    if (!(s < best)) return;
     short previous = result;
     best = s;
     result = (short)j;
@@ -311,8 +344,17 @@ short downward_line(short vertex, short* side, short trace) {
       trace_print(text);
       trace_wait();
     }
-  }
+  });
   return result;
+}
+
+short downward_line(short vertex, short* side, short trace) {
+  return downward_among(every_line{}, vertex, side, trace);
+}
+
+short downward_line_among(const int32_t* lines, uint32_t count, short vertex, short* side,
+                          short trace) {
+  return downward_among(listed_lines{lines, count}, vertex, side, trace);
 }
 
 // The vertex two lines share, with each line's other end; false when they
@@ -376,19 +418,20 @@ static int compare_heights(short a, short b, int32_t x) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-short inside_poly(short x, short y, short* side, short trace) {
+template <class Lines>
+static short inside_among(const Lines& lines, short x, short y, short* side, short trace) {
   int32_t best_dist = 0x7FFF;
   short best = -1;
   *side = -1;
-  for (int32_t i = 0; i < (int32_t)l_size; i++) {
+  lines.each([&](int32_t i) {
     vertex_rec s, e;
-    if (!line_ends(i, &s, &e)) continue;
-    if (s.x == e.x) continue;          // vertical
-    if (s.x < x && e.x < x) continue;  // wholly left of the point
-    if (s.x > x && e.x > x) continue;  // wholly right of it
-    if (s.y > y && e.y > y) continue;  // wholly above it
+    if (!line_ends(i, &s, &e)) return;
+    if (s.x == e.x) return;          // vertical
+    if (s.x < x && e.x < x) return;  // wholly left of the point
+    if (s.x > x && e.x > x) return;  // wholly right of it
+    if (s.y > y && e.y > y) return;  // wholly above it
     int32_t d = -(int32_t)line_dist2(x, y, s.x, s.y, e.x, e.y);
-    if (d < exclude_point || d > best_dist) continue;
+    if (d < exclude_point || d > best_dist) return;
     if (d == best_dist && best >= 0) {
       if (trace >= 2) {
         trace_line((short)i, TRACE_FLASH);
@@ -399,13 +442,13 @@ short inside_poly(short x, short y, short* side, short trace) {
       if (common_vertex((short)i, best, &v, &p, &q)) {
         // Lines meeting below the point: the one climbing more steeply from
         // the shared vertex is the nearer above it.
-        if (line_least_angle((short)i, best) == best) continue;
+        if (line_least_angle((short)i, best) == best) return;
       } else {
         // Lines that share no vertex (crossing lines, or lines less than a
         // unit apart, their depths being truncated): the one that is truly
         // higher at x wins, and when they are exactly level the earlier line
         // stays.  Never stops the program.
-        if (compare_heights((short)i, best, x) <= 0) continue;
+        if (compare_heights((short)i, best, x) <= 0) return;
       }
     }
     short previous = best;
@@ -421,8 +464,17 @@ short inside_poly(short x, short y, short* side, short trace) {
       trace_print(text);
       trace_wait();
     }
-  }
+  });
   return best;
+}
+
+short inside_poly(short x, short y, short* side, short trace) {
+  return inside_among(every_line{}, x, y, side, trace);
+}
+
+short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
+                        short trace) {
+  return inside_among(listed_lines{lines, count}, x, y, side, trace);
 }
 
 // ---- sidedefs for a new line ----------------------------------------------------

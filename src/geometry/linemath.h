@@ -102,6 +102,18 @@ short line_least_angle(short a, short b);
 // The nearest line straight below (x, y) and its side facing the point, or -1.
 short inside_poly(short x, short y, short* side, short trace);
 
+// The same three searches over the lines listed (in increasing index order,
+// so that ties fall as they fall over the whole map), for callers that ask
+// many questions of one map: the lines meeting the vertex, or the lines that
+// span the point's x, are all that can count, and the answer is the one the
+// search over every line gives.
+short find_next_line_among(const int32_t* lines, uint32_t count, short* vertex, uint16_t* angle,
+                           short* line, short direction);
+short downward_line_among(const int32_t* lines, uint32_t count, short vertex, short* side,
+                          short trace);
+short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
+                        short trace);
+
 // Sidedefs, flags, type and tag for the new line standing at index l_size
 // (not yet counted), from the lines meeting at `from`.  1 when any did.
 short match_line(short from, short to);

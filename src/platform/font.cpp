@@ -1,5 +1,5 @@
 // The 8x8 font: our own glyphs for the characters the editor shows, printable
-// ASCII and code page 437's check mark (251) and degree sign (248).  Each
+// ASCII and code page 437's check mark (251), degree sign (248) and bullet (7).  Each
 // strip below draws up to eight glyphs side by side, six columns each ('#'
 // set); the two columns on the right of every cell stay blank.  The table is
 // built at compile time.
@@ -125,6 +125,8 @@ constexpr strip strips[] = {
       "#...#. ....#. #####. ...##. ..#... ##.... ...... ..#...",
       "...... .###.. ...... ...... ..#... ...... ...... ......"}},
     {"\xf8", {".##...", "#..#..", "#..#..", ".##...", "......", "......", "......", "......"}},
+    // The bullet that marks a side in Line mode's panel.
+    {"\x07", {"......", "......", ".###..", "#####.", "#####.", "#####.", ".###..", "......"}},
 };
 
 constexpr std::array<std::array<uint8_t, 8>, 256> build_font() {

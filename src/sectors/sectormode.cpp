@@ -158,14 +158,14 @@ void paint_status_text(short s, char* first, char* second, int size) {
     return;
   }
   const sector_rec& r = sectors[(uint16_t)s];
-  std::snprintf(second, (size_t)size, "Sector #%d: light: %d, floor: %d (%s), ceiling: %d (%s)",
-                s, shown_light(r.light), round8(r.floorz), flat_text(r.floor_name).c_str(),
+  std::snprintf(second, (size_t)size, "Sector #%d: light: %d, floor: %d (%s), ceiling: %d (%s)", s,
+                shown_light(r.light), round8(r.floorz), flat_text(r.floor_name).c_str(),
                 round8(r.ceilingz), flat_text(r.ceiling_name).c_str());
 }
 
 // ---- the mode ------------------------------------------------------------------------
 
-static short cur_sector = -2;  // the sector pointed at, -1 none, -2 not yet looked at
+static short cur_sector = -2;    // the sector pointed at, -1 none, -2 not yet looked at
 static unsigned info_draws = 0;  // map_draws when the information was last shown
 
 // The pointer's map point, not snapped to the roundoff grid.

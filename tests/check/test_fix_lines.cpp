@@ -154,10 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Each wall gets one sidedef, inside, and is turned so that it is
         // its right one.
-        lines_case{"square", square_without_sidedefs,
-                   {one(1, 0), one(2, 1), one(3, 2), one(0, 3)}, 4, {}},
-        lines_case{"outer_sidedefs_go", square_with_outer_sidedefs,
-                   {one(0, 1), one(1, 2), one(2, 3), one(3, 0)}, 4, {}},
+        lines_case{
+            "square", square_without_sidedefs, {one(1, 0), one(2, 1), one(3, 2), one(0, 3)}, 4, {}},
+        lines_case{"outer_sidedefs_go",
+                   square_with_outer_sidedefs,
+                   {one(0, 1), one(1, 2), one(2, 3), one(3, 0)},
+                   4,
+                   {}},
         // Only the first line of the walk is changed (given its inner
         // sidedef, left as it is drawn); the room above is not reached.
         lines_case{"dead_end",

@@ -28,14 +28,18 @@ short capture_error(const char* message) {
 
 // A square room from (x, y), `size` wide, its walls facing the inside.
 void room(short x, short y, short size, short sector) {
-  map_loop({{x, y}, {x, (short)(y + size)}, {(short)(x + size), (short)(y + size)},
+  map_loop({{x, y},
+            {x, (short)(y + size)},
+            {(short)(x + size), (short)(y + size)},
             {(short)(x + size), y}},
            sector);
 }
 
 // A square pillar from (x, y): its walls face the room round it.
 void pillar(short x, short y, short size, short sector) {
-  map_loop({{x, y}, {(short)(x + size), y}, {(short)(x + size), (short)(y + size)},
+  map_loop({{x, y},
+            {(short)(x + size), y},
+            {(short)(x + size), (short)(y + size)},
             {x, (short)(y + size)}},
            sector);
 }
@@ -210,13 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One group, two faces, two sectors.
         sector_case{"two_rooms", two_rooms, 1, {0, 0, 0, 1, 0, 1, 1, 1}, 2, 1, {}},
         // The platform is its own sector; the ring round it joins the room.
-        sector_case{"platform",
-                    room_with_platform,
-                    1,
-                    {0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0},
-                    2,
-                    1,
-                    {}},
+        sector_case{
+            "platform", room_with_platform, 1, {0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0}, 2, 1, {}},
         sector_case{"ten_rooms",
                     ten_rooms,
                     1,
@@ -229,13 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         sector_case{"tie_takes_the_lower", tied_face, 0, {2, 2, 2, 2}, 6, 3, {}},
         // The face without a sector gets a new one (2); sector 0, named by
         // no face, stays.
-        sector_case{"face_without_sector",
-                    face_without_sector,
-                    0,
-                    {1, 1, 1, 1, 2, 2, 2, 2},
-                    3,
-                    3,
-                    {}},
+        sector_case{
+            "face_without_sector", face_without_sector, 0, {1, 1, 1, 1, 2, 2, 2, 2}, 3, 3, {}},
         // Runs that stop keep what they made and make no REJECT.
         sector_case{"dead_end", open_room, 1, {-1, -1, -1}, 0, 0, {dead_end}},
         sector_case{"dead_end_repair", open_room, 0, {0, 0, 0}, 1, 3, {dead_end}},
