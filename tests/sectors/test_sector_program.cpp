@@ -247,6 +247,8 @@ TEST(SectorProgram, RoomWithPillarRaisedAndChanged) {
   ASSERT_TRUE(fixture_load_wad_map(wad, marker));
   EXPECT_MAP_CONSISTENT();
   fixture_clear_map();
+  free_textures();
+  reset_editor_state();
 }
 
 }  // namespace
