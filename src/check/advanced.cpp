@@ -1,6 +1,7 @@
 // Line fixing and sector generation.
 #include "check/advanced.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct vertex_index {
   std::vector<int32_t> entries;   // line * 2 + flag (flag 1: the line ends at the vertex)
   std::vector<int16_t> other;     // per entry, the vertex at the line's far end
   std::vector<uint16_t> leaving;  // per entry, the direction from the vertex to the far end
+  std::vector<uint32_t> walked;   // per line * 2 + flip, the number of the walk that took it
+  uint32_t walk = 0;              // the number of the walk under way
 };
 
 vertex_index walk_index;
@@ -81,6 +84,8 @@ void build_walk_index(void) {
     ix.other[(size_t)k] = ld.vertex1;
     ix.leaving[(size_t)k] = calc_angle(b.x, b.y, a.x, a.y);
   }
+  ix.walked.assign(2 * (size_t)l_size, 0);
+  ix.walk = 0;
 }
 
 void free_walk_index(void) {
@@ -92,6 +97,8 @@ void free_walk_index(void) {
   walk_index.other.shrink_to_fit();
   walk_index.leaving.clear();
   walk_index.leaving.shrink_to_fit();
+  walk_index.walked.clear();
+  walk_index.walked.shrink_to_fit();
 }
 
 // find_next_line over the index: the same turn, the same line on equal turns
@@ -130,28 +137,62 @@ inline int16_t& side_sidedef(short line, short s) {
   return s ? linedefs[line].sd1 : linedefs[line].sd2;
 }
 
+// The sidedef of a packed line side.
+inline int16_t side_of_line(int32_t ls) { return side_sidedef((short)(ls >> 1), (short)(ls & 1)); }
+
 // Walks the face on `side` of `line`, starting with the line itself
 // travelled from its start to its end.  visit(line, facing side, vertex
 // reached) is called for each line of the walk and stops it by returning
 // nonzero.  The walk is closed when it comes back to its first line in its
-// first direction.  A walk that runs longer than every line side could make
-// goes round some other loop and never closes: it counts as a dead end.
+// first direction.
+//
+// A line with sidedefs on both sides that ends at a vertex no other line
+// uses stands inside a face: a walk-over trigger line standing free in a
+// room, or a spur from a wall.  With `turn_back` the walk turns round at
+// such an end and carries on along the line's other side, so that both of
+// its sides belong to the face round it; otherwise (and at the end of a
+// line with a side open to the void) the walk stops at a dead end.
+//
+// Two lines between the same two vertexes leave them in the same direction:
+// a walk arriving along one never takes the other, and a walk starting on
+// the other may then go round a loop that does not lead back to it.  Such a
+// walk ends, closed, when it comes to a line it has already taken in the
+// same direction, so that every walk ends.
 template <class Visit>
-int walk_face(short line, short side, Visit&& visit) {
+int walk_face(short line, short side, bool turn_back, Visit&& visit) {
   if (!line_ok(line) || !walkable(line)) return WALK_DEADEND;
+  vertex_index& ix = walk_index;
+  if (++ix.walk == 0) {  // the numbers wrapped: start the marks afresh
+    std::fill(ix.walked.begin(), ix.walked.end(), 0);
+    ix.walk = 1;
+  }
   const linedef_rec& start = linedefs[line];
   short vertex = start.vertex2;
   uint16_t angle = calc_angle(vertexes[start.vertex1].x, vertexes[start.vertex1].y,
                               vertexes[start.vertex2].x, vertexes[start.vertex2].y);
-  short current = line;
+  short current = line, flip = 0;
+  ix.walked[(size_t)line * 2] = ix.walk;
   if (visit(current, facing_side(0, side), vertex)) return WALK_STOPPED;
-  for (int32_t steps = 0; steps <= 2 * (int32_t)l_size; steps++) {
-    short flip = next_line(&vertex, &angle, &current, side);
-    if (flip < 0) return WALK_DEADEND;
-    if (current == line && flip == 0) return WALK_CLOSED;
+  for (;;) {
+    short previous = current;
+    short next = next_line(&vertex, &angle, &current, side);
+    if (next < 0) {
+      const linedef_rec& ld = linedefs[previous];
+      if (!turn_back || ld.sd1 == -1 || ld.sd2 == -1) return WALK_DEADEND;
+      // Back along the same line, the other way.
+      current = previous;
+      next = (short)(1 - flip);
+      short from = next ? ld.vertex2 : ld.vertex1;
+      vertex = next ? ld.vertex1 : ld.vertex2;
+      angle =
+          calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x, vertexes[vertex].y);
+    }
+    flip = next;
+    uint32_t& mark = ix.walked[(size_t)current * 2 + (size_t)flip];
+    if (mark == ix.walk) return WALK_CLOSED;
+    mark = ix.walk;
     if (visit(current, facing_side(flip, side), vertex)) return WALK_STOPPED;
   }
-  return WALK_DEADEND;
 }
 
 // A sidedef copied onto another; true when that changed it.
@@ -172,7 +213,7 @@ void fix_sidedef(short line, short side) {
   if (!sidedef_ok(sd)) return;
   const sidedef_rec model = sidedefs[(uint16_t)sd];
   build_walk_index();
-  int result = walk_face(line, side, [&](short l, short s, short) {
+  int result = walk_face(line, side, true, [&](short l, short s, short) {
     int16_t d = side_sidedef(l, s);
     if (sidedef_ok(d) && copy_sidedef(model, &sidedefs[(uint16_t)d])) made_changes = 1;
     return 0;
@@ -275,7 +316,7 @@ bool fix_outer_boundary(void) {
     error("Line not found");
     return false;
   }
-  int result = walk_face(first, void_side, [](short l, short s, short) {
+  int result = walk_face(first, void_side, false, [](short l, short s, short) {
     int16_t& outer = side_sidedef(l, s);
     if (outer != -1) {
       del_sidedef(outer);  // sets it to -1 in every line that used it
@@ -360,6 +401,31 @@ void fixup_lines(void) {
   if (shown) advanced_shown.progress_close();
 }
 
+// ---- faces ------------------------------------------------------------------------
+
+int32_t number_faces(int32_t* face_of) {
+  int32_t sides = 2 * (int32_t)l_size;
+  for (int32_t ls = 0; ls < sides; ls++) face_of[ls] = -1;
+  std::vector<int32_t> walked;
+  int32_t faces = 0;
+  build_walk_index();
+  for (int32_t ls = 0; ls < sides; ls++) {
+    if (face_of[ls] != -1 || side_of_line(ls) == -1 || !walkable(ls >> 1)) continue;
+    walked.clear();
+    int result = walk_face((short)(ls >> 1), (short)(ls & 1), true, [&](short l, short s, short) {
+      int32_t side = (int32_t)l * 2 + s;
+      if (side_of_line(side) != -1) walked.push_back(side);
+      return 0;
+    });
+    int32_t number = result == WALK_CLOSED ? faces++ : -2;
+    for (int32_t side : walked) face_of[side] = number;
+  }
+  free_walk_index();
+  for (int32_t ls = 0; ls < sides; ls++)
+    if (face_of[ls] == -2) face_of[ls] = -1;
+  return faces;
+}
+
 // ---- generate_sectors -------------------------------------------------------------
 
 namespace {
@@ -388,7 +454,6 @@ bool is_processed(const generation& g, int32_t ls) {
 void set_processed(generation& g, int32_t ls) {
   g.processed[ls >> 3] = (uint8_t)(g.processed[ls >> 3] | (1u << (ls & 7)));
 }
-int16_t side_of(int32_t ls) { return side_sidedef((short)(ls >> 1), (short)(ls & 1)); }
 
 // The sector a face's sidedefs mostly name (repair mode), or -1.
 short majority_sector(generation& g) {
@@ -417,7 +482,7 @@ short majority_sector(generation& g) {
 bool process_face(generation& g, short line, short side) {
   g.face_size = 0;
   const char* problem = nullptr;
-  int result = walk_face(line, side, [&](short l, short s, short vertex) {
+  int result = walk_face(line, side, true, [&](short l, short s, short vertex) {
     int32_t ls = (int32_t)l * 2 + s;
     if (g.face_size == FACE_SIDEDEFS_MAX) {
       problem = "Sidedef list full!";
@@ -432,7 +497,7 @@ bool process_face(generation& g, short line, short side) {
       return 1;
     }
     int32_t other = ls ^ 1;
-    if (side_of(other) != -1 && !is_processed(g, other)) {
+    if (side_of_line(other) != -1 && !is_processed(g, other)) {
       if (g.pending_size == PENDING_SIDES_MAX) {
         problem = "Line list full!";
         return 1;
@@ -475,7 +540,7 @@ bool process_face(generation& g, short line, short side) {
 // Step 1: every face, group by group.  False when the run ended early.
 bool find_faces(generation& g) {
   for (int32_t ls = 0; ls < 2 * (int32_t)l_size; ls++) {
-    if (is_processed(g, ls) || side_of(ls) == -1) continue;
+    if (is_processed(g, ls) || side_of_line(ls) == -1) continue;
     if (!walkable(ls >> 1)) {
       error("Unable to determine damaged sector validity");
       return false;

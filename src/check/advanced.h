@@ -51,6 +51,12 @@ void fixup_lines(void);
 // the sectors made so far (and, from scratch, makes no REJECT).
 void generate_sectors(short from_scratch);
 
+// Numbers the faces of the map as generate_sectors finds them: for each line
+// side with a sidedef (index line * 2 + side), the number of the face it
+// faces; -1 for a side without a sidedef or on a walk that does not close.
+// `face_of` holds 2 * l_size entries.  Returns the number of faces.
+int32_t number_faces(int32_t* face_of);
+
 // The capacities of generate_sectors' work lists.
 enum {
   FACE_SIDEDEFS_MAX = 4096,  // sides of one face

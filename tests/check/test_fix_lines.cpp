@@ -156,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         // its right one.
         lines_case{
             "square", square_without_sidedefs, {one(1, 0), one(2, 1), one(3, 2), one(0, 3)}, 4, {}},
+        // A vertex that no line uses, below the room, is no part of any face.
+        lines_case{"stray_vertex_below",
+                   [] {
+                     square_without_sidedefs();
+                     map_vertex(64, -500);
+                   },
+                   {one(1, 0), one(2, 1), one(3, 2), one(0, 3)},
+                   4,
+                   {}},
         lines_case{"outer_sidedefs_go",
                    square_with_outer_sidedefs,
                    {one(0, 1), one(1, 2), one(2, 3), one(3, 0)},

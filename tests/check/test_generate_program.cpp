@@ -1,0 +1,143 @@
+// Generate Sectors in the real program: on a copy of Freedoom's MAP01, the
+// "Advanced" menu's "Generate Sectors" item chosen with the mouse, then F12.
+// The editor exits with 99; the saved SECTORS, SIDEDEFS and REJECT are what
+// the same generation computes here, byte for byte; the other map lumps are
+// as they were; the saved map loads again, consistent, every sidedef with a
+// sector.
+#include <gtest/gtest.h>
+
+#include "app/mainloop.h"
+#include "bsp/bsp_support.h"
+#include "check/advanced.h"
+#include "mapdata/memory.h"
+#include "platform/codes.h"
+#include "platform/errors.h"
+#include "support/consistency.h"
+#include "support/demobuild.h"
+#include "support/mapbuild.h"
+#include "support/support.h"
+#include "support/wadbuild.h"
+#include "wad/wad.h"
+
+namespace {
+
+// The menu bar at 640x480: "Advanced" starts at x 353 (File, Edit, View,
+// Preferences and Miscellaneous before it, 8 pixels a letter and 13 between
+// titles); its items are 13 pixels high from y 18, with 9 more before an
+// item that starts a group ("Generate Sectors", the third).
+const int advanced_x = 353 + 10;
+const int generate_y = 18 + 2 * 13 + 9 + 5;
+
+TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
+  const std::string iwad = freedoom_path("freedoom2.wad");
+  if (!file_exists(iwad)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(iwad, "MAP01").write(d.file("level.wad"));
+  const auto before = map_lumps(iwad, "MAP01");
+
+  demo_script s;
+  s.idle(5).click_at(advanced_x, 5).idle(3).click_at(advanced_x + 20, generate_y).idle(5);
+  s.key(KEY_F12);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 99) << r.err;
+  const auto after = map_lumps(d.file("level.wad"), "MAP01");
+
+  // The same generation here.
+  reset_editor_state();
+  error_window_hook = [](const char* message) -> short {
+    ADD_FAILURE() << message;
+    return 0;
+  };
+  ASSERT_TRUE(load_freedoom("freedoom2.wad", 1));
+  generate_sectors(1);
+  ASSERT_MAP_CONSISTENT();
+  error_window_hook = nullptr;
+  ASSERT_GT(sec_size, 100);
+  std::string sectors_lump;
+  for (uint16_t i = 0; i < sec_size; i++) {
+    uint8_t b[SECTOR_BYTES];
+    sector_to_bytes(&sectors[i], b);
+    sectors_lump.append((const char*)b, sizeof b);
+  }
+  EXPECT_TRUE(after.at("SECTORS") == sectors_lump) << "SECTORS";
+  // SIDEDEFS: each record as it was but for its sector (its last two bytes).
+  std::string sides = before.at("SIDEDEFS");
+  ASSERT_EQ(sides.size(), (size_t)s_size * SIDEDEF_LUMP_BYTES);
+  for (uint16_t i = 0; i < s_size; i++)
+    sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, le16(sidedefs[i].sector));
+  EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
+  EXPECT_TRUE(after.at("REJECT") == std::string(((size_t)sec_size * sec_size + 7) / 8, '\0'))
+      << "REJECT of " << after.at("REJECT").size() << " bytes";
+  for (const char* same : {"THINGS", "LINEDEFS"})
+    EXPECT_TRUE(after.at(same) == before.at(same)) << same;
+
+  // The saved map loads again, whole.
+  map_reset();
+  set_string(&pwad, d.file("level.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+  ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_EQ(s_size * SIDEDEF_LUMP_BYTES, sides.size());
+  for (uint16_t i = 0; i < s_size; i++) {
+    ASSERT_GE(sidedefs[i].sector, 0) << "sidedef " << i;
+    ASSERT_LT(sidedefs[i].sector, sec_size) << "sidedef " << i;
+  }
+  map_reset();
+  reset_editor_state();
+}
+
+}  // namespace
+
+namespace {
+
+const int fix_sectors_y = 18 + 13 + 5;
+
+// Fix Sectors from the menu on a copy of E3M6, whose face round two lines
+// between the same vertexes names three sectors, then Alt-S: the saved
+// SIDEDEFS are what the same repair computes here, and nothing else changed.
+TEST(GenerateProgram, FixSectorsFromTheMenuThenSave) {
+  const std::string iwad = freedoom_path("freedoom1.wad");
+  if (!file_exists(iwad)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(iwad, "E3M6").write(d.file("level.wad"));
+  const auto before = map_lumps(iwad, "E3M6");
+
+  demo_script s;
+  s.idle(5).click_at(advanced_x, 5).idle(3).click_at(advanced_x + 20, fix_sectors_y).idle(5);
+  s.key(KEY_ALT_S).idle(5);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(file_exists(d.file("exit.wad")));
+  const auto after = map_lumps(d.file("level.wad"), "E3M6");
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/brackwen_fix_sectors_shot.tga", read_file(d.file("shot.tga")));
+
+  reset_editor_state();
+  ASSERT_TRUE(load_freedoom("freedoom1.wad", 36));
+  generate_sectors(0);
+  ASSERT_MAP_CONSISTENT();
+  std::string sides = before.at("SIDEDEFS");
+  int moved = 0;
+  for (uint16_t i = 0; i < s_size; i++) {
+    std::string sector = le16(sidedefs[i].sector);
+    moved += sides.compare((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector) != 0;
+    sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector);
+  }
+  EXPECT_EQ(moved, 18);
+  EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
+  for (const char* same : {"THINGS", "LINEDEFS", "VERTEXES", "SECTORS", "REJECT"})
+    EXPECT_TRUE(after.at(same) == before.at(same)) << same;
+  map_reset();
+  reset_editor_state();
+}
+
+// The three repairs are available in the menus.
+TEST(GenerateProgram, RepairCommandsAreConnected) {
+  init_commands();
+  for (short code : {CMD_FIX_LINES, CMD_FIX_SECTORS, CMD_GENERATE_SECTORS})
+    EXPECT_TRUE(command_built(code)) << code;
+}
+
+}  // namespace
