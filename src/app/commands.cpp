@@ -30,6 +30,7 @@
 #include "platform/raster.h"
 #include "preview3d/threed.h"
 #include "sectors/rectmode.h"
+#include "sectors/secdlg.h"
 #include "sectors/sectormode.h"
 #include "sectors/tracemode.h"
 #include "sectors/sectors.h"
@@ -532,6 +533,7 @@ void init_commands(void) {
   connect_builder_display();
   connect_debug_views();
   connect_sector_mode();
+  connect_sector_dialogs();
   connect_sector_tracing();
   connect_advanced_commands();
   connect_checkers();

@@ -5,6 +5,7 @@
 #include "sectors/rectmode.h"
 
 #include "edit/linedlg.h"
+#include "sectors/secdlg.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,19 +298,10 @@ static void name_field(char* out, const char* name) {
 static short field_x(short column) { return (short)(win.left + 4 + 8 * column); }
 static short field_y(short row) { return (short)(win.top + 4 + 10 * row); }
 
-short (*select_flat_hook)(char* name, short x, short y) = nullptr;
-
-// A flat name chosen for a dialog field at screen position (x, y): through
-// the sector dialogs' flat chooser (1 when its picker was used), or, until
-// that is connected, typed in place (0).
+// A flat name chosen for a dialog field at screen position (x, y) through
+// the sector dialogs' flat chooser: 1 when its picker was used.
 static short choose_flat(char* name, short x, short y) {
-  if (select_flat_hook != nullptr)
-    return select_flat_hook(name, (short)(x - win.left), (short)(y - win.top));
-  char typed[9] = {}, old[9] = {};
-  memcpy(old, name, 8);
-  get8(typed, old, x, y);
-  memcpy(name, typed, 8);
-  return 0;
+  return select_fc_textr(name, (short)(x - win.left), (short)(y - win.top));
 }
 
 void build_stairs(short x1, short y1, short x2, short y2, short axis, short steps) {

@@ -38,12 +38,6 @@ void build_polygon(short cx, short cy, short radius);
 // The "Door convert setup" dialog: OK stores the door settings.
 void door_setup(void);
 
-// The flat chooser of the sector dialogs that the staircase and door
-// dialogs use once it is connected (name, x, y relative to the dialog
-// window; 1 when its picker was used).  While it is null, a flat name is
-// typed in place.
-extern short (*select_flat_hook)(char* name, short x, short y);
-
 // Makes rectangle mode and the polygon command known to the main loop.
 void connect_rect_mode(void);
 
