@@ -510,8 +510,9 @@ void init_commands(void) {
     add(c, 0, nullptr);  // repairs
   for (short c : {CMD_CHECK_THINGS, CMD_CHECK_VERTEXES, CMD_CHECK_LINES, CMD_CHECK_SIDEDEFS,
                   CMD_CHECK_SECTORS})
-    add(c, 0, nullptr);  // checkers
-  add('e', 0, nullptr);  // check_all
+    add(c, 0, nullptr);               // checkers
+  add('e', 0, nullptr);               // check_all
+  add(CMD_FIND_TRIGGER, 0, nullptr);  // not built yet
   add('z', 0, memory_statistics);
   add('b', RESTORE_FIRST, staircase_key, MODE_RECTANGLES);
   add('d', RESTORE_FIRST, door_key, MODE_SECTORS);

@@ -131,7 +131,7 @@ TEST_F(LoopTest, ModesWithoutEditingAreUnavailableAndTheNextKeyIsTheCommand) {
 TEST_F(LoopTest, KeysOfCommandsNotConnectedAnswerCommandUnavailable) {
   init_commands();
   std::vector<int> waiting;
-  for (int k : {'#', 'f', 'e', 'o', 'p'})
+  for (int k : std::vector<int>{'#', 'f', 'e', 'o', 'p', CMD_FIND_TRIGGER})
     if (command_unconnected((short)k)) waiting.push_back(k);
   ASSERT_FALSE(waiting.empty());
   for (int k : waiting) {
@@ -510,32 +510,33 @@ struct BuiltLoopTest : LoopTest {
 };
 
 TEST_F(BuiltLoopTest, MenuItemsOfCommandsNotBuiltAreGreyAndDoNothing) {
-  // Error Checkers: Check Things, Check Vertexes ... are not built.  None
-  // is highlighted, and their labels are grey, not black.
-  keys({KEY_ALT_C});
+  // Miscellaneous: "Find trigger id", its third item, is not built: it is
+  // not highlighted, and its label is grey, not black.
+  const int row_top = 16 + 2 * 13, row_bottom = 28 + 2 * 13;
+  keys({KEY_ALT_I});
   screen_at_end::watch();
   EXPECT_EQ(run_loop(), -2);
   std::vector<uint8_t> shot = screen_at_end::pixels;
   int x1 = menu_x + 1, x2 = menu_x2 - 1;
-  EXPECT_EQ(count(shot, TITLE_LIT, x1, 16, x2, menu_y2 - 1), 0);
-  EXPECT_GT(count(shot, 253, x1, 16, x2, 28), 20);  // "Check Things"
-  EXPECT_EQ(count(shot, 0, x1, 16, x2, 28), 0);
-  // Their hot letters and a click do nothing: the menu is still open
-  // when Escape comes (a chosen item would have closed it, and Escape
-  // would then have quit).
+  EXPECT_EQ(count(shot, TITLE_LIT, x1, row_top, x2, row_bottom), 0);
+  EXPECT_GT(count(shot, 253, x1, row_top, x2, row_bottom), 20);
+  EXPECT_EQ(count(shot, 0, x1, row_top, x2, row_bottom), 0);
+  // Its hot letter and a click do nothing: the menu is still open when
+  // Escape comes (a chosen item would have closed it, and Escape would
+  // then have quit).
   reset();
-  keys({KEY_ALT_C, 't', 'v', 'l', KEY_ESCAPE, '.'});  // Check Things, Vertexes, Lines
+  keys({KEY_ALT_I, 't', KEY_ESCAPE, '.'});
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
   reset();
-  int checkers_x = z_menu[MENU_CHECKERS].x;
-  click(checkers_x + 10, 5);
-  click(checkers_x + 30, 18 + 3);  // Check Things
+  int misc_x = z_menu[MENU_MISC].x;
+  click(misc_x + 10, 5);
+  click(misc_x + 30, row_top + 5);
   keys({KEY_ESCAPE, '.'});
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(roundoff, 3);
   input_ended_hook = throw_input_ended;
-  // Error Checkers: "Check everything" is grey too; File's "New map" is not.
+  // File's "New map" is built: highlighted on opening.
   reset();
   keys({KEY_ALT_F});
   screen_at_end::watch();
@@ -572,29 +573,28 @@ TEST_F(BuiltLoopTest, ToolBarButtonsOfModesNotBuiltAreGreyAndIgnoreClicks) {
 // Built or not is one entry: connecting the action (or the mode's handler)
 // brings the items and icons to life.
 TEST_F(BuiltLoopTest, ConnectingACommandBringsItsItemsAndIconsToLife) {
-  EXPECT_FALSE(command_built(CMD_CHECK_THINGS));
+  EXPECT_FALSE(command_built(CMD_FIND_TRIGGER));
   EXPECT_FALSE(command_built(KEY_F2));
   EXPECT_TRUE(command_built('d'));  // the door tool runs in Sector mode, which is built
   EXPECT_TRUE(command_built('z'));
   EXPECT_TRUE(command_built('x'));
   EXPECT_TRUE(command_built(KEY_ESCAPE));
   EXPECT_TRUE(command_built(CMD_TOOL_ZOOM_IN));
-  set_command(CMD_CHECK_THINGS, [](short) { return (short)ACTION_DONE; });
+  set_command(CMD_FIND_TRIGGER, [](short) { return (short)ACTION_DONE; });
   set_mode_handler(MODE_VERTEXES, view_edit);
   set_mode_handler(MODE_SECTORS, view_edit);
-  EXPECT_TRUE(command_built(CMD_CHECK_THINGS));
+  EXPECT_TRUE(command_built(CMD_FIND_TRIGGER));
   EXPECT_TRUE(command_built(KEY_F2));
   EXPECT_TRUE(command_built('d'));
-  // Check Things is the first item of Error Checkers: highlighted on
-  // opening, and its letter chooses it.
+  // Its letter chooses "Find trigger id" in Miscellaneous.
   host_script_key('t');
-  EXPECT_EQ(menu_key_check(KEY_ALT_C), CMD_CHECK_THINGS);
+  EXPECT_EQ(menu_key_check(KEY_ALT_I), CMD_FIND_TRIGGER);
   draw_map();
   int bar = 0;
   for (int dy = 0; dy < 20; dy++)
     for (int dx = (dy & 1); dx < 20; dx += 2) bar += px(27 + dx, 17 + dy) == 236;
   EXPECT_LT(bar, 200);
-  set_command(CMD_CHECK_THINGS, nullptr);
+  set_command(CMD_FIND_TRIGGER, nullptr);
 }
 
 }  // namespace
