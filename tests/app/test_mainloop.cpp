@@ -126,30 +126,15 @@ TEST_F(LoopTest, ModesWithoutEditingAreUnavailableAndTheNextKeyIsTheCommand) {
   EXPECT_EQ(things_on, 1);
 }
 
-// The key of a command whose action is not connected says so in a window,
-// and the next key is the command instead.
-TEST_F(LoopTest, KeysOfCommandsNotConnectedAnswerCommandUnavailable) {
+// Every command with a key is connected by now; "Find trigger id", which
+// has no key, is the one entry of the table still without an action (its
+// menu item is grey).
+TEST_F(LoopTest, EveryCommandKeyIsConnected) {
   init_commands();
-  std::vector<int> waiting;
-  for (int k : std::vector<int>{'#', 'f', 'e', 'o', 'p', CMD_FIND_TRIGGER})
-    if (command_unconnected((short)k)) waiting.push_back(k);
-  ASSERT_FALSE(waiting.empty());
-  for (int k : waiting) {
-    SCOPED_TRACE(k);
-    reset();
-    keys({k});  // the window is seen when the input ends; Escape then quits
-    screen_at_end::watch();
-    EXPECT_EQ(run_loop(), 0);
-    EXPECT_GT(std::count(screen_at_end::pixels.begin(), screen_at_end::pixels.end(), 86), 100);
-    input_ended_hook = throw_input_ended;
-    reset();
-    keys({k, '.'});
-    EXPECT_EQ(run_loop(), -2);
-    EXPECT_EQ(roundoff, 3);
-  }
-  // Built commands and keys of no command go on without a word.
-  for (int k : std::vector<int>{'z', 'q', KEY_ALT_N})
+  for (int k :
+       std::vector<int>{'#', 'f', 'e', 'o', 'p', 'z', 'q', KEY_ALT_N, KEY_CTRL_Z, KEY_CTRL_Y})
     EXPECT_FALSE(command_unconnected((short)k)) << k;
+  EXPECT_TRUE(command_unconnected(CMD_FIND_TRIGGER));
 }
 
 // A wheel notch zooms one step at the pointer, whatever "Zoom on mouse

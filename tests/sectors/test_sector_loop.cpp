@@ -56,6 +56,11 @@ struct SectorLoop : LoopTest {
     command_built_hook = command_built;
     edit_mode = MODE_SECTORS;
     calls.clear();
+    fake_tools();
+  }
+  // The tools of the dialogs and the door noted instead of run (the loop's
+  // start connects the real ones).
+  static void fake_tools() {
     change_sector_hook = [](short s) { calls.push_back({2, s, 0, 0, 0}); };
     blend_sector_hook = [](short s) { calls.push_back({3, s, 0, 0, 0}); };
     make_door_hook = [](short s) -> short {
@@ -63,6 +68,18 @@ struct SectorLoop : LoopTest {
       return s;
     };
     door_setup_hook = [] { calls.push_back({5, 0, 0, 0, 0}); };
+  }
+  // The edit modes' handlers without the loop, until the input ends (-2).
+  static int run_modes() {
+    override_keycheck = 0;
+    scrollable = 1;
+    try {
+      for (;;) {
+        mode_handler h = get_mode_handler(edit_mode);
+        if (h == nullptr) return -3;
+        h();
+      }
+    } catch (const input_ended&) { return -2; }
   }
   void TearDown() override {
     change_sector_hook = nullptr;
@@ -144,7 +161,7 @@ TEST_F(SectorLoop, ToolsOfOtherPartsAreCalledWithThePointedSector) {
   move_to(bx(), my());
   keys({'b'});
   click(ax(), screen_y(-80), MB_MIDDLE);  // nothing pointed, nothing marked: nothing
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_modes(), -2);
   std::vector<call> expected = {{2, 0, 0, 0, 0}, {3, 1, 0, 0, 0}};
   EXPECT_EQ(calls, expected);
 
@@ -156,9 +173,10 @@ TEST_F(SectorLoop, ToolsOfOtherPartsAreCalledWithThePointedSector) {
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(edit_mode, MODE_SECTORS);
   EXPECT_NE(mode_override, 0);
+  fake_tools();
   click(ax(), my(), MB_MIDDLE);
   click(bx(), my());
-  EXPECT_EQ(run_loop(), -2);
+  EXPECT_EQ(run_modes(), -2);
   expected = {{5, 0, 0, 0, 0}, {4, 1, 0, 0, 0}};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(mode_override, 0);
