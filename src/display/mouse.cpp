@@ -449,6 +449,24 @@ short mouse_check(void) {
   return button_status;
 }
 
+short edit_pass_checks(short* buttons, bool in_menus, void (*remove_drawing)(void)) {
+  if (*buttons != 0) {
+    short code = scroll_check();
+    if (code != 0) {
+      remove_drawing();
+      return code;
+    }
+  }
+  if (in_menus && *buttons != 0) remove_drawing();
+  short code = menu_area_check();
+  if (code != 0) return code;
+  if (in_menus && *buttons != 0) {
+    await_release_on();
+    *buttons = 0;
+  }
+  return 0;
+}
+
 short scroll_check(void) {
   if (button_status == 0) return 0;
   if (host_shift_state() & SHIFT_CTRL) {

@@ -58,6 +58,13 @@ void clear_mouse(void);
 short scroll_check(void);
 void await_release(void);
 void await_release_on(void);
+// The checks each pass of an edit mode begins with, after mouse_check: a
+// button on a scroll strip scrolls, and the menu bar and tool bar get the
+// pointer while it is over them (`in_menus`: mouse y 40 or less).  The
+// mode's highlights are removed first (`remove_drawing`) when either takes
+// the buttons.  Returns the code the mode hands to the main loop, or 0; a
+// press in the menu area that chose nothing is used up (*buttons becomes 0).
+short edit_pass_checks(short* buttons, bool in_menus, void (*remove_drawing)(void));
 void ignore(short functions);
 void lock_button(short functions);
 void new_mouse_button(short function);

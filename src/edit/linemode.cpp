@@ -537,21 +537,9 @@ short line_edit(void) {
   bool sidedef_mode = edit_mode == MODE_SIDEDEFS;
   for (;;) {
     short buttons = mouse_check();
-    if (buttons != 0) {
-      short code = scroll_check();
-      if (code != 0) {
-        remove_drawing();
-        return code;
-      }
-    }
     bool in_menus = mousey <= 40;
-    if (in_menus && buttons != 0) remove_drawing();
-    short code = menu_area_check();
+    short code = edit_pass_checks(&buttons, in_menus, remove_drawing);
     if (code != 0) return code;
-    if (in_menus && buttons != 0) {
-      await_release_on();
-      buttons = 0;
-    }
     if (!in_menus && blue_check()) {
       image_held = false;
       cur_vertex = -1;

@@ -150,22 +150,10 @@ short vertex_edit(void) {
   enter_vertex_mode();
   for (;;) {
     short buttons = mouse_check();
-    if (buttons != 0) {
-      short code = scroll_check();
-      if (code != 0) {
-        remove_drawing();
-        return code;
-      }
-    }
     // The menu bar and the tool bar (the help bar follows the pointer).
     bool in_menus = mousey <= 40;
-    if (in_menus && buttons != 0) remove_drawing();
-    short code = menu_area_check();
+    short code = edit_pass_checks(&buttons, in_menus, remove_drawing);
     if (code != 0) return code;
-    if (in_menus && buttons != 0) {
-      await_release_on();
-      buttons = 0;
-    }
     if (!in_menus && blue_check()) {
       cur_vertex = -2;
       image_held = false;

@@ -338,21 +338,9 @@ short sector_edit(void) {
   cur_sector = -2;
   for (;;) {
     short buttons = mouse_check();
-    if (buttons != 0) {
-      short code = scroll_check();
-      if (code != 0) {
-        remove_drawing();
-        return code;
-      }
-    }
     bool in_menus = mousey <= 40;
-    if (in_menus && buttons != 0) remove_drawing();
-    short code = menu_area_check();
+    short code = edit_pass_checks(&buttons, in_menus, remove_drawing);
     if (code != 0) return code;
-    if (in_menus && buttons != 0) {
-      await_release_on();
-      buttons = 0;
-    }
     if (!in_menus && edit_mode == MODE_SECTORS && mode_override == 0 && blue_check()) {
       cur_sector = -2;
       continue;
