@@ -12,6 +12,7 @@
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
+#include "wad/savedlumps.h"
 
 // The video mode and the caller's driver name buffer while the file is read
 // or the settings are reset.
@@ -86,6 +87,14 @@ const setting settings[] = {
     {.key = "backup",
      .kind = SETTING_WORD,
      .target = &backup,
+     .words = "no yes",
+     .values = no_yes,
+     .initial = "yes"},
+    // "no" leaves the nodes to another tool: a save then writes node lumps
+    // that no longer fit the map empty instead of building them.
+    {.key = "nodesonsave",
+     .kind = SETTING_WORD,
+     .target = &nodes_on_save,
      .words = "no yes",
      .values = no_yes,
      .initial = "yes"},

@@ -9,9 +9,11 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 char* engine = nullptr;
@@ -70,48 +72,7 @@ std::vector<std::string> engine_arguments(const std::string& program, const std:
 
 // ---- whether to build ---------------------------------------------------------------
 
-// What the nodes and the blockmap are made from: the map's own vertexes,
-// the lines' vertexes and sidedefs, the sidedefs' sectors.
-static uint64_t map_fingerprint(void) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](int32_t v) {
-    for (int i = 0; i < 4; i++) {
-      h ^= (uint8_t)(v >> (8 * i));
-      h *= 1099511628211ull;
-    }
-  };
-  mix(max_vertex);
-  for (uint16_t i = 0; i < max_vertex && i < v_size; i++) {
-    mix(vertexes[i].x);
-    mix(vertexes[i].y);
-  }
-  mix(l_size);
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
-    mix(l.vertex1);
-    mix(l.vertex2);
-    mix(l.sd1);
-    mix(l.sd2);
-  }
-  mix(s_size);
-  for (uint16_t i = 0; i < s_size; i++) mix(sidedefs[i].sector);
-  mix(sec_size);
-  return h;
-}
-
-static bool build_noted = false;
-static uint64_t built_fingerprint = 0;
-
-bool play_needs_build(void) {
-  if (seg_size == 0 || ss_size == 0 || n_size == 0 || b_size == 0) return true;
-  if (!made_changes) return false;
-  return !build_noted || built_fingerprint != map_fingerprint();
-}
-
-void play_note_build(void) {
-  build_noted = true;
-  built_fingerprint = map_fingerprint();
-}
+bool play_needs_build(void) { return !nodes_fit_map() || !blockmap_fits_map(); }
 
 // ---- the temporary PWAD ------------------------------------------------------------
 
@@ -119,23 +80,12 @@ static bool write_bytes(const void* data, size_t size) {
   return size == 0 || fwrite(data, 1, size, fp2) == size;
 }
 
-// The REJECT the engine reads: the map's own, or zeros when it is shorter
-// than one bit for every pair of sectors.
-static uint32_t reject_bytes(void) {
-  uint32_t needed = ((uint32_t)sec_size * sec_size + 7) / 8;
-  return r_size >= needed ? r_size : needed;
-}
-
+// The lumps as a save writes them (a REJECT that does not fit the sectors
+// as zeros of the right size).
 static short write_lumps(uint32_t* sizes) {
   for (int k = 0; k < MAP_LUMPS; k++) {
-    if (k == LUMP_REJECT && r_size < reject_bytes()) {
-      std::vector<uint8_t> zeros(reject_bytes(), 0);
-      if (!write_bytes(zeros.data(), zeros.size())) return -1;
-      sizes[k] = (uint32_t)zeros.size();
-      continue;
-    }
-    if (write_map_lump(k) != 0) return -1;
-    sizes[k] = map_lump_size(k);
+    if (write_saved_lump(k) != 0) return -1;
+    sizes[k] = saved_lump_size(k);
   }
   return 0;
 }
@@ -350,7 +300,6 @@ short play_map(void) {
     made_changes = changes;
     lines_changed = lines;
     if (!built) return -1;
-    play_note_build();
   }
 
   std::string dir = host_make_temp_dir("brackwen-play-");

@@ -31,15 +31,13 @@ std::vector<std::string> engine_arguments(const std::string& program, const std:
                                           short mission_no, short skill, const char* extra);
 
 // True when the map must have its nodes and blockmap built before it is
-// played: some node lump is empty, or the map changed (made_changes) and its
-// lines and vertexes are not those of the last build done here.
+// played: they are missing, or were made for other lines and vertexes
+// (nodes_fit_map, blockmap_fits_map).
 bool play_needs_build(void);
-// Notes that the nodes and blockmap were just built for the map as it is.
-void play_note_build(void);
 
 // Writes a PWAD holding just the map in memory, at the current map position,
-// to `name` (a REJECT too short for the sectors is written as zeros, so the
-// engine reads no garbage).  0, or -1 when the file could not be written.
+// to `name`, its lumps as a save writes them (write_saved_lump).  0, or -1 when the file could not
+// be written.
 short write_play_wad(const std::string& name);
 
 // The last `count` lines of the file `name`, each made fit to show in a

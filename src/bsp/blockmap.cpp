@@ -6,6 +6,7 @@
 
 #include "bsp/builddisplay.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "mapdata/references.h"
 #include "platform/errors.h"
 
@@ -156,6 +157,7 @@ short build_blockmap(short y, const char** failure) {
   }
   free_mem(&blocklist, "blocklist");
   b_size = words * 2;
+  blockmap_made_for = map_geometry_key();
   *failure = nullptr;
   return 1;
 }

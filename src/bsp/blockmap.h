@@ -23,7 +23,7 @@ extern uint32_t matrix_size;
 // Builds the blockmap with its progress bars (build_shown) at y and y + 9: 1, or 0 with
 // the reason in *failure when the map is too large for a blockmap or a
 // line refers to a vertex that does not exist (the previous blockmap is then
-// kept).
+// kept).  A build notes the map's geometry key in blockmap_made_for.
 short build_blockmap(short y, const char** failure);
 // The same, showing a refusal with `error`.
 short generate_blockmap2(short y);

@@ -15,6 +15,7 @@
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
+#include "mapdata/nodefit.h"
 #include "mapdata/references.h"
 #include "platform/errors.h"
 
@@ -597,6 +598,7 @@ static void free_node_tables(void) {
   seg_size = seg_max = 0;
   ss_size = ss_max = 0;
   n_size = n_max = 0;
+  nodes_made_for = 0;
 }
 
 static const char* failure_text(void) {
@@ -607,7 +609,7 @@ static const char* failure_text(void) {
     case NODES_ERR_VERTEXES: return "Too many Vertexes!";
     case NODES_ERR_CANCEL: return "Node generation canceled";
   }
-  if (n_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
+  if (ss_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
   return "Out of memory!";
 }
 
@@ -668,8 +670,12 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   if (seginfo != nullptr) free_mem(&seginfo, "Seg info list");
   seginfo_count = 0;
 
-  if (root != NODES_FAILED && n_size > 0) {
+  // A map whose sides all bound one convex room is a single subsector and
+  // needs no node: the game takes the root of a map without nodes to be
+  // subsector 0.
+  if (root != NODES_FAILED && ss_size > 0) {
     remove_vertexes();
+    nodes_made_for = map_geometry_key();
     free_mem(&slivers, "Sliver tracking list");
     sliver_max = 0;
     int seconds = (int)difftime(time(nullptr), started);
@@ -712,13 +718,21 @@ void generate_nodes(void) {
   build_shown.wait();
 }
 
-short make_map(void) {
+short build_map_lumps(const char** failure) {
   char report[NODE_REPORT_MAX + 64];
-  if (!generate_nodes2(report)) return 0;
+  if (!build_nodes(report, failure)) return 0;
   strcat(report, "\nGenerating Blockmap..\t\n\n\n");
   short top = 0, bottom = 0;
   build_shown.message(report, &top, &bottom);
-  short result = generate_blockmap2((short)(bottom - 24));
+  short result = build_blockmap((short)(bottom - 24), failure);
   build_shown.close();
   return result;
+}
+
+short make_map(void) {
+  const char* failure = nullptr;
+  if (build_map_lumps(&failure)) return 1;
+  error("%s", failure);
+  build_shown.redraw();
+  return 0;
 }

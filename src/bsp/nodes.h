@@ -105,9 +105,11 @@ extern int32_t left_size, right_size;
 
 // Builds the nodes and shows nothing but the build drawing: 1 with the report
 // in `report` (NODE_REPORT_MAX bytes), or 0 with the failure message in
-// *failure.  On failure no node data remains and v_size is max_vertex, except
-// for a map whose references lead nowhere (mapdata/references.h), which is
-// refused before anything changes.
+// *failure.  A map whose sides all bound one convex room of one sector
+// builds as one subsector holding every seg, and no node.  A build notes
+// the map's geometry key in nodes_made_for (0 after a failure).  On failure no node data remains
+// and v_size is max_vertex, except for a map whose references lead nowhere (mapdata/references.h),
+// which is refused before anything changes.
 short build_nodes(char* report, const char** failure);
 // The same with another routine choosing and dividing the levels (the tests
 // pass their own plain one); it is handed the base list of every side.
@@ -119,8 +121,11 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
 short generate_nodes2(char* report);
 // Menu command: builds and shows the report until a key is pressed.
 void generate_nodes(void);
-// Nodes, then the blockmap: the blockmap builder's result, or 0 when the
-// nodes failed.
+// Nodes, then the blockmap, the build drawn and the report shown with the
+// blockmap's progress bars: 1, or 0 with the failure's message in *failure
+// (not shown; a failed blockmap keeps the previous one).
+short build_map_lumps(const char** failure);
+// The same, a failure shown with `error` and the map redrawn.
 short make_map(void);
 
 // The subtree for a list: a node index, 0x8000 + a subsector index, or

@@ -12,6 +12,7 @@
 
 #include "edit/marking.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
 
@@ -50,6 +51,8 @@ struct map_place {
 struct map_state {
   lump_state lumps[MAP_LUMPS];
   uint16_t max_vertex = 0;
+  // What the state's node lumps were made for, which they keep.
+  uint64_t nodes_made_for = 0, blockmap_made_for = 0;
   std::vector<std::array<char, 8>> excess_names;
   map_place place;
   bool loaded = false;  // the step to this state read another map
@@ -63,6 +66,8 @@ struct map_state {
   map_state& operator=(map_state&& o) noexcept {
     for (int k = 0; k < MAP_LUMPS; k++) lumps[k] = std::move(o.lumps[k]);
     max_vertex = o.max_vertex;
+    nodes_made_for = o.nodes_made_for;
+    blockmap_made_for = o.blockmap_made_for;
     excess_names = std::move(o.excess_names);
     place = std::move(o.place);
     loaded = o.loaded;
@@ -141,6 +146,8 @@ map_state capture(const map_state* before) {
     refs += n_pages;
   }
   s.max_vertex = max_vertex;
+  s.nodes_made_for = nodes_made_for;
+  s.blockmap_made_for = blockmap_made_for;
   s.excess_names = current_excess_names();
   s.place = current_place(before);
   s.lines_changed = lines_changed;
@@ -289,6 +296,8 @@ void restore(const map_state& s, bool with_place) {
       memcpy(out + p * PAGE_BYTES, ls.pages[p]->bytes.data(), ls.pages[p]->bytes.size());
   }
   max_vertex = s.max_vertex;
+  nodes_made_for = s.nodes_made_for;
+  blockmap_made_for = s.blockmap_made_for;
 
   // Marks of objects that no longer exist go.
   struct {
@@ -367,6 +376,8 @@ short undo_checkpoint(void) {
     if (!same_place(here, last.place)) last.place = here;
   }
   last.lines_changed = lines_changed;
+  last.nodes_made_for = nodes_made_for;
+  last.blockmap_made_for = blockmap_made_for;
   if (made_changes == 0) saved_state = (long)current;
   if (recorded) keep_to_budget();
   return recorded;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mapdata/nodefit.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 
@@ -185,6 +186,44 @@ uint16_t max_vertex;
 
 short made_changes = 0;
 short lines_changed = 0;
+uint64_t nodes_made_for = 0;
+uint64_t blockmap_made_for = 0;
+
+uint64_t map_geometry_key(void) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the values, 4 bytes each
+  auto mix = [&h](int32_t v) {
+    for (int i = 0; i < 4; i++) {
+      h ^= (uint8_t)(v >> (8 * i));
+      h *= 1099511628211ull;
+    }
+  };
+  mix(max_vertex);
+  for (uint16_t i = 0; i < max_vertex && i < v_size; i++) {
+    mix(vertexes[i].x);
+    mix(vertexes[i].y);
+  }
+  mix(l_size);
+  for (uint16_t i = 0; i < l_size; i++) {
+    const linedef_rec& l = linedefs[i];
+    mix(l.vertex1);
+    mix(l.vertex2);
+    mix(l.sd1 != -1);
+    mix(l.sd2 != -1);
+  }
+  return h != 0 ? h : 1;
+}
+
+bool nodes_fit_map(void) {
+  if (nodes_made_for == 0 || seg_size == 0 || ss_size == 0) return false;
+  if (n_size == 0 && ss_size != 1) return false;
+  return nodes_made_for == map_geometry_key();
+}
+
+bool blockmap_fits_map(void) {
+  return blockmap_made_for != 0 && b_size != 0 && blockmap_made_for == map_geometry_key();
+}
+
+uint32_t reject_size_needed(void) { return ((uint32_t)sec_size * sec_size + 7) / 8; }
 
 thing_rec* cb_things = nullptr;
 linedef_rec* cb_linedefs = nullptr;
@@ -263,6 +302,8 @@ void clear_map(void) {
   if (clear_map_center_hook) clear_map_center_hook();
   lines_changed = 0;
   made_changes = 0;
+  nodes_made_for = 0;
+  blockmap_made_for = 0;
 }
 
 void add_num_to_list(short value, short* count) {

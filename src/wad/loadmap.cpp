@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "platform/errors.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
@@ -217,6 +218,11 @@ void load_wad_map(short from_iwad) {
   close_wad();
 
   compute_max_vertex();
+  // The node lumps found with the map are taken to be made for it, as the
+  // tool that made them left them; edits then tell by the geometry's key.
+  const uint64_t key = map_geometry_key();
+  nodes_made_for = seg_size != 0 && ss_size != 0 ? key : 0;
+  blockmap_made_for = b_size != 0 ? key : 0;
   if (clear_map_center_hook != nullptr) clear_map_center_hook();
   made_changes = 0;
   lines_changed = 0;

@@ -3,8 +3,10 @@
 // sizing and saving.
 
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "platform/errors.h"
 #include "textures/textures.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 // ---- conversions --------------------------------------------------------------------
@@ -121,9 +123,9 @@ void read_map_lump(int k, const wad_entry& e) {
   }
 }
 
-short write_map_lump(int k) {
+// Writes the first `n` records of lump k's array.
+static short write_records(int k, uint32_t n) {
   const map_lump_rec& l = subfiles[k];
-  uint32_t n = lump_records(l);
   const uint8_t* in = static_cast<const uint8_t*>(*static_cast<void* const*>(l.array));
   static uint8_t buffer[CHUNK];
   uint32_t per_chunk = CHUNK / l.record_bytes;
@@ -133,6 +135,42 @@ short write_map_lump(int k) {
       l.to_bytes(in + (size_t)(i + j) * l.memory_bytes, buffer + j * l.record_bytes);
     if (far_write(buffer, m * l.record_bytes) != 0) return -1;
     i += m;
+  }
+  return 0;
+}
+
+short write_map_lump(int k) { return write_records(k, lump_records(subfiles[k])); }
+
+// ---- the lumps as a save writes them ----------------------------------------------------
+
+static bool saved_empty(int k) {
+  if (k == LUMP_SEGS || k == LUMP_SSECTORS || k == LUMP_NODES) return !nodes_fit_map();
+  if (k == LUMP_BLOCKMAP) return !blockmap_fits_map();
+  return false;
+}
+
+// The records of lump k a save writes.
+static uint32_t saved_records(int k) {
+  if (saved_empty(k)) return 0;
+  // The node builder's vertexes go with the segs that use them.
+  if (k == LUMP_VERTEXES && !nodes_fit_map() && max_vertex < v_size) return max_vertex;
+  return lump_records(subfiles[k]);
+}
+
+static bool reject_replaced(void) { return r_size != reject_size_needed(); }
+
+uint32_t saved_lump_size(int k) {
+  if (k == LUMP_REJECT && reject_replaced()) return reject_size_needed();
+  return saved_records(k) * subfiles[k].record_bytes;
+}
+
+short write_saved_lump(int k) {
+  if (k != LUMP_REJECT || !reject_replaced()) return write_records(k, saved_records(k));
+  static const uint8_t zeros[CHUNK] = {0};
+  for (uint32_t left = reject_size_needed(); left > 0;) {
+    uint32_t n = left < (uint32_t)CHUNK ? left : (uint32_t)CHUNK;
+    if (far_write(zeros, n) != 0) return -1;
+    left -= n;
   }
   return 0;
 }

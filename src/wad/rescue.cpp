@@ -21,4 +21,9 @@ void rescue_map_with(short (*save)(void)) {
     fputs("Failed.\n", stderr);
 }
 
+// The rescue builds no nodes: the fatal error may have come from the node
+// builder itself or from memory running out, nobody is there to see a build
+// or to cancel one that takes long, and the map must reach the disk
+// whatever happens.  Node lumps that no longer fit the map are written
+// empty (write_saved_lump), which any node builder can mend later.
 void rescue_map(void) { rescue_map_with(emergency_save); }

@@ -1,6 +1,7 @@
 // The save commands as the user sees them: the file browser when a PWAD must
 // be chosen, the notices and the progress bar while write_wad_map works, a
 // failure's report in a window, and the map drawn again; F12.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,10 +10,14 @@
 #include "bsp/nodes.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/menus.h"
 #include "display/windows.h"
+#include "mapdata/memory.h"
 #include "mapdata/misc.h"
+#include "mapdata/nodefit.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 // ---- what a save shows --------------------------------------------------------------
@@ -80,6 +85,69 @@ static bool may_convert_iwad(void) {
   return window_check() == WINDOW_OK;
 }
 
+// ---- the node lumps and the REJECT of a save ----------------------------------------
+
+// How the node lumps stand when the map is written.
+enum nodes_state {
+  NODES_KEPT,
+  NODES_BUILT,
+  NODES_BUILD_FAILED,
+  NODES_NO_SIDES,
+  NODES_LEFT_TO_USER
+};
+
+static bool any_sidedef(void) {
+  for (uint16_t i = 0; i < l_size; i++)
+    if (linedefs[i].sd1 != -1 || linedefs[i].sd2 != -1) return true;
+  return false;
+}
+
+// Node lumps that were not made for the map as it is are built before the
+// save, the build and the blockmap's progress shown as F12 shows them (with
+// nodesonsave = no they are left to another tool).  Building is no change
+// the user made: the change flags stay as they were.  The user asked for
+// the map to be saved: a build that fails or is cancelled does not stop
+// that, nor does it hold the user up with a window; the map is saved
+// without the node lumps that do not fit and `*why` says what went wrong
+// for the help bar (Alt-N shows the whole report).
+static nodes_state ready_node_lumps(std::string* why) {
+  if (nodes_fit_map() && blockmap_fits_map()) return NODES_KEPT;
+  if (!nodes_on_save) return NODES_LEFT_TO_USER;
+  // A map still being drawn, without a sidedef, has nothing to build.
+  if (!any_sidedef()) return NODES_NO_SIDES;
+  short changes = made_changes, lines = lines_changed;
+  const char* failure = nullptr;
+  short built = build_map_lumps(&failure);
+  made_changes = changes;
+  lines_changed = lines;
+  if (built && nodes_fit_map() && blockmap_fits_map()) return NODES_BUILT;
+  // The first line of the message, without window markup.
+  *why = failure != nullptr ? failure : "";
+  size_t end = std::min(why->find('\t'), why->find('\n'));
+  if (end != std::string::npos) why->erase(end);
+  return NODES_BUILD_FAILED;
+}
+
+// The help bar's notice after a save: what the save made or left out
+// besides the map itself; empty when there is nothing to say.  Short
+// enough for the help bar of the smallest screen.
+static std::string save_notice(nodes_state nodes, const std::string& why, bool reject_made) {
+  // A REJECT of another size cannot be right for these sectors; zeros,
+  // every sector seeing every other, always are.
+  const std::string reject = reject_made ? "; all-zero REJECT" : "";
+  switch (nodes) {
+    case NODES_KEPT:
+      if (!reject_made) return "";
+      return "Saved" + reject + " for " + std::to_string(sec_size) +
+             (sec_size == 1 ? " sector" : " sectors");
+    case NODES_BUILT: return "Saved with new nodes and blockmap" + reject;
+    case NODES_BUILD_FAILED: return "Saved without nodes: " + why + reject;
+    case NODES_NO_SIDES: return "Saved without nodes: no line has a sidedef" + reject;
+    case NODES_LEFT_TO_USER: return "Saved without nodes: the map needs nodes" + reject;
+  }
+  return "";
+}
+
 short save_wad_map(short ask) {
   // The PWAD as it was, for a choice that must not stand.
   pwad_choice before;
@@ -98,11 +166,18 @@ short save_wad_map(short ask) {
   // A game's IWAD is refused by write_wad_map, with the report that says
   // why; it is not kept as the PWAD.
   bool game_iwad = game_iwad_of(pwad) != nullptr;
+  std::string why;
+  nodes_state nodes = game_iwad ? NODES_KEPT : ready_node_lumps(&why);
+  bool reject_made = r_size != reject_size_needed();
   std::string report;
   short result = write_wad_map(&save_screen, &report);
   if (result != 0) error("%s", report.c_str());
   if (game_iwad) restore_pwad_choice(before);
   redraw();
+  if (result == 0 && may_draw()) {
+    std::string notice = save_notice(nodes, why, reject_made);
+    if (!notice.empty()) helpbar_notice(notice.c_str());
+  }
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "textures/textures.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 enum { COPY_CHUNK = 16384 };
@@ -139,7 +140,7 @@ static short make_new_wad(void) {
   for (int k = 0; k < MAP_LUMPS; k++) {
     set_name(&dir[k + 1], subfiles[k].name);
     dir[k + 1].offset = offset;
-    dir[k + 1].size = map_lump_size(k);
+    dir[k + 1].size = saved_lump_size(k);
     offset += dir[k + 1].size;
   }
 
@@ -148,7 +149,7 @@ static short make_new_wad(void) {
     return fail("Can't create PWAD\n\"%s\" cannot be written.\nThe map was not saved.",
                 tmp.c_str());
   bool ok = write_header(MAP_LUMPS + 1, offset) == 0;
-  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_map_lump(k) == 0;
+  for (int k = 0; k < MAP_LUMPS && ok; k++) ok = write_saved_lump(k) == 0;
   ok = ok && write_directory(dir, MAP_LUMPS + 1) == 0;
   ok = ok && finish_output() == 0;
   if (!ok) {
@@ -227,8 +228,8 @@ static short write_rebuilt(wad_entry* dir, uint32_t count, uint32_t marker) {
       for (int k = 0; k < MAP_LUMPS; k++) {
         wad_entry& e = dir[marker + 1 + (uint32_t)k];
         e.offset = offset;
-        e.size = map_lump_size(k);
-        if (write_map_lump(k) != 0) return WRITE_FAILED;
+        e.size = saved_lump_size(k);
+        if (write_saved_lump(k) != 0) return WRITE_FAILED;
         offset += e.size;
       }
       i += MAP_LUMPS;
@@ -329,7 +330,7 @@ static short overwrite_in_place(const wad_entry* lumps) {
   close_wad();
   for (int k = 0; k < MAP_LUMPS && written == COPIED; k++) {
     if (lumps[k].size == 0) continue;
-    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_map_lump(k) != 0)
+    if (fseeko(fp2, (off_t)lumps[k].offset, SEEK_SET) != 0 || write_saved_lump(k) != 0)
       written = WRITE_FAILED;
   }
   if (written == COPIED && (fseeko(fp2, 0, SEEK_SET) != 0 || fputc('P', fp2) == EOF))
@@ -376,7 +377,7 @@ static short write_to_pwad(void) {
   memcpy(lumps, pwad_dir + marker + 1, (size_t)n * sizeof(wad_entry));
   sort_map_subfiles(lumps, n);
   bool same = true;
-  for (int k = 0; k < MAP_LUMPS; k++) same = same && lumps[k].size == map_lump_size(k);
+  for (int k = 0; k < MAP_LUMPS; k++) same = same && lumps[k].size == saved_lump_size(k);
   return same ? overwrite_in_place(lumps) : remake_wad(marker);
 }
 

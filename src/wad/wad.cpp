@@ -11,6 +11,7 @@
 #include "mapdata/memory.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "wad/savedlumps.h"
 
 // Those of brackwen.ini (episode, mission, no_nodes, backup) start at the
 // initial values of the settings table; start-up puts them there again.
@@ -22,6 +23,7 @@ short episode = 1;
 short mission = 1;
 short no_nodes = 0;
 short backup = 1;
+short nodes_on_save = 1;
 
 FILE* fp = nullptr;
 FILE* fp2 = nullptr;

@@ -182,17 +182,20 @@ TEST_F(PlayTest, DoomTwoMapGoesToTheDoomTwoIwadWithItsMapNumber) {
   EXPECT_EQ(wad_lumps(read_file(d.file("got.wad")))[0].name, "MAP07");
 }
 
-TEST_F(PlayTest, MapWithNodesAndNoChangesIsNotBuiltAgain) {
+TEST_F(PlayTest, MapWithNodesThatFitIsNotBuiltAgain) {
   set_mem_string(&engine, stand_in("", 0).c_str(), "engine program");
   made_changes = 1;
   EXPECT_TRUE(play_needs_build());
   press_f9();
   EXPECT_FALSE(play_needs_build());  // built for this map
-  // A vertex moved.
+  // A vertex moved, whatever the change flags say.
   vertexes[0].x = (int16_t)(vertexes[0].x - 8);
   EXPECT_TRUE(play_needs_build());
   made_changes = 0;
-  EXPECT_FALSE(play_needs_build());  // a map as loaded keeps its nodes
+  EXPECT_TRUE(play_needs_build());
+  // And moved back.
+  vertexes[0].x = (int16_t)(vertexes[0].x + 8);
+  EXPECT_FALSE(play_needs_build());
   seg_size = 0;
   EXPECT_TRUE(play_needs_build());
 }

@@ -346,7 +346,8 @@ struct tree_walk {
 
 std::string check_nodes() {
   nodes_faults = node_faults{};
-  if (n_size == 0) return "no nodes";
+  // A map of one convex room is one subsector without a node.
+  if (n_size == 0 && ss_size != 1) return "no nodes";
   // Every seg is in exactly one subsector: the subsectors tile the segs.
   uint32_t at = 0;
   for (uint32_t s = 0; s < ss_size; s++) {
@@ -468,7 +469,8 @@ std::string check_nodes() {
   w.ss_seen.assign(ss_size, 0);
   w.node_seen.assign(n_size, 0);
   double box[4] = {1e9, 1e9, -1e9, -1e9};
-  w.visit((uint16_t)(n_size - 1), 0, box);
+  // The game takes the root of a map without nodes to be subsector 0.
+  w.visit(n_size == 0 ? (uint16_t)0x8000 : (uint16_t)(n_size - 1), 0, box);
   if (!w.problem.empty()) return w.problem;
   for (uint32_t i = 0; i < n_size; i++)
     if (!w.node_seen[i]) return text_printf("node %u is not reached from the root", i);

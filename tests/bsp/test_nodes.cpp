@@ -11,6 +11,7 @@
 #include "bsp/nodesel.h"
 #include "bsp_support.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "support/mapbuild.h"
 
 namespace {
@@ -93,15 +94,60 @@ class Nodes : public ::testing::Test {
   }
 };
 
-TEST_F(Nodes, OneSquareRoomIsTooSimple) {
-  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
-  built b = build();
-  EXPECT_EQ(b.ok, 0);
-  EXPECT_EQ(b.failure, "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)");
-  EXPECT_EQ(n_size, 0);
-  EXPECT_EQ(ss_size, 0);
-  EXPECT_EQ(seg_size, 0);
-  EXPECT_EQ(v_size, max_vertex);
+// A map of one convex room needs no node: one subsector holds every seg,
+// in line order, and the game takes node -1 for subsector 0.  A room that
+// is not convex is divided as ever.
+TEST_F(Nodes, OneConvexRoomIsOneSubsectorWithoutNodes) {
+  struct room_case {
+    const char* name;
+    std::vector<std::pair<short, short>> corners;
+    bool one_subsector;
+  };
+  const room_case cases[] = {
+      {"square", {{0, 0}, {0, 64}, {64, 64}, {64, 0}}, true},
+      {"triangle", {{0, 0}, {32, 96}, {200, 0}}, true},
+      {"hexagon off the grid", {{-7, 3}, {-40, 60}, {0, 121}, {77, 119}, {99, 60}, {70, 0}}, true},
+      {"L shape", {{0, 0}, {0, 128}, {64, 128}, {64, 64}, {128, 64}, {128, 0}}, false},
+  };
+  for (const room_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_reset();
+    map_sector();
+    map_loop(c.corners, 0);
+    built b = build();
+    ASSERT_EQ(b.ok, 1) << b.failure;
+    EXPECT_EQ(check_nodes(), "");
+    EXPECT_TRUE(nodes_fit_map());
+    if (!c.one_subsector) {
+      EXPECT_GT(n_size, 0);
+      continue;
+    }
+    const size_t sides = c.corners.size();
+    EXPECT_EQ(report_tail(b.report), "0 Nodes created\n1 Sub Sectors created\n" +
+                                         std::to_string(sides) +
+                                         " Segments created\n0 extra Vertexes created\n0 simple "
+                                         "splits occured\n0 complex splits occured\n");
+    EXPECT_EQ(n_size, 0);
+    ASSERT_EQ(ss_size, 1);
+    EXPECT_EQ(ssectors[0].first, 0);
+    EXPECT_EQ(ssectors[0].count, (int16_t)sides);
+    ASSERT_EQ(seg_size, sides);
+    EXPECT_EQ(v_size, max_vertex);
+    for (uint16_t i = 0; i < seg_size; i++) {
+      const linedef_rec& l = linedefs[i];
+      const seg_rec& g = segs[i];
+      EXPECT_EQ(g.linedef, (int16_t)i);
+      EXPECT_EQ(g.side, 0);
+      EXPECT_EQ(g.offset, 0);
+      EXPECT_EQ(g.vertex1, l.vertex1);
+      EXPECT_EQ(g.vertex2, l.vertex2);
+      double turn = std::atan2(vertexes[l.vertex2].y - vertexes[l.vertex1].y,
+                               vertexes[l.vertex2].x - vertexes[l.vertex1].x) /
+                    (2 * M_PI);
+      if (turn < 0) turn += 1;
+      EXPECT_NEAR((uint16_t)g.angle, turn * 65536, 1.0) << "seg " << i;
+    }
+  }
 }
 
 TEST_F(Nodes, MapWithoutSidedefsIsTooSimple) {

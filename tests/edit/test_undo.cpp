@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "bsp/blockmap.h"
+#include "bsp/nodes.h"
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/things.h"
 #include "edit/undo.h"
 #include "edit/vertexes.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "support/consistency.h"
 #include "support/screen_fixtures.h"
 #include "wad/wad.h"
@@ -195,6 +198,42 @@ TEST_F(Undo, TheStateLastSavedClearsTheChangeFlags) {
   ASSERT_EQ(undo_step_forward(&what), 1);
   EXPECT_EQ(made_changes, 1);
   EXPECT_EQ(lines_changed, 1) << "the moved vertex still needs new nodes";
+}
+
+// The node lumps of a state keep what they were made for: stepping back to
+// a moved vertex brings back nodes made before it moved, known not to fit.
+TEST_F(Undo, NodeLumpsKeepTheGeometryTheyWereMadeFor) {
+  if (!load("MAP01")) GTEST_SKIP() << "no Freedoom";
+  auto build = [] {
+    char report[NODE_REPORT_MAX];
+    const char* failure = nullptr;
+    ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
+    ASSERT_EQ(build_blockmap(0, &failure), 1) << failure;
+    undo_checkpoint();
+  };
+  auto fits = [] { return nodes_fit_map() && blockmap_fits_map(); };
+  EXPECT_FALSE(fits()) << "loaded without node lumps";
+  build();
+  EXPECT_TRUE(fits());
+  move_vertex_3();
+  undo_checkpoint();
+  EXPECT_FALSE(fits());
+  build();
+  add_a_thing();
+  undo_checkpoint();
+  ASSERT_MAP_CONSISTENT();
+  // Back from the thing to the loaded map, and forward again.
+  const bool expected[] = {false, true, false, true, true};
+  std::string what;
+  for (int i = 4; i-- > 0;) {
+    ASSERT_EQ(undo_step_back(&what), 1);
+    EXPECT_EQ(fits(), expected[i]) << "state " << i;
+    ASSERT_MAP_CONSISTENT();
+  }
+  for (int i = 1; i < 5; i++) {
+    ASSERT_EQ(undo_step_forward(&what), 1);
+    EXPECT_EQ(fits(), expected[i]) << "state " << i;
+  }
 }
 
 TEST_F(Undo, MarksOfObjectsThatNoLongerExistGo) {

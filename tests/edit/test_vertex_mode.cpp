@@ -206,14 +206,18 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
     vertexes[v].y = (short)(vertexes[v].y + dy);
   }
   std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
-  EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes());
+  // The map's own vertexes; the node builder's follow them.
+  const std::string own = lump_of_vertexes();
+  EXPECT_TRUE(after["VERTEXES"].substr(0, own.size()) == own);
   EXPECT_TRUE(after["LINEDEFS"] == lump_of_linedefs());
   EXPECT_TRUE(after["SIDEDEFS"] == lump_of_sidedefs(before["SIDEDEFS"]));
   EXPECT_TRUE(after["THINGS"] == before["THINGS"]);
-  // The edits did something, and node data that no longer fits is gone.
-  EXPECT_EQ(after["VERTEXES"].size(), (size_t)(max_vertex)*4);
+  // The edits did something, and the save made node data for the map as
+  // it is now.
+  EXPECT_EQ(own.size(), (size_t)(max_vertex)*4);
   EXPECT_LT(l_size * 14u, before["LINEDEFS"].size());
-  EXPECT_TRUE(after["SEGS"].empty());
+  EXPECT_FALSE(after["SEGS"].empty());
+  EXPECT_NE(after["SEGS"], before["SEGS"]);
 }
 
 // The panel of a vertex under the pointer, and the vertex's highlight.

@@ -78,7 +78,9 @@ TEST(TraceProgram, AClickInSectorModeMakesTheRoomAroundThePillar) {
   EXPECT_EQ(after.at("SIDEDEFS"), sides);
   EXPECT_EQ(after.at("SECTORS"), le16(0) + le16(72) + name8("FLOOR4_8") + name8("CEIL3_5") +
                                      le16(255) + le16(0) + le16(0));
-  EXPECT_EQ(after.at("VERTEXES"), before.at("VERTEXES"));
+  // The map's own vertexes; the node builder's, made as the map was saved,
+  // follow them.
+  EXPECT_EQ(after.at("VERTEXES").substr(0, before.at("VERTEXES").size()), before.at("VERTEXES"));
   EXPECT_EQ(after.at("THINGS"), before.at("THINGS"));
 
   // The saved map, loaded back, is consistent.

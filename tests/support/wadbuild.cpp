@@ -7,6 +7,7 @@
 #include "mapdata/memory.h"
 #include "support/support.h"
 #include "textures/textures.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 std::string le16(int v) {
@@ -210,6 +211,7 @@ void reset_editor_state() {
   mission = 1;
   german = 0;
   no_nodes = 0;
+  nodes_on_save = 1;
 }
 
 std::string fatal_message(const std::function<void()>& f) {

@@ -9,11 +9,15 @@
 #include <unistd.h>
 
 #include "app/main.h"
+#include "bsp/blockmap.h"
+#include "bsp/nodes.h"
 #include "mapdata/memory.h"
+#include "mapdata/nodefit.h"
 #include "platform/platform.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
+#include "wad/savedlumps.h"
 #include "wad/wad.h"
 
 namespace {
@@ -254,11 +258,12 @@ TEST_F(SaveMap, AMapNewToThePwadIsAppendedAfterTheOthers) {
   }
 }
 
+// What adding a vertex does to the node data; with nodesonsave = no the
+// save then writes the node lumps empty, and keeps those of other maps.
 TEST_F(SaveMap, DroppedNodesSaveAsEmptyLumps) {
   wad_file w = mixed_pwad();
   edit(w, "nodes.wad");
   wad_contents before = read_wad(d.file("nodes.wad"));
-  // What adding a vertex does to the node data.
   free_mem(&segs, "Segments");
   free_mem(&ssectors, "Sub Sectors");
   free_mem(&nodes, "Nodes");
@@ -266,6 +271,7 @@ TEST_F(SaveMap, DroppedNodesSaveAsEmptyLumps) {
   seg_size = seg_max = ss_size = ss_max = n_size = n_max = 0;
   b_size = 0;
   made_changes = 1;
+  nodes_on_save = 0;
   ASSERT_EQ(save(), 0);
   wad_contents after = read_wad(d.file("nodes.wad"));
   for (const char* empty : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"})
@@ -274,15 +280,153 @@ TEST_F(SaveMap, DroppedNodesSaveAsEmptyLumps) {
   EXPECT_EQ(after.map_lump("E1M2", "SEGS"), before.map_lump("E1M2", "SEGS"));
 }
 
+// The node lumps a save writes belong to the map: the loaded ones while
+// the geometry is as loaded (a thing added or a texture changed is no
+// reason to touch them), else nodes built for the map as it is; with
+// nodesonsave = no, empty lumps and only the map's own vertexes.
+TEST_F(SaveMap, NodeLumpsFitTheMapOrAreBuiltOrLeftOut) {
+  struct node_case {
+    const char* name;
+    void (*edit)();
+    short build;
+    enum { LOADED, BUILT, EMPTY } expect;
+  };
+  const node_case cases[] = {
+      {"thing added", [] { add_thing(); }, 1, node_case::LOADED},
+      {"thing added, no building", [] { add_thing(); }, 0, node_case::LOADED},
+      {"texture and sector changed",
+       [] {
+         sidedefs[1].textures = pack_textures(0, 0, 0);
+         sectors[0].floorz = 16;
+       },
+       1, node_case::LOADED},
+      {"vertex moved", [] { vertexes[2].x = (int16_t)(vertexes[2].x - 40); }, 1, node_case::BUILT},
+      {"vertex moved and back",
+       [] {
+         vertexes[2].x = (int16_t)(vertexes[2].x - 40);
+         vertexes[2].x = (int16_t)(vertexes[2].x + 40);
+       },
+       1, node_case::LOADED},
+      {"second side added", [] { linedefs[0].sd2 = 3; }, 1, node_case::BUILT},
+      {"line flipped", [] { std::swap(linedefs[1].vertex1, linedefs[1].vertex2); }, 1,
+       node_case::BUILT},
+      {"vertex moved, no building", [] { vertexes[2].x = (int16_t)(vertexes[2].x - 40); }, 0,
+       node_case::EMPTY},
+  };
+  for (const node_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin_case();
+    // A square room, not the crossed lines of the standard test map, and
+    // node lumps whose bytes no builder makes.
+    test_map m;
+    m.sectors = 1;
+    wad_file w;
+    add_map(w, "E1M1", m);
+    std::string v;
+    for (auto [x, y] : {std::pair{-64, -64}, {-64, 64}, {64, 64}, {64, -64}})
+      v += le16(x) + le16(y);
+    for (wad_lump& l : w.lumps)
+      if (l.name == "VERTEXES") l.data = v;
+    edit(w, "fit.wad");
+    ASSERT_TRUE(nodes_fit_map());
+    ASSERT_TRUE(blockmap_fits_map());
+    wad_contents before = read_wad(d.file("fit.wad"));
+    c.edit();
+    made_changes = 1;
+    nodes_on_save = c.build;
+    ASSERT_EQ(save(), 0);
+    wad_contents after = read_wad(d.file("fit.wad"));
+    const char* node_lumps[] = {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"};
+    if (c.expect == node_case::LOADED) {
+      for (const char* n : node_lumps)
+        EXPECT_EQ(after.map_lump("E1M1", n), before.map_lump("E1M1", n)) << n;
+      continue;
+    }
+    if (c.expect == node_case::EMPTY) {
+      for (const char* n : node_lumps) EXPECT_EQ(after.map_lump("E1M1", n), "") << n;
+      EXPECT_EQ(after.map_lump("E1M1", "VERTEXES").size(), max_vertex * 4u);
+      continue;
+    }
+    // What the builder makes of the map as it is now, here.
+    char report[NODE_REPORT_MAX];
+    const char* failure = nullptr;
+    ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
+    ASSERT_EQ(build_blockmap(0, &failure), 1) << failure;
+    for (int k : {LUMP_VERTEXES, LUMP_SEGS, LUMP_SSECTORS, LUMP_NODES, LUMP_BLOCKMAP}) {
+      std::string file = d.file("want.lump");
+      fp2 = fopen(file.c_str(), "wb");
+      ASSERT_NE(fp2, nullptr);
+      ASSERT_EQ(write_map_lump(k), 0);
+      fclose(fp2);
+      fp2 = nullptr;
+      EXPECT_TRUE(after.map_lump("E1M1", lump_names[k]) == read_file(file)) << lump_names[k];
+    }
+    EXPECT_NE(after.map_lump("E1M1", "SEGS"), before.map_lump("E1M1", "SEGS"));
+  }
+}
+
+// A REJECT is saved as it is while it has one bit for every pair of
+// sectors; any other size is saved as zeros of the size the sectors need.
+// The map in memory keeps its own.
+TEST_F(SaveMap, RejectIsTheSizeTheSectorsNeed) {
+  struct reject_case {
+    const char* name;
+    int sectors;     // in the file
+    int added;       // sectors added before the save (negative: deleted)
+    uint32_t bytes;  // REJECT in the file
+    bool kept;
+  };
+  const reject_case cases[] = {
+      {"one sector, one byte", 1, 0, 1, true},
+      {"nine sectors, eleven bytes", 9, 0, 11, true},
+      {"sectors added", 1, 8, 1, false},
+      {"sectors deleted", 9, -6, 11, false},
+      {"too long from the start", 3, 0, 40, false},
+      {"no REJECT", 3, 0, 0, false},
+      {"no sectors left", 1, -1, 1, false},
+  };
+  for (const reject_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begin_case();
+    test_map m;
+    m.sectors = c.sectors;
+    m.reject_bytes = c.bytes;
+    wad_file w;
+    add_map(w, "E1M1", m);
+    edit(w, "reject.wad");
+    std::string old_reject = read_wad(d.file("reject.wad")).map_lump("E1M1", "REJECT");
+    for (int i = 0; i < c.added; i++) {
+      grow_array(reinterpret_cast<void**>(&sectors), sec_size, &sec_max, sizeof(sector_rec),
+                 "Sectors");
+      sectors[sec_size] = sectors[0];
+      sec_size++;
+    }
+    sec_size = (uint16_t)(sec_size + (c.added < 0 ? c.added : 0));
+    made_changes = 1;
+    ASSERT_EQ(save(), 0);
+    std::string saved = read_wad(d.file("reject.wad")).map_lump("E1M1", "REJECT");
+    size_t need = ((size_t)sec_size * sec_size + 7) / 8;
+    if (c.kept) {
+      EXPECT_TRUE(saved == old_reject);
+      EXPECT_EQ(saved.size(), need);
+    } else {
+      EXPECT_TRUE(saved == std::string(need, '\0'))
+          << saved.size() << " bytes, " << need << " needed";
+    }
+    EXPECT_EQ(r_size, c.bytes);
+  }
+}
+
 TEST_F(SaveMap, RejectAndBlockmapPast64KiBAreWrittenWhole) {
   wad_file w;
   test_map big;
-  big.reject_bytes = 70001;
+  big.sectors = 749;  // 749 * 749 bits
+  big.reject_bytes = 70126;
   big.blockmap_bytes = 70000;
   add_map(w, "E1M1", big);
   edit(w, "big.wad");
   wad_contents before = read_wad(d.file("big.wad"));
-  ASSERT_EQ(r_size, 70001u);
+  ASSERT_EQ(r_size, 70126u);
   add_thing();
   ASSERT_EQ(save(), 0);
   wad_contents after = read_wad(d.file("big.wad"));
