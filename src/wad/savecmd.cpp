@@ -128,6 +128,9 @@ static nodes_state ready_node_lumps(std::string* why) {
   return NODES_BUILD_FAILED;
 }
 
+// The characters a notice has on the help bar of the smallest screen.
+enum { NOTICE_CHARS = 62 };
+
 // The help bar's notice after a save: what the save made or left out
 // besides the map itself; empty when there is nothing to say.  Short
 // enough for the help bar of the smallest screen.
@@ -141,7 +144,11 @@ static std::string save_notice(nodes_state nodes, const std::string& why, bool r
       return "Saved" + reject + " for " + std::to_string(sec_size) +
              (sec_size == 1 ? " sector" : " sectors");
     case NODES_BUILT: return "Saved with new nodes and blockmap" + reject;
-    case NODES_BUILD_FAILED: return "Saved without nodes: " + why + reject;
+    case NODES_BUILD_FAILED: {
+      std::string text = "Saved without nodes: " + why + reject;
+      if (text.size() > NOTICE_CHARS) text = "Saved without nodes: the node build failed" + reject;
+      return text;
+    }
     case NODES_NO_SIDES: return "Saved without nodes: no line has a sidedef" + reject;
     case NODES_LEFT_TO_USER: return "Saved without nodes: the map needs nodes" + reject;
   }

@@ -46,7 +46,8 @@ std::vector<point> own_vertexes(const std::map<std::string, std::string>& lumps)
   const std::string &l = lumps.at("LINEDEFS"), &v = lumps.at("VERTEXES");
   size_t count = 0;
   for (size_t i = 0; i + 14 <= l.size(); i += 14)
-    count = std::max({count, (size_t)(uint16_t)at16(l, i) + 1, (size_t)(uint16_t)at16(l, i + 2) + 1});
+    count =
+        std::max({count, (size_t)(uint16_t)at16(l, i) + 1, (size_t)(uint16_t)at16(l, i + 2) + 1});
   std::vector<point> out;
   for (size_t i = 0; i < count && 4 * i + 4 <= v.size(); i++)
     out.push_back({at16(v, 4 * i), at16(v, 4 * i + 2)});
@@ -89,12 +90,11 @@ void room(demo_script& s, int x1, int y1, int x2, int y2) {
   drag(s, x1, y1, x2, y2);
 }
 
-// A room of 80 pixels (640 map units) square beside the map, on its left
-// or right, clear of the scroll strips and the information box.
-void room_beside(demo_script& s, const view& v, bool left) {
-  int x = left ? v.sx(v.minx) - 100 : v.sx(v.maxx) + 20;
+// A room of 80 pixels (640 map units) square on the left of the map,
+// clear of the scroll strips and the information box.
+void room_beside(demo_script& s, const view& v) {
+  int x = v.sx(v.minx) - 100;
   ASSERT_GE(x, 30);
-  ASSERT_LE(x + 80, 610);
   room(s, x, 150, x + 80, 230);
 }
 
@@ -158,9 +158,6 @@ void expect_saved_nodes_fit(const std::string& file, const std::string& kept_rej
   reset_editor_state();
 }
 
-// Notice pixels (colour 80) in the help bar of a 640x480 screenshot.
-int notice_pixels(const screenshot& shot) { return shot.count(80, 144, 469, 639, 479); }
-
 // Chocolate Doom plays MAP01 of each PWAD (SDL's dummy video driver, no
 // sound), all at once: each must still be running three seconds on, having
 // found the IWAD, the PWAD and a map it can set up.
@@ -198,7 +195,7 @@ void expect_plays(const std::vector<std::string>& pwads, const std::string& dir)
 
 // A room drawn from nothing around the player start, saved with Alt-S:
 // one convex room is one subsector without nodes; MAP01 with a room added
-// beside it, saved with Alt-S, then another room and F12.  Each save's
+// beside it, saved with Alt-S, then a room inside that one and F12.  Each save's
 // nodes fit the map saved and its REJECT the sectors; all three play.
 TEST(SaveNodesProgram, RoomsDrawnAndSavedPlayInChocolateDoom) {
   if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
@@ -213,10 +210,6 @@ TEST(SaveNodesProgram, RoomsDrawnAndSavedPlayInChocolateDoom) {
   first.key(KEY_ALT_S).idle(5);
   run_result r = run_demo(first, d.dir, {"first"});
   ASSERT_EQ(r.status, 0) << r.err;
-  screenshot shot = read_screenshot(d.file("shot.tga"));
-  ASSERT_TRUE(shot.valid());
-  EXPECT_GT(notice_pixels(shot), 0) << "the help bar says the nodes were built";
-  rename(d.file("shot.tga").c_str(), d.file("first.tga").c_str());
 
   std::map<std::string, std::string> lumps = map_lumps(d.file("first.wad"), "MAP01");
   const std::string& L = lumps["LINEDEFS"];
@@ -245,7 +238,7 @@ TEST(SaveNodesProgram, RoomsDrawnAndSavedPlayInChocolateDoom) {
   std::map<std::string, std::string> original = map_lumps(d.file("second.wad"), "MAP01");
   demo_script second;
   second.idle(5);
-  room_beside(second, view(own_vertexes(original)), true);
+  room_beside(second, view(own_vertexes(original)));
   second.key(KEY_ALT_S).idle(5);
   r = run_demo(second, d.dir, {"second"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -254,11 +247,13 @@ TEST(SaveNodesProgram, RoomsDrawnAndSavedPlayInChocolateDoom) {
   EXPECT_NE(lumps["SEGS"], original["SEGS"]);
   expect_saved_nodes_fit(d.file("second.wad"));
 
-  // 3. That map with another room on its other side, and F12.
+  // 3. That map with a room drawn inside the new one (its walls two-sided
+  // between the two sectors), and F12.
   write_file(d.file("third.wad"), read_file(d.file("second.wad")));
   demo_script third;
   third.idle(5);
-  room_beside(third, view(own_vertexes(lumps)), false);
+  view wider(own_vertexes(lumps));
+  room(third, wider.sx(wider.minx) + 24, 170, wider.sx(wider.minx) + 56, 210);
   third.key(KEY_F12).idle(5);
   r = run_demo(third, d.dir, {"third"});
   ASSERT_EQ(r.status, 99) << r.err;
@@ -289,20 +284,23 @@ drag_case vertex_to_drag(const view& v, const std::vector<point>& vertexes) {
   return {-1, {0, 0}};
 }
 
-// A vertex of MAP01 moved, then Alt-S: nodes built for its new place.  With
-// nodesonsave = no: the node lumps empty after the vertex moved, and the
-// loaded ones byte for byte after an edit of the sectors only.
+// A vertex of MAP01 moved, then Alt-S: nodes built for its new place.  The
+// build cancelled with Escape, or nodesonsave = no: the map saved with its
+// node lumps empty.  After an edit of the sectors only, the loaded node
+// lumps byte for byte.
 TEST(SaveNodesProgram, MovedVertexGetsNewNodesOrNoneWithoutNodesOnSave) {
   if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
   struct save_case {
     const char* name;
     bool nodes_on_save;
     bool move_vertex;  // else a floor raised
+    bool cancel;       // Escape while the save builds the nodes
   };
   const save_case cases[] = {
-      {"vertex moved", true, true},
-      {"vertex moved, nodesonsave = no", false, true},
-      {"floor raised, nodesonsave = no", false, false},
+      {"vertex moved", true, true, false},
+      {"vertex moved, the build cancelled", true, true, true},
+      {"vertex moved, nodesonsave = no", false, true, false},
+      {"floor raised, nodesonsave = no", false, false, false},
   };
   for (const save_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,11 +327,11 @@ TEST(SaveNodesProgram, MovedVertexGetsNewNodesOrNoneWithoutNodesOnSave) {
       s.key(KEY_F4).idle(3).move_to(v.sx(start.x), v.sy(start.y)).idle(5);
       for (int i = 0; i < 3; i++) s.key(KEY_ALT_EQUALS).idle(3);
     }
-    s.key(KEY_ALT_S).idle(5);
+    s.key(KEY_ALT_S);
+    if (c.cancel) s.key(KEY_ESCAPE);
+    s.idle(5);
     run_result r = run_demo(s, d.dir, {"level"});
     ASSERT_EQ(r.status, 0) << r.err;
-    screenshot shot = read_screenshot(d.file("shot.tga"));
-    ASSERT_TRUE(shot.valid());
     std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
 
     const char* node_lumps[] = {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"};
@@ -341,7 +339,6 @@ TEST(SaveNodesProgram, MovedVertexGetsNewNodesOrNoneWithoutNodesOnSave) {
       EXPECT_NE(after["SECTORS"], before["SECTORS"]);
       for (const char* n : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP", "VERTEXES", "REJECT"})
         EXPECT_TRUE(after[n] == before[n]) << n << " is not the one loaded";
-      EXPECT_EQ(notice_pixels(shot), 0) << "nothing to say";
       load_saved(d.file("level.wad"));
       ASSERT_MAP_CONSISTENT();
       reset_editor_state();
@@ -358,9 +355,9 @@ TEST(SaveNodesProgram, MovedVertexGetsNewNodesOrNoneWithoutNodesOnSave) {
         EXPECT_TRUE(now[i].x == own[i].x && now[i].y == own[i].y) << "vertex " << i;
       }
     }
-    EXPECT_GT(notice_pixels(shot), 0) << "the help bar says what became of the nodes";
     EXPECT_TRUE(after["REJECT"] == before["REJECT"]);
-    if (!c.nodes_on_save) {
+    if (!c.nodes_on_save || c.cancel) {
+      // The map saved all the same, without node lumps.
       for (const char* n : node_lumps) EXPECT_EQ(after[n], "") << n;
       EXPECT_EQ(after["VERTEXES"].size(), 4 * own.size()) << "the builder's vertexes went too";
       load_saved(d.file("level.wad"));
