@@ -24,11 +24,12 @@ struct line_merge_entry {
 
 // Appends a line from vertex a to vertex b and merges it with the lines it
 // overlaps.  With fourth -1 and third a line, the new line copies that line's
-// flags, type and tag and duplicates of its sidedefs.  Otherwise it starts
-// from the default line, takes what its neighbours at a (else at b) give it,
-// and, when fourth is a sector, gets a right sidedef facing it and, when third
-// is a sector as well, a left sidedef facing third.  Returns 0, or -1 when
-// the map already holds as many lines as it can (nothing is added).
+// flags, type and tag and duplicates of its sidedefs.  Otherwise it has the
+// default line's flags, type and tag, copies of the sidedefs of its
+// neighbours at a (else at b) that face it, and, when fourth is a sector, a
+// right sidedef facing it and, when third is a sector as well, a left
+// sidedef facing third.  Returns 0, or -1 when the map already holds as
+// many lines as it can (nothing is added).
 short add_line(short a, short b, short third, short fourth);
 
 // Gives line `destination` the ends, flags, type and tag of `source` and

@@ -83,6 +83,9 @@ std::deque<map_state> history;
 size_t current = 0;
 long saved_state = -1;  // the state last saved (or loaded), -1 none
 int holds = 0;
+// The name the next recorded step takes in place of the words describe()
+// finds ("sector 12 converted to a door"); "" for none.
+std::string step_name;
 
 uint32_t array_bytes(int k) {
   const map_lump_rec& l = subfiles[k];
@@ -336,12 +339,15 @@ void enter_state(size_t i) {
 
 void undo_reset(void) {
   holds = 0;
+  step_name.clear();
   history.clear();
   history.push_back(capture(nullptr));
   history.back().what = "map loaded";
   current = 0;
   saved_state = made_changes == 0 ? 0 : -1;
 }
+
+void undo_name_step(const std::string& what) { step_name = what; }
 
 void undo_hold(void) { holds++; }
 void undo_release(void) {
@@ -359,7 +365,7 @@ short undo_checkpoint(void) {
     map_state s = capture(&history[current]);
     if (!same_map(s, history[current])) {
       s.loaded = !same_place(s.place, history[current].place);
-      s.what = describe(history[current], s);
+      s.what = s.loaded || step_name.empty() ? describe(history[current], s) : step_name;
       while (history.size() > current + 1) history.pop_back();
       if (saved_state > (long)current) saved_state = -1;
       history.push_back(std::move(s));
@@ -375,6 +381,8 @@ short undo_checkpoint(void) {
     map_place here = current_place(&last);
     if (!same_place(here, last.place)) last.place = here;
   }
+  // A name is for the action just done: recorded or not, it goes now.
+  step_name.clear();
   last.lines_changed = lines_changed;
   last.nodes_made_for = nodes_made_for;
   last.blockmap_made_for = blockmap_made_for;

@@ -31,6 +31,12 @@ void undo_reset(void);
 // current state the one last saved.
 short undo_checkpoint(void);
 
+// Names the step that the next checkpoint records, for an action whose
+// changes alone would be told in plain counts ("sector 12 converted to a
+// door" rather than "lines changed, sidedefs changed").  The name is given
+// up at that checkpoint when the action changed nothing.
+void undo_name_step(const std::string& what);
+
 // While held (holds nest), checkpoints record nothing: an action that spans
 // several passes of input without a button held (a pasted group following
 // the pointer until a click places it) stays one step.

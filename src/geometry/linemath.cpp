@@ -536,11 +536,6 @@ short match_line(short from, short to) {
     short copy = add_sidedef_hook(right_side);
     linedefs[l_size].sd1 = copy;
   }
-  linedef_rec& nl = linedefs[l_size];
-  const linedef_rec& model = linedefs[entries[left].line];
-  nl.attrib = model.attrib;
-  nl.type = model.type;
-  nl.trig = model.trig;
   return 1;
 }
 

@@ -114,8 +114,12 @@ short downward_line_among(const int32_t* lines, uint32_t count, short vertex, sh
 short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
                         short trace);
 
-// Sidedefs, flags, type and tag for the new line standing at index l_size
-// (not yet counted), from the lines meeting at `from`.  1 when any did.
+// Sidedefs for the new line standing at index l_size (not yet counted):
+// copies of the neighbouring sidedefs at `from` that face it, so that a wall
+// drawn on from a wall shows the same textures.  The line's flags, type and
+// tag are left as they are: a new line is a plain wall of the default kind,
+// whatever special its neighbour is (a scrolling wall, a switch).  1 when any
+// line meets at `from`.
 short match_line(short from, short to);
 
 // Where the segment (x1, y1)-(x2, y2) meets the line through (x3, y3) and

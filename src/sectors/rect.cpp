@@ -61,19 +61,6 @@ static void name9(char* out, const char* name) {
   for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
 }
 
-// A line between two sectors that a tool made is an opening: the middle
-// textures that the default sidedef gives every new side would stand in it
-// as a see-through wall.  Every two-sided line that holds a sidedef made
-// since `first_new` loses its middle textures.
-static void open_two_sided(uint16_t first_new) {
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
-    if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= s_size || u16(l.sd2) >= s_size) continue;
-    if (u16(l.sd1) < first_new && u16(l.sd2) < first_new) continue;
-    for (int16_t d : {l.sd1, l.sd2}) sidedefs[u16(d)].textures &= ~(uint32_t)(0x3FF << 10);
-  }
-}
-
 // Adds the line between vertexes a and b so that its first side faces the
 // point (cx2 / 2, cy2 / 2) (coordinates given doubled), which lies inside
 // sector `inside`; `outside` is the sector on the other side.
@@ -118,7 +105,7 @@ short build_rect(short x1, short y1, short x2, short y2) {
     add_line(d, c, around, inside);
     result = add_line(c, a, around, inside);
   }
-  open_two_sided(first_new);
+  open_new_lines(first_new);
   return result;
 }
 
@@ -287,7 +274,7 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
     add_line_facing(row0[p + 1], row1[p + 1], cx2, cy2, beyond, step[p]);
   }
   memcpy(default_bottom_tx, saved_bottom, 8);
-  open_two_sided(first_new);
+  open_new_lines(first_new);
   stair_dir = s->axis;
   return 0;
 }
@@ -395,6 +382,6 @@ short make_polygon(short cx, short cy, short radius, short round) {
     short k = i == 0 ? 0 : (short)(n - i);
     add_line(v[k], v[(k + n - 1) % n], around, inside);
   }
-  open_two_sided(first_new);
+  open_new_lines(first_new);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "display/windows.h"
 #include "edit/marking.h"
 #include "edit/template.h"
+#include "edit/undo.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
 #include "platform/codes.h"
@@ -214,15 +215,27 @@ static short changed(void) {
   return 0;
 }
 
+// Says on the help bar which sector became a door, and names the step in
+// the map's history after it.
+static void door_made(short s) {
+  std::string what = "sector " + std::to_string(s) + " converted to a door";
+  undo_name_step(what);
+  what[0] = 'S';
+  helpbar_notice(what.c_str());
+}
+
 static short sector_buttons(short buttons) {
   bool door = mode_override != 0;
   short s = cur_sector >= 0 ? cur_sector : (short)-1;
   if (buttons & FN_ADD) {
     if (door) {
       remove_drawing();
-      if (s >= 0 && make_door_hook != nullptr) make_door_hook(s);
+      // The click ends here, so that the notice outlasts it.
+      await_release();
+      short made = s >= 0 && make_door_hook != nullptr ? make_door_hook(s) : (short)-1;
       restore_edit_mode();
       draw_map();
+      if (made >= 0) door_made(made);
       return 0;
     }
     if (marked_count(mvertexes) > 0) {

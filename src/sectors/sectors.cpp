@@ -346,3 +346,44 @@ void fix_sector_sidedefs(short s) {
   chosen[u16(s)] = 1;
   fix_walls(chosen);
 }
+
+// ---- openings ------------------------------------------------------------------------
+
+// The middle texture of sidedef `d` (facing sector `near`, with `far` across
+// the line) goes to the walls that the far sector's heights show from this
+// side, where they have none: the upper wall when the far ceiling is lower,
+// the lower wall when the far floor is higher; with either sector unknown,
+// to both.  The middle is left "-".
+static void middle_to_walls(short d, short near, short far) {
+  sidedef_rec* sd = &sidedefs[u16(d)];
+  uint16_t middle = side_middle(sd);
+  if (middle == 0) return;
+  bool known = near != -1 && far != -1;
+  bool upper_shows = !known || sectors[u16(far)].ceilingz < sectors[u16(near)].ceilingz;
+  bool lower_shows = !known || sectors[u16(far)].floorz > sectors[u16(near)].floorz;
+  uint16_t upper = side_upper(sd), lower = side_lower(sd);
+  if (upper_shows && upper == 0) upper = middle;
+  if (lower_shows && lower == 0) lower = middle;
+  sd->textures = pack_textures(upper, 0, lower);
+}
+
+void open_line(short line) {
+  if (u16(line) >= l_size) return;
+  linedef_rec& l = linedefs[u16(line)];
+  if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= s_size || u16(l.sd2) >= s_size) return;
+  l.attrib = (int16_t)((l.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
+  short right = side_sector_of(l.sd1), left = side_sector_of(l.sd2);
+  middle_to_walls(l.sd1, right, left);
+  middle_to_walls(l.sd2, left, right);
+  lines_changed = 1;
+  made_changes = 1;
+}
+
+void open_new_lines(uint16_t first_new) {
+  for (uint16_t i = 0; i < l_size; i++) {
+    const linedef_rec& l = linedefs[i];
+    if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= s_size || u16(l.sd2) >= s_size) continue;
+    if (u16(l.sd1) < first_new && u16(l.sd2) < first_new) continue;
+    open_line((short)i);
+  }
+}

@@ -107,4 +107,20 @@ void zshift_sectors(short s, short delta);
 // already there are kept.
 void fix_sector_sidedefs(short s);
 
+// ---- openings ------------------------------------------------------------------------
+
+// A line that has just become two-sided, because a sector was made on the
+// far side of a wall or a tool drew a new sector against it, is an opening
+// between two sectors: Impassable is cleared and the two-sided flag set, and
+// the middle texture of each side, which would stand in the opening as a
+// see-through wall, moves to the walls the heights show from that side
+// where they have none (the upper wall when the far ceiling is lower, the
+// lower wall when the far floor is higher); the middles are left "-".
+// Every tool that makes sectors opens the lines it turns two-sided with
+// this.  Nothing for a line without both sidedefs.
+void open_line(short line);
+// open_line for every two-sided line holding a sidedef numbered first_new
+// or above (the sidedefs a tool has just made).
+void open_new_lines(uint16_t first_new);
+
 #endif

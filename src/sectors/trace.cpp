@@ -375,6 +375,7 @@ trace_end build_sector(void) {
   // The sidedefs, every one before any line is turned round: a line with the
   // region on both sides is listed twice, and its sides are taken as they
   // stood when it was walked.
+  const uint16_t first_new = s_size;
   int16_t* sides = nullptr;
   get_mem(&sides, ls_size * (uint32_t)sizeof(int16_t) + 2, SIDES_NAME);
   for (uint32_t i = 0; i < ls_size; i++) {
@@ -424,6 +425,9 @@ trace_end build_sector(void) {
   for (int32_t s = (int32_t)sec_size - 1; s >= 0; s--)
     if (counts[s] == 0) del_sector((short)s);
   free_mem(&counts, COUNTS_NAME);
+  // A wall that now has the new sector on its far side is an opening, now
+  // that the heights on both sides are known.
+  open_new_lines(first_new);
   made_changes = 1;
   return TRACE_DONE;
 }

@@ -150,6 +150,50 @@ TEST_F(Lines, AddLineWithoutNeighboursTakesDefaultsAndSectors) {
   default_linedef_trig = 0;
 }
 
+// A line drawn on from the corner of a special wall (a scrolling wall that
+// blocks and is kept off the automap) is a plain wall of the default kind:
+// only the sidedefs that face it follow the neighbours, with their textures.
+TEST_F(Lines, AddLineAtTheCornerOfASpecialWallTakesTheDefaultFlagsAndType) {
+  sectors_up_to(1);
+  // The pool's west and north walls, meeting at (0, 240), the pool on their
+  // right.
+  short corner = add_vertex(0, 240);
+  short west = map_line(add_vertex(0, 0), corner, side(0, 0, compute1, 0));
+  short north = map_line(corner, add_vertex(256, 240), side(0, 0, compute1, 0));
+  for (short w : {west, north}) {
+    linedefs[w].attrib = 0x81;
+    linedefs[w].type = 48;
+    linedefs[w].trig = 3;
+  }
+  default_attrib = 0x21;  // blocking and secret
+  default_linedef_type = 0;
+  default_linedef_trig = 0;
+  struct {
+    const char* what;
+    short x, y;
+    short right, left;  // sectors of the new line's sidedefs
+    short attrib;
+  } cases[] = {
+      {"up into the void", 0, 368, NO_SIDE, NO_SIDE, 0x21},
+      {"across the pool", 128, 112, 0, 0, 0x24},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    l_size = 2;
+    ASSERT_EQ(add_line(corner, add_vertex(c.x, c.y), -1, -1), 0);
+    ASSERT_EQ(l_size, 3);
+    EXPECT_EQ(view_line(2), (line_view{0, 240, c.x, c.y, c.right, c.left}));
+    EXPECT_EQ(linedefs[2].attrib, c.attrib);
+    EXPECT_EQ(linedefs[2].type, 0);
+    EXPECT_EQ(linedefs[2].trig, 0);
+    for (short d : {linedefs[2].sd1, linedefs[2].sd2}) {
+      if (d != -1) { EXPECT_EQ(sidedefs[d].textures, pack_textures(0, (uint16_t)compute1, 0)); }
+    }
+    EXPECT_MAP_CONSISTENT();
+  }
+  default_attrib = 1;
+}
+
 TEST_F(Lines, AddLineCopiesAModelLine) {
   sectors_up_to(3);
   short model = map_line(add_vertex(0, 0), add_vertex(64, 0), map_sidedef(1), map_sidedef(2));

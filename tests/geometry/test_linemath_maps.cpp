@@ -389,16 +389,15 @@ struct match_case {
   short from, to;  // vertexes of the two-rooms map
   short result;
   short right, left;  // sectors of the new line's sidedefs, -2 for none
-  short model;        // line whose flags, type and tag it takes
 };
 
 TEST_F(Geometry, MatchLineInTwoRooms) {
   // Vertexes: A 0, B 1, C 2, D 3, E 4, F 5, and G 6 at (100, 200), outside.
   const match_case cases[] = {
-      {"from C across room 2 to F", 2, 5, 1, 1, 1, 4},
-      {"from D across room 1 to B", 3, 1, 1, 0, 0, 3},
-      {"from C out into the void", 2, 6, 1, -2, -2, 1},
-      {"from G, where no line meets", 6, 2, 0, -2, -2, -1},
+      {"from C across room 2 to F", 2, 5, 1, 1, 1},
+      {"from D across room 1 to B", 3, 1, 1, 0, 0},
+      {"from C out into the void", 2, 6, 1, -2, -2},
+      {"from G, where no line meets", 6, 2, 0, -2, -2},
   };
   for (const auto& c : cases) {
     map_reset();
@@ -416,9 +415,11 @@ TEST_F(Geometry, MatchLineInTwoRooms) {
     EXPECT_EQ(nl.sd1 < 0 ? -2 : sidedefs[nl.sd1].sector, c.right) << c.what;
     EXPECT_EQ(nl.sd2 < 0 ? -2 : sidedefs[nl.sd2].sector, c.left) << c.what;
     EXPECT_EQ(s_size, sides_before + (c.right != -2) + (c.left != -2)) << c.what;
-    EXPECT_EQ(nl.type, c.model < 0 ? 0 : 100 + c.model) << c.what;
-    EXPECT_EQ(nl.trig, c.model < 0 ? 0 : 200 + c.model) << c.what;
-    EXPECT_EQ(nl.attrib, c.model < 0 ? 0 : 300 + c.model) << c.what;
+    // Only sidedefs follow the neighbours: the neighbours' specials (a
+    // scrolling wall, a switch) and flags stay theirs.
+    EXPECT_EQ(nl.type, 0) << c.what;
+    EXPECT_EQ(nl.trig, 0) << c.what;
+    EXPECT_EQ(nl.attrib, 0) << c.what;
     EXPECT_EQ(l_size, 7) << c.what;  // the new line is still not counted
   }
 }
@@ -440,18 +441,15 @@ TEST_F(Geometry, MatchLineAtAVertexWithSixtyLines) {
   short f = map_vertex(0, 0);
   for (short y = -24; y <= 24; y++)  // lines 0-48, westward
     map_line(f, map_vertex(-100, y), map_sidedef(far_side), map_sidedef(far_side));
-  short l49 = map_line(f, map_vertex(0, 100), map_sidedef(north), map_sidedef(north_left));
-  linedefs[l49].type = 49;
+  map_line(f, map_vertex(0, 100), map_sidedef(north), map_sidedef(north_left));
   for (short k = 1; k <= 10; k++)  // lines 50-59, just north of east
-    linedefs[map_line(f, map_vertex(100, k), map_sidedef(ignored), map_sidedef(ignored_left))]
-        .type = 50;
+    map_line(f, map_vertex(100, k), map_sidedef(ignored), map_sidedef(ignored_left));
   ASSERT_EQ(l_size, 60);
   short t = map_vertex(100, 0);
   short n = map_pending_line(f, t);
   EXPECT_EQ(match_line(f, t), 1);
   // Left neighbour: line 49 (leaving), whose right side faces the new line.
   EXPECT_EQ(sidedefs[linedefs[n].sd2].sector, north);
-  EXPECT_EQ(linedefs[n].type, 49);
   // Right neighbour: line 0, to (-100, -24), whose left side faces it.
   EXPECT_EQ(sidedefs[linedefs[n].sd1].sector, far_side);
 }

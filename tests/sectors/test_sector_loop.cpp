@@ -4,13 +4,16 @@
 // sector dialogs, door selection).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/loop_setup.h"
 #include "display/graphics.h"
 #include "display/mouse.h"
 #include "edit/marking.h"
+#include "edit/undo.h"
 #include "platform/codes.h"
+#include "sectors/rect.h"
 #include "sectors/sectormode.h"
 #include "sectors/sectors.h"
 #include "sectors_fixture.h"
@@ -182,6 +185,54 @@ TEST_F(SectorLoop, ToolsOfOtherPartsAreCalledWithThePointedSector) {
   EXPECT_EQ(mode_override, 0);
   EXPECT_EQ(edit_mode, MODE_THINGS);
   EXPECT_MAP_CONSISTENT();
+}
+
+// The help bar's bottom band as it stands on the screen.
+std::vector<int> helpbar_pixels() {
+  std::vector<int> out;
+  for (int y = maxy - 10; y <= maxy; y++)
+    for (int x = 0; x <= maxx; x++) out.push_back(fixture_pixel(x, y));
+  return out;
+}
+
+// A sector made a door says so on the help bar, and the step it leaves in
+// the map's history is named after the sector.
+TEST_F(SectorLoop, ADoorSaysWhichSectorItWasAndNamesItsStep) {
+  edit_mode = MODE_THINGS;
+  keys({'d'});
+  EXPECT_EQ(run_loop(), -2);
+  ASSERT_NE(mode_override, 0);
+  make_door_hook = make_door;
+  undo_reset();
+  click(bx(), my());
+  EXPECT_EQ(run_modes(), -2);
+  EXPECT_MAP_CONSISTENT();
+  EXPECT_EQ(mode_override, 0);
+  EXPECT_EQ(sectors[1].ceilingz, sectors[1].floorz) << "room B is a closed door";
+  EXPECT_EQ(sectors[0].ceilingz, 128);
+
+  // The notice on the screen is the one drawn here with the expected words,
+  // and not the one of another sector.
+  std::vector<int> shown = helpbar_pixels();
+  helpbar_notice("Sector 1 converted to a door");
+  EXPECT_EQ(shown, helpbar_pixels());
+  helpbar_notice("Sector 0 converted to a door");
+  EXPECT_NE(shown, helpbar_pixels());
+  helpbar_notice_end();
+
+  EXPECT_EQ(undo_checkpoint(), 1);
+  std::string what;
+  ASSERT_EQ(undo_step_back(&what), 1);
+  EXPECT_EQ(what, "sector 1 converted to a door");
+  EXPECT_EQ(sectors[1].ceilingz, 128) << "undone";
+  EXPECT_MAP_CONSISTENT();
+  // The name was for that step only: the next one is told by what changed.
+  ASSERT_EQ(undo_step_forward(&what), 1);
+  sectors[0].light = 100;
+  made_changes = 1;
+  EXPECT_EQ(undo_checkpoint(), 1);
+  ASSERT_EQ(undo_step_back(&what), 1);
+  EXPECT_EQ(what, "sectors changed");
 }
 
 }  // namespace

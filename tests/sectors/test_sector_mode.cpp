@@ -205,6 +205,10 @@ TEST_F(SectorTest, PaintStatusLines) {
   ceilv = 72;
   std::memset(floort, 0, 8);
   std::memcpy(floort, "FLAT1", 5);
+  // The paint flats are whatever the last Blend/Copy left; the ceiling's is
+  // set here as the floor's is.
+  std::memset(ceilt, 0, 8);
+  std::memcpy(ceilt, "CEIL3_5", 7);
   for (const row& r : rows) {
     lightc = r.lightc;
     floorc = r.floorc;

@@ -482,6 +482,108 @@ TEST_F(SectorTest, WallTexturesNeedSectorsOnBothSides) {
   EXPECT_MAP_CONSISTENT();
 }
 
+// A wall that a new sector on its far side made two-sided: it stops
+// blocking, and the middle texture of each side goes to the walls the
+// heights across the line show from that side (where they have none); the
+// middles are left "-".
+TEST_F(SectorTest, OpeningAWallMovesItsMiddleTexturesToTheWallsThatShow) {
+  struct row {
+    const char* what;
+    short e_floor, e_ceiling, l_floor, l_ceiling;  // E on the right, L on the left
+    const char *right_before[3], *left_before[3];
+    const char *right_after, *left_after;
+  } rows[] = {
+      // The waterfall's pool (floor -32, ceiling 0) and a default room
+      // (0, 72) made beyond it.
+      {"pool and room",
+       -32,
+       0,
+       0,
+       72,
+       {"-", "BROWN1", "-"},
+       {"-", "STARTAN3", "-"},
+       "-/-/BROWN1",
+       "STARTAN3/-/-"},
+      {"the far ceiling lower",
+       0,
+       128,
+       0,
+       96,
+       {"-", "BROWN1", "-"},
+       {"-", "STARTAN3", "-"},
+       "BROWN1/-/-",
+       "-/-/-"},
+      {"both walls show",
+       0,
+       128,
+       16,
+       96,
+       {"-", "BROWN1", "-"},
+       {"-", "STARTAN3", "-"},
+       "BROWN1/-/BROWN1",
+       "-/-/-"},
+      {"equal heights: the middles go",
+       0,
+       128,
+       0,
+       128,
+       {"-", "BROWN1", "-"},
+       {"-", "STARTAN3", "-"},
+       "-/-/-",
+       "-/-/-"},
+      {"walls already textured are kept",
+       0,
+       128,
+       16,
+       96,
+       {"COMPUTE1", "BROWN1", "-"},
+       {"-", "-", "-"},
+       "COMPUTE1/-/BROWN1",
+       "-/-/-"},
+      {"no middle: nothing moves",
+       -32,
+       0,
+       0,
+       72,
+       {"-", "-", "-"},
+       {"-", "-", "-"},
+       "-/-/-",
+       "-/-/-"},
+  };
+  for (const row& r : rows) {
+    map_reset();
+    two_sectors m;
+    sectors[m.e].floorz = r.e_floor;
+    sectors[m.e].ceilingz = r.e_ceiling;
+    sectors[m.l].floorz = r.l_floor;
+    sectors[m.l].ceilingz = r.l_ceiling;
+    set_side_textures(m.right, r.right_before[0], r.right_before[1], r.right_before[2]);
+    set_side_textures(m.left, r.left_before[0], r.left_before[1], r.left_before[2]);
+    // A scrolling wall that blocked, drawn unmapped: only the two flags of
+    // an opening change, and the type stays.
+    linedefs[m.line].attrib = 0x81;
+    linedefs[m.line].type = 48;
+    made_changes = 0;
+    open_line(m.line);
+    EXPECT_MAP_CONSISTENT();
+    EXPECT_EQ(side_textures(m.right), r.right_after) << r.what;
+    EXPECT_EQ(side_textures(m.left), r.left_after) << r.what;
+    EXPECT_EQ(linedefs[m.line].attrib, 0x84) << r.what;
+    EXPECT_EQ(linedefs[m.line].type, 48) << r.what;
+    EXPECT_EQ(made_changes, 1) << r.what;
+  }
+  // A one-sided line is no opening: nothing changes.
+  map_reset();
+  short s = map_sector(0, 128);
+  short d = map_sidedef(s);
+  short line = map_line_xy(0, 0, 0, 64, d);
+  linedefs[line].attrib = 1;
+  set_side_textures(d, "-", "BROWN1", "-");
+  open_line(line);
+  EXPECT_EQ(side_textures(d), "-/BROWN1/-");
+  EXPECT_EQ(linedefs[line].attrib, 1);
+}
+
 TEST_F(SectorTest, RaiseAndLowerMarkedOrGivenSector) {
   struct row {
     const char* what;

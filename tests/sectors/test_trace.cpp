@@ -310,6 +310,46 @@ TEST_F(MakeSector, AnInnerRoomKeepsItsSectorAndItsWallsBecomeTwoSided) {
   EXPECT_EQ(sectors[1].floorz, 0);
 }
 
+// A room of bare lines drawn against the outside of a one-sided wall: the
+// wall, now with the new sector beyond it, is an opening.  It stops blocking,
+// keeps its own type, and each side's middle texture goes to the wall the
+// heights across it show: the pool's lower wall (the room's floor is higher)
+// and the room's upper wall (the pool's ceiling is lower).
+TEST_F(MakeSector, AOneSidedWallWithTheNewSectorBeyondItBecomesAnOpening) {
+  map_sector(-32, 0);  // the pool
+  short wall = (short)(map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0) + 1);
+  linedefs[wall].attrib = 0x81;  // blocking, not on the automap
+  linedefs[wall].type = 48;
+  const uint16_t fall = 5;  // any texture number
+  sidedefs[linedefs[wall].sd1].textures = pack_textures(0, fall, 0);
+  short top_left = map_vertex(0, 256), top_right = map_vertex(128, 256);
+  map_line(linedefs[wall].vertex1, top_left);
+  map_line(top_left, top_right);
+  map_line(top_right, linedefs[wall].vertex2);
+  const uint16_t old_side = (uint16_t)linedefs[wall].sd1;
+
+  ASSERT_EQ(make_sector(64, 192, -1, 0), 0);
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_EQ(sec_size, 2);
+  const linedef_rec& ld = linedefs[wall];
+  EXPECT_EQ(ld.attrib, 0x84);
+  EXPECT_EQ(ld.type, 48);
+  ASSERT_EQ(ld.sd1, (short)old_side) << "the pool's side stays on the right";
+  ASSERT_NE(ld.sd2, -1);
+  EXPECT_EQ(sidedefs[ld.sd2].sector, 1);
+  EXPECT_EQ(sidedefs[old_side].textures, pack_textures(0, 0, fall));
+  uint16_t room_middle = (uint16_t)find_textr(default_middle_tx);
+  ASSERT_NE(room_middle, 0);
+  EXPECT_EQ(sidedefs[ld.sd2].textures, pack_textures(room_middle, 0, 0));
+  // The room's own walls stay one-sided and blocking, with their middles.
+  for (short i = 4; i < 7; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(linedefs[i].sd2, -1);
+    EXPECT_EQ(linedefs[i].attrib & 5, 1);
+    EXPECT_EQ(side_middle(&sidedefs[linedefs[i].sd1]), room_middle);
+  }
+}
+
 // ---- refusals -------------------------------------------------------------------
 
 // A map and a click that must be refused with `text`, result `result`, and
