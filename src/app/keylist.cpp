@@ -9,8 +9,10 @@
 
 #include "platform/codes.h"
 
-#define K1(a) {(short)(a), 0}
-#define K2(a, b) {(short)(a), (short)(b), 0}
+#define K1(a) \
+  { (short)(a), 0 }
+#define K2(a, b) \
+  { (short)(a), (short)(b), 0 }
 
 const key_row key_rows[] = {
     // The first page's left column.
@@ -73,7 +75,11 @@ const key_row key_rows[] = {
      nullptr},
     {K2('+', '='), "+", "Zoom in", KEYS_RIGHT, 0, nullptr},
     {K1('-'), "-", "Zoom out", KEYS_RIGHT, 0, nullptr},
-    {{'0', '1', '2', '3', '4', '5', 0}, "0-5", "Change vertex display size", KEYS_RIGHT, 0,
+    {{'0', '1', '2', '3', '4', '5', 0},
+     "0-5",
+     "Change vertex display size",
+     KEYS_RIGHT,
+     0,
      nullptr},
     {K2(',', '.'), ", .", "Change roundoff value", KEYS_RIGHT, 0, nullptr},
     {K2('<', '>'), "< >", "Change grid size", KEYS_RIGHT, 0, nullptr},
@@ -95,9 +101,9 @@ const key_row key_rows[] = {
 };
 const int key_row_count = (int)(sizeof key_rows / sizeof key_rows[0]);
 
-static const char* const section_titles[KEYS_SECTIONS] = {
-    nullptr, nullptr, "Thing editing mode", "Line and sidedef editing modes",
-    "Sector editing mode"};
+static const char* const section_titles[KEYS_SECTIONS] = {nullptr, nullptr, "Thing editing mode",
+                                                          "Line and sidedef editing modes",
+                                                          "Sector editing mode"};
 
 static bool has_code(const key_row& r, short code) {
   for (int i = 0; i < KEY_ROW_CODES && r.codes[i] != 0; i++)
@@ -170,14 +176,13 @@ static std::string first_page(void) {
     }
     t += line + "\n";
   }
-  t +=
-      "\n^Mouse function key-equivalents:\t\n"
-      "  Insert: Add         Spacebar: Edit              M: Mark\n"
-      " Alt-Ins: Move          Delete: Delete        Alt-M: Box mark\n"
-      "\n"
-      " Ctrl-mouse drag: Fine adjust map area in view\n"
-      "Shift-mouse drag: Lock movement in horizontal or vertical only\n"
-      "\n[ More ]\t\n";
+  t += "\n^Mouse function key-equivalents:\t\n"
+       "  Insert: Add         Spacebar: Edit              M: Mark\n"
+       " Alt-Ins: Move          Delete: Delete        Alt-M: Box mark\n"
+       "\n"
+       " Ctrl-mouse drag: Fine adjust map area in view\n"
+       "Shift-mouse drag: Lock movement in horizontal or vertical only\n"
+       "\n[ More ]\t\n";
   return t;
 }
 

@@ -28,8 +28,8 @@ struct key_row {
   // The summary's words; null: the row is shown with the one before it,
   // under that row's `keys`.
   const char* what;
-  short section;  // KEYS_*
-  short taken;    // TAKEN_BY_*
+  short section;     // KEYS_*
+  short taken;       // TAKEN_BY_*
   const char* keys;  // the key text of a row shown for several ("Alt-1..9"); null: key
 };
 extern const key_row key_rows[];

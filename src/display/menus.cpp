@@ -165,7 +165,7 @@ menu_title z_menu[] = {{"*File", file_items, 0, 0, 0},
                        {"M*iscellaneous", misc_items, 0, 0, 0},
                        {"*Advanced", advanced_items, 0, 0, 0},
                        {"Error *Checkers", checker_items, 0, 0, 0},
-                       {"", help_items, 0, 0, 0},
+                       {">*Help", help_items, 0, 0, 0},
                        {nullptr, nullptr, 0, 0, 0}};
 
 tool_icon toolbar_icons[] = {

@@ -349,23 +349,27 @@ void no_input_left(void) {
 }
 
 // An Escape closes what is open (a menu, a dialog, a tool) or quits from the
-// map; further Escapes typed before the program answered the first one are
-// the same wish, not a second one, and must not quit from the map behind.
-// Other keys waiting keep their order.  A playback's viewer keeps his
-// Escape, which cancels the playback.
+// map; more Escapes typed right behind it, before the program answered the
+// first one, are the same wish, not a second one, and must not quit from
+// the map behind.  Only the Escapes that come first in the queue go: a key
+// typed between two Escapes makes the second one a command of its own.  A
+// playback's viewer keeps his Escape, which cancels the playback.
 void drop_escapes_typed_ahead(void) {
   if (demo_mode == 2) return;
   if (!host_headless()) host_poll_events(0);
   std::vector<int> kept;
+  bool leading = true;
   for (int c = host_read_key(); c >= 0; c = host_read_key()) {
     if (c == 0) {
       int scan = host_read_key();
       if (scan < 0) break;
       // Alt-Q and Alt-X are Escapes too.
-      if (1000 + scan == KEY_ALT_Q || 1000 + scan == KEY_ALT_X) continue;
+      if (leading && (1000 + scan == KEY_ALT_Q || 1000 + scan == KEY_ALT_X)) continue;
+      leading = false;
       kept.push_back(0);
       kept.push_back(scan);
-    } else if (c != KEY_ESCAPE) {
+    } else if (!(leading && c == KEY_ESCAPE)) {
+      leading = false;
       kept.push_back(c);
     }
   }

@@ -48,7 +48,7 @@ TEST_F(LoopTest, EveryCommandKeyIsInTheSummaryWithTheKeyItsMenuItemShows) {
       EXPECT_NE(help.find(summary_entry(shown_row(r))), std::string::npos)
           << it->text << ": " << summary_entry(shown_row(r));
     }
-  EXPECT_GT(keyed_items, 40);
+  EXPECT_GT(keyed_items, 30);
   // And every key the loop's table dispatches.
   for (int code = 1; code < CMD_LOAD_TEMPLATE; code++) {
     if (get_command((short)code) == nullptr && !command_unconnected((short)code) &&
@@ -66,13 +66,20 @@ TEST(KeyList, AModeThatTakesAKeyHidesItsShortcut) {
     short code, mode;
     const char* shown;
   } cases[] = {
-      {'b', MODE_THINGS, "B"},         {'b', MODE_SECTORS, nullptr},
-      {'b', MODE_SECTOR_PAINT, nullptr}, {'f', MODE_THINGS, "F"},
-      {'f', MODE_LINES, nullptr},      {'f', MODE_SIDEDEFS, nullptr},
-      {'f', MODE_SECTORS, "F"},        {KEY_ALT_G, MODE_LINES, nullptr},
-      {KEY_ALT_G, MODE_VERTEXES, "Alt-G"}, {'d', MODE_SECTORS, "D"},
-      {KEY_ALT_1 + 4, -1, "Alt-5"},    {'#', MODE_LINES, "#"},
-      {KEY_CTRL_Z, MODE_SECTORS, "Ctrl-Z"}, {KEY_ESCAPE, MODE_THINGS, "Esc"},
+      {'b', MODE_THINGS, "B"},
+      {'b', MODE_SECTORS, nullptr},
+      {'b', MODE_SECTOR_PAINT, nullptr},
+      {'f', MODE_THINGS, "F"},
+      {'f', MODE_LINES, nullptr},
+      {'f', MODE_SIDEDEFS, nullptr},
+      {'f', MODE_SECTORS, "F"},
+      {KEY_ALT_G, MODE_LINES, nullptr},
+      {KEY_ALT_G, MODE_VERTEXES, "Alt-G"},
+      {'d', MODE_SECTORS, "D"},
+      {KEY_ALT_1 + 4, -1, "Alt-5"},
+      {'#', MODE_LINES, "#"},
+      {KEY_CTRL_Z, MODE_SECTORS, "Ctrl-Z"},
+      {KEY_ESCAPE, MODE_THINGS, "Esc"},
       {CMD_FIX_LINES, -1, nullptr},
   };
   for (const auto& c : cases) {

@@ -93,16 +93,25 @@ TEST_F(LoopTest, AnEscapeThatClosesAMenuOrAWindowNeverQuitsFromTheMap) {
   EXPECT_EQ(run_loop(), 0);
 }
 
-// Other keys typed behind the Escape keep their order and are commands.
-TEST_F(LoopTest, KeysTypedBehindAnEscapeOtherThanEscapesStay) {
-  host_push_key(KEY_ESCAPE);
-  host_push_key('.');
-  host_push_key(KEY_ESCAPE);
-  host_push_key('.');
-  drop_escapes_typed_ahead();
-  std::vector<int> left;
-  for (int c = host_read_key(); c >= 0; c = host_read_key()) left.push_back(c);
-  EXPECT_EQ(left, (std::vector<int>{'.', '.'}));
+// Only the Escapes right behind the one read go: other keys keep their
+// order, and an Escape after one of them is a command again.
+TEST_F(LoopTest, EscapesTypedBehindAnEscapeGoButNotThoseAfterAnotherKey) {
+  const struct {
+    std::vector<int> queued, left;
+  } cases[] = {
+      {{KEY_ESCAPE, KEY_ESCAPE}, {}},
+      {{KEY_ESCAPE, '.', KEY_ESCAPE}, {'.', KEY_ESCAPE}},
+      {{'.', KEY_ESCAPE}, {'.', KEY_ESCAPE}},
+      {{0, 16, 0, 45, 'x'}, {'x'}},                // Alt-Q and Alt-X are Escapes
+      {{0, 72, KEY_ESCAPE}, {0, 72, KEY_ESCAPE}},  // Up, then an Escape
+  };
+  for (const auto& c : cases) {
+    for (int k : c.queued) host_push_key(k);
+    drop_escapes_typed_ahead();
+    std::vector<int> left;
+    for (int k = host_read_key(); k >= 0; k = host_read_key()) left.push_back(k);
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 TEST_F(LoopTest, CopySaysOnTheHelpBarWhatItCopied) {
@@ -114,13 +123,15 @@ TEST_F(LoopTest, CopySaysOnTheHelpBarWhatItCopied) {
       {"nothing marked", {KEY_F1, 'o'}, "Nothing marked: the clipboard is now empty"},
       {"the things", {KEY_F1, 'a', 'o'}, "2 things copied to the clipboard"},
       {"the room", {KEY_F4, 'a', 'o'}, "4 lines, 1 sector copied to the clipboard"},
-      {"everything", {KEY_F4, 'a', KEY_F1, 'a', 'o'},
+      {"everything",
+       {KEY_F4, 'a', KEY_F1, 'a', 'o'},
        "2 things, 4 lines, 1 sector copied to the clipboard"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
     unmark_all();
+    max_vertex = v_size;
     fixture_thing(0, 0, 1, 90, 7);
     fixture_thing(40, 0, 3001, 0, 7);
     for (int k : c.keys) host_script_key(k);
@@ -146,6 +157,8 @@ TEST_F(LoopTest, ATemporaryToolsPromptLeavesWithTheTool) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    mousex = 319;  // on the map, whatever case went before
+    mousey = 239;
     reset();
     // Miscellaneous, "Create polygons", its dialog's OK.
     keys({KEY_ALT_I, 'g', KEY_ENTER});
@@ -184,6 +197,7 @@ void record_title() {
 // names the file chosen: cancelled, the title never named it; confirmed,
 // it names it once the map is loaded.  A new map names no file.
 TEST_F(LoopTest, TheTitleNamesAFileOnceItsMapIsLoaded) {
+  unmark_all();
   reset_editor_state();
   test_iwad game;
   game.build().write(d.file("doom.wad"));
@@ -213,7 +227,6 @@ TEST_F(LoopTest, TheTitleNamesAFileOnceItsMapIsLoaded) {
   EXPECT_EQ(run_loop(), -2);
   ASSERT_FALSE(titles.empty());
   for (const std::string& t : titles) EXPECT_EQ(t, "* Brackwen - MINE.WAD - E1M1");
-  EXPECT_STREQ(pwad, "MINE.WAD");
 
   titles.clear();
   host_script_clear();

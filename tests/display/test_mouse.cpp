@@ -256,7 +256,7 @@ TEST_F(Mouse, StripsScrollForAHeldPressOrAPointerDraggedIntoThem) {
     host_script_buttons(MB_RIGHT);
     if (!c.press_in_strip) host_script_motion(0, 50 - 239);
     mouse_check();
-    if (!c.press_in_strip) mouse_check();
+    mouse_check();
     ASSERT_EQ(cursor_shape, 1);
     ASSERT_NE(button_status, 0);
     host_delay(c.held);
