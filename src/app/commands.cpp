@@ -6,6 +6,7 @@
 
 #include "app/datafiles.h"
 #include "app/demo.h"
+#include "app/keylist.h"
 #include "app/main.h"
 #include "app/mainloop.h"
 #include "app/playtest.h"
@@ -110,6 +111,8 @@ short dispatch_command(short code) {
 // ---- mode switches ----------------------------------------------------------------------
 
 static short switch_mode(short code) {
+  // Leaving a tool for another mode: its prompt goes with it.
+  if (mode_override != 0) helpbar_override = nullptr;
   mode_override = 0;
   switch (code) {
     case KEY_F1:
@@ -231,8 +234,10 @@ static short play_key(short) {
   return ACTION_REDRAW;
 }
 
+// A new map was read from no file: the title names none (or the PWAD a
+// save goes to).
 static short new_map(short) {
-  if (clear_map1()) return ACTION_REDRAW;
+  if (clear_map1()) map_loaded = 0;
   return ACTION_REDRAW;
 }
 
@@ -405,8 +410,32 @@ static short mark_all_key(short) {
   return ACTION_REDRAW;
 }
 
+// "3 things, 12 lines" (the kinds with something in them); vertexes only
+// when no line brought them along.
+static std::string clipboard_contents(void) {
+  struct kind {
+    uint16_t n;
+    const char *one, *many;
+  };
+  const kind kinds[] = {{cb_t_size, "thing", "things"},
+                        {cb_l_size, "line", "lines"},
+                        {cb_sec_size, "sector", "sectors"},
+                        {cb_l_size == 0 ? cb_v_size : (uint16_t)0, "vertex", "vertexes"}};
+  std::string text;
+  for (const kind& k : kinds) {
+    if (k.n == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(k.n) + " " + (k.n == 1 ? k.one : k.many);
+  }
+  return text;
+}
+
+// "o": the marked objects to the clipboard; the help bar says what went.
 static short copy_key(short) {
-  copy_cb();
+  if (copy_cb() != 0) return ACTION_DONE;  // refused, with a window that said why
+  std::string what = clipboard_contents();
+  helpbar_notice(what.empty() ? "Nothing marked: the clipboard is now empty"
+                              : (what + " copied to the clipboard").c_str());
   return ACTION_DONE;
 }
 
@@ -513,6 +542,9 @@ void init_commands(void) {
     add(c, 0, nullptr);               // checkers
   add('e', 0, nullptr);               // check_all
   add(CMD_FIND_TRIGGER, 0, nullptr);  // not built yet
+  // Not built yet either: their keys answer "Command unavailable".
+  add('i', 0, nullptr);                                               // lifts
+  for (short c = KEY_ALT_1; c <= KEY_ALT_0; c++) add(c, 0, nullptr);  // map slots, clipboard
   add('z', 0, memory_statistics);
   add('b', RESTORE_FIRST, staircase_key, MODE_RECTANGLES);
   add('d', RESTORE_FIRST, door_key, MODE_SECTORS);
@@ -543,30 +575,6 @@ void init_commands(void) {
 
 // ---- the command summary ---------------------------------------------------------------
 
-static const char* const help_pages[2] = {
-    "^Global commands summary\t\nF1: Select thing edit mode     Escape: Quit back to dos\nF2: "
-    "Select "
-    "vertex edit mode    Arrows: Scroll map around\nF3: Select line edit mode      Alt-F1: Normal "
-    "map coloring\nF4: Select sector edit mode    Alt-F2: Height map coloring\nF5: (future "
-    "expansion)          Alt-V: Version info/About window\nF6: (future expansion)          Alt-R: "
-    "Reload map from the IWAD\n S: Save map to PWAD file       Alt-S: Save map to a PWAD file\n L: "
-    "Load map from PWAD file     Alt-L: Load map from a PWAD file\n G: Turn grid on/off            "
-    "Alt-G: Cycle grid wordensity\n C: Change episode & mission #  Alt-#: (future expansion)\n N: "
-    "Make new map from scratch     F12: Make map\n T: Change thing icon size        0-5: Change "
-    "vertex display size\n A: Mark all objects              {,}: Change knob length\n U: Unmark "
-    "everything marked      <,>: Change roundoff value\n Z: Statistics                      \\: "
-    "Change line display size\n O: Copy marked to clipboard        _: Recenter map on cursor\n P: "
-    "Paste clipboard to map          +: Zoom in\n X: Toggle crosshare display        -: Zoom out\n "
-    "E: Error check everything          ?: This command summary\n\n^Mouse function "
-    "key-equivalents:\t\n  Insert: Add         Spacebar: Edit              M: Mark\n Alt-Ins: "
-    "Move          Delete: Delete        Alt-M: Box mark\n\n Ctrl-mouse drag: Fine adjust map "
-    "area in view\nShift-mouse drag: Lock movement in horizontal or vertical only\n\n[ More ]\t\n",
-    "^Editing modes specific commands\t\n[ Back ]\t\nEnter: Copy selected object to default object "
-    "\n\n^Thing editing mode\t\n    F: Change thing display filter\n\n^Line editing mode\t\n    K: "
-    "Toggle right side knob display\n    F: Flip line\nAlt-F: Flip line and sidedefs\n\n^Sector "
-    "editing mode\t\n    B: Enter sector blend mode\n    D: Convert sector wordo a door\n    I: "
-    "Convert sector wordo a lift\n"};
-
 void gen_help(void) {
   short saved_cross = cross_on, saved_grey = grey;
   mouse_off();
@@ -574,7 +582,8 @@ void gen_help(void) {
   grey = 80;
   int page = 0;
   for (;;) {
-    saved_window_text(help_pages[page]);
+    std::string text = help_page(page);
+    saved_window_text(text.c_str());
     await_release_on();
     bool switch_page = false;
     for (;;) {

@@ -251,20 +251,22 @@ void end_of_input(void) {
 }
 
 // The window's title: "Brackwen - NAME.wad - MAP01" (the PWAD being edited,
-// else the IWAD the map came from, and the map), with "* " in front while
-// the map has unsaved changes; "Brackwen" alone until a map is loaded.
-void show_title(void) {
-  if (!map_loaded) {
-    host_set_title("Brackwen");
-    return;
-  }
-  const char* file = editing_pwad ? pwad : mission < 0 ? iwad2 : iwad;
-  char marker[9], text[600];
+// else the IWAD the map came from, nothing for a new map, and the map), with
+// "* " in front while the map has unsaved changes.  The file and the map are
+// taken when a command is done (title_follows_map), so a question still open
+// in the middle of a load, or a choice cancelled, leaves them as they were.
+static std::string title_place = "Brackwen";
+
+void title_follows_map(void) {
+  char marker[9];
   map_marker_name(marker);
-  snprintf(text, sizeof text, "%sBrackwen - %s - %s", made_changes ? "* " : "",
-           file != nullptr ? wad_name_base(file) : "", marker);
-  host_set_title(text);
+  const char* file = editing_pwad ? pwad : !map_loaded ? nullptr : mission < 0 ? iwad2 : iwad;
+  title_place = "Brackwen - ";
+  if (file != nullptr) title_place += std::string(wad_name_base(file)) + " - ";
+  title_place += marker;
 }
+
+void show_title(void) { host_set_title((made_changes ? "* " : "") + title_place); }
 
 // The introduction window of an interactive start.
 static void sw_notice(void) {
@@ -304,6 +306,7 @@ int editor_main(int argc, char** argv) {
   if (iwad2) printf("Doom II IWAD located: %s\n", iwad2);
   load_pwad_startup();
 
+  title_follows_map();
   show_title();
   title_hook = show_title;
   init_graphics(video_mode, driver_name);

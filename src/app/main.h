@@ -57,8 +57,11 @@ FILE* open_prog_file(const char* name, const char* mode);
 void final_screen(void);
 void print_usage(const char* program);
 // Sets the window's title from the file and map being edited (the
-// program's title_hook, so it follows every change).
+// program's title_hook, so it follows every change), as title_follows_map
+// took them last: the main loop takes them after each command, when a load
+// or a save is over.
 void show_title(void);
+void title_follows_map(void);
 
 // The start-up test ("-stest": exit 0) and pause ("-p": wait for Enter or
 // Escape), done as graphics start-up begins.

@@ -316,6 +316,9 @@ short main_loop(void) {
     }
     short r = dispatch_command(code);
     if (r == ACTION_EXIT_SAVED) return 99;
+    // A load or a save is over: the title names what is now edited.
+    title_follows_map();
+    if (title_hook != nullptr) title_hook();
     if (r == ACTION_REDRAW) draw_map();
     // Code 0: the mode did all itself and may have moved to a drag that
     // goes on while the button is held.

@@ -1,6 +1,8 @@
 // Play-testing the map in a Doom engine (F9).
 #include "app/playtest.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -270,6 +272,13 @@ static int wait_for_engine(int pid) {
   }
 }
 
+// The signals that end a program from outside; any other (a fault, an
+// abort) means the engine crashed.
+static bool stopped_from_outside(int signal) {
+  return signal == SIGHUP || signal == SIGINT || signal == SIGQUIT || signal == SIGKILL ||
+         signal == SIGTERM;
+}
+
 static const char* base_name(const std::string& name) {
   size_t slash = name.rfind('/');
   return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
@@ -344,6 +353,20 @@ short play_map(void) {
     host_remove(log);
     host_remove_dir(dir);
     host_check_signals();
+    return 0;
+  }
+  if (pid > 0 && status > 128 && stopped_from_outside(status - 128)) {
+    // Someone ended the game (a kill, Ctrl+C in its terminal, its window
+    // closed by the desktop): it ran, and nothing is wrong with the map.
+    host_remove(log);
+    host_remove_dir(dir);
+    host_check_signals();
+    std::string text = "The game was stopped by signal " + std::to_string(status - 128) + ".\n";
+    fprintf(stderr, "%s", text.c_str());
+    mouse_off();
+    window_text(text.c_str(), 1);
+    await_release_on();
+    window_wait();
     return 0;
   }
   std::string what;

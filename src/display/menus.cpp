@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/datafiles.h"
+#include "app/keylist.h"
 #include "app/main.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
@@ -47,26 +48,28 @@ static std::string notice;  // helpbar_notice's text, "" when none
 #define ST(state) ((uint32_t)(state) << 16)
 
 static menu_item file_items[] = {
-    {"*New map>N", 'n', "Erase map and begin a new one from scratch"},
-    {"*Change map position...>C", 'c', "Change current map's episode/mission numbers"},
-    {"-Load map from *IWAD>Alt-R", KEY_ALT_R, "Load map at current position from the IWAD file"},
-    {"Load map from *PWAD>Alt-L", KEY_ALT_L, "Load a map from the current PWAD file "},
-    {"*Load...>L", 'l', "Select a PWAD file and load a map from it"},
+    {"*New map", 'n', "Erase map and begin a new one from scratch"},
+    {"*Change map position...", 'c', "Change current map's episode/mission numbers"},
+    {"-Load map from *IWAD", KEY_ALT_R, "Load map at current position from the IWAD file"},
+    {"Load map from *PWAD", KEY_ALT_L, "Load a map from the current PWAD file "},
+    {"*Load...", 'l', "Select a PWAD file and load a map from it"},
     {"Load *template file...", CMD_LOAD_TEMPLATE,
      "Load objects to the clipboard from a template WAD file"},
-    {"-S*ave map to PWAD>Alt-S", KEY_ALT_S, "Save current map to the current PWAD file"},
-    {"*Save as...>S", 's', "Select a PWAD file and save the current map to it"},
+    {"-S*ave map to PWAD", KEY_ALT_S, "Save current map to the current PWAD file"},
+    {"*Save as...", 's', "Select a PWAD file and save the current map to it"},
     {"Save t*emplate file...", CMD_SAVE_TEMPLATE, "Save clipboard objects to a template WAD file"},
-    {"*Make, save & quit>F12", KEY_F12,
-     "Generate nodes and blockmap for the map, save it, and quit"},
-    {"-*Quit>Esc", KEY_ESCAPE, "Quit Brackwen"},
+    {"Pla*y map in a game", KEY_F9, "Play the map in a Doom engine; the editor waits for the game"},
+    {"*Make, save & quit", KEY_F12, "Generate nodes and blockmap for the map, save it, and quit"},
+    {"-*Quit", KEY_ESCAPE, "Quit Brackwen"},
     {nullptr, 0, nullptr}};
 
 static menu_item edit_items[] = {
-    {"*Copy>O", 'o', "Copy marked objects to the clipboard"},
-    {"*Paste>P", 'p', "Paste clipboard objects to the map"},
-    {"*Unmark all>U", 'u', "Unmark anything that's currently marked"},
-    {"Mark *all>A", 'a', "Mark all objects in current editing mode"},
+    {"Un*do", KEY_CTRL_Z, "Undo the last change to the map"},
+    {"R*edo", KEY_CTRL_Y, "Make the change last undone again"},
+    {"-*Copy", 'o', "Copy marked objects to the clipboard"},
+    {"*Paste", 'p', "Paste clipboard objects to the map"},
+    {"*Unmark all", 'u', "Unmark anything that's currently marked"},
+    {"Mark *all", 'a', "Mark all objects in current editing mode"},
     {"*Mark...", CMD_MARK, "Mark objects that meet certain conditions"},
     {"-Re-a*lign marked", CMD_REALIGN_MARKED,
      "Align marked objects to the current roundoff points"},
@@ -77,25 +80,24 @@ static menu_item edit_items[] = {
     {nullptr, 0, nullptr}};
 
 static menu_item view_items[] = {
-    {"View map #*1>Alt-1", KEY_ALT_1,
+    {"View map #*1", KEY_ALT_1,
      "Bring the map in slot 1 (primary map) to the foreground to work on"},
-    {"View map #*2>Alt-2", KEY_ALT_2, "Bring the map in slot 2 to the foreground to work on"},
-    {"View map #*3>Alt-3", KEY_ALT_3, "Bring the map in slot 3 to the foreground to work on"},
-    {"View map #*4>Alt-4", KEY_ALT_4, "Bring the map in slot 4 to the foreground to work on"},
-    {"View map #*5>Alt-5", KEY_ALT_5, "Bring the map in slot 5 to the foreground to work on"},
-    {"View map #*6>Alt-6", KEY_ALT_6, "Bring the map in slot 6 to the foreground to work on"},
-    {"View map #*7>Alt-7", KEY_ALT_7, "Bring the map in slot 7 to the foreground to work on"},
-    {"View map #*8>Alt-8", KEY_ALT_8, "Bring the map in slot 8 to the foreground to work on"},
-    {"View map #*9>Alt-9", KEY_ALT_9, "Bring the map in slot 9 to the foreground to work on"},
-    {"View *clipboard>Alt-0", KEY_ALT_0,
-     "Bring the clipboard contents to the foreground to work on"},
-    {"-*3D preview>Shift-3", '#', "View the entire map or the marked region in 3D"},
+    {"View map #*2", KEY_ALT_2, "Bring the map in slot 2 to the foreground to work on"},
+    {"View map #*3", KEY_ALT_3, "Bring the map in slot 3 to the foreground to work on"},
+    {"View map #*4", KEY_ALT_4, "Bring the map in slot 4 to the foreground to work on"},
+    {"View map #*5", KEY_ALT_5, "Bring the map in slot 5 to the foreground to work on"},
+    {"View map #*6", KEY_ALT_6, "Bring the map in slot 6 to the foreground to work on"},
+    {"View map #*7", KEY_ALT_7, "Bring the map in slot 7 to the foreground to work on"},
+    {"View map #*8", KEY_ALT_8, "Bring the map in slot 8 to the foreground to work on"},
+    {"View map #*9", KEY_ALT_9, "Bring the map in slot 9 to the foreground to work on"},
+    {"View *clipboard", KEY_ALT_0, "Bring the clipboard contents to the foreground to work on"},
+    {"-*3D preview", '#', "View the entire map or the marked region in 3D"},
     {nullptr, 0, nullptr}};
 
 static menu_item preference_items[] = {
-    {" Show *crosshare>X", 'x' | ST(ITEM_TICKED), "Display the roundoff point crosshare"},
-    {" Show *grid>G", 'g', "Display an alignment grid"},
-    {"- Change grid *intensity>Alt-G", KEY_ALT_G, "Cycle through brightness levles of the grid"},
+    {" Show *crosshare", 'x' | ST(ITEM_TICKED), "Display the roundoff point crosshare"},
+    {" Show *grid", 'g', "Display an alignment grid"},
+    {"- Change grid *intensity", KEY_ALT_G, "Cycle through brightness levles of the grid"},
     {" *Small crosshare", CMD_SMALL_CROSS, "Use a small crosshare, instead of full-screen version"},
     {" *Old hilighting method", CMD_OLD_HILIGHTING,
      "Use the old v2.1 and below method of hilighting the selectedobject"},
@@ -118,16 +120,16 @@ static menu_item preference_items[] = {
     {nullptr, 0, nullptr}};
 
 static menu_item misc_items[] = {
-    {"Display *filter>F", 'f', "Set the Thing display filter"},
+    {"Display *filter", 'f', "Set the Thing display filter"},
     {"Difficulty *rating", CMD_DIFFICULTY_RATING,
      "Calculate the current map's difficulty rating for each skill level"},
     {"Find *trigger id", CMD_FIND_TRIGGER,
      "Locate all objects with a selected trigger id and mark them"},
-    {"-*Memory statistics>Z", 'z', "View memory usage and other statistics"},
+    {"-*Memory statistics", 'z', "View memory usage and other statistics"},
     {"-Create poly*gons...", CMD_POLYGONS, "Create regular, closed, variable sided polygons."},
-    {"Create *staircase...>B", 'b', "Create a staircase"},
-    {"Convert to *door>D", 'd', "Convert an existing sector into a basic Door"},
-    {"Convert to l*ift>I", 'i' | ST(ITEM_GREYED), "Convert an existing sector into a basic Lift"},
+    {"Create *staircase...", 'b', "Create a staircase"},
+    {"Convert to *door", 'd', "Convert an existing sector into a basic Door"},
+    {"Convert to l*ift", 'i' | ST(ITEM_GREYED), "Convert an existing sector into a basic Lift"},
     {nullptr, 0, nullptr}};
 
 static menu_item advanced_items[] = {
@@ -138,6 +140,8 @@ static menu_item advanced_items[] = {
     {"*Merge marked sectors", CMD_MERGE_SECTORS, "Combine all marked sectors into one sector"},
     {"*Optimize Sidedefs", CMD_OPTIMIZE_SIDEDEFS | ST(ITEM_GREYED),
      "Combine all identical sidedefs into one sidedef"},
+    {"-Build *nodes", KEY_ALT_N, "Build the BSP nodes of the map"},
+    {"Build *blockmap", KEY_ALT_B, "Build the blockmap of the map"},
     {nullptr, 0, nullptr}};
 
 static menu_item checker_items[] = {
@@ -146,12 +150,12 @@ static menu_item checker_items[] = {
     {"Check *Lines", CMD_CHECK_LINES, "Check all (or just marked) lines for errors"},
     {"Check S*idedefs", CMD_CHECK_SIDEDEFS, "Check all (or just marked) sidedefs for errors"},
     {"Check *Sectors", CMD_CHECK_SECTORS, "Check all (or just marked) sectors for errors"},
-    {"*Check everything>E", 'e', "Do all the checks above, in order"},
+    {"*Check everything", 'e', "Do all the checks above, in order"},
     {nullptr, 0, nullptr}};
 
 static menu_item help_items[] = {
     {"*About Brackwen", CMD_ABOUT, "Background information about Brackwen"},
-    {"-*Commands summary>?", '?', "List of all commands currently available in Brackwen"},
+    {"-*Commands summary", '?', "List of all commands currently available in Brackwen"},
     {nullptr, 0, nullptr}};
 
 menu_title z_menu[] = {{"*File", file_items, 0, 0, 0},
@@ -191,6 +195,11 @@ static bool item_enabled(const menu_item& it) {
   return state_of(it) != ITEM_GREYED && built(item_code(it));
 }
 
+// The shortcut an item shows: the key of its command in the program's key
+// table, as in edit mode `mode` (-1: in any mode); none where that mode
+// takes the key for a job of its own.
+static const char* shortcut_of(short code, short mode) { return command_key(code, mode); }
+
 // ---- sizes --------------------------------------------------------------------------
 
 void calc_menu_sizes(void) {
@@ -218,10 +227,11 @@ void calc_menu_sizes(void) {
         w--;
         separators++;
       }
-      for (const char* c = s; *c; c++) {
+      for (const char* c = s; *c; c++)
         if (*c == '*') w--;
-        if (*c == '>') w += 3;
-      }
+      // The shortcut, right-aligned after a gap of four.
+      const char* sc = shortcut_of(item_code(*it), -1);
+      if (sc != nullptr) w += 4 + (int)strlen(sc);
       if (w > widest) widest = w;
       items++;
     }
@@ -485,6 +495,8 @@ void helpbar_notice(const char* text) {
   set_helpbar(nullptr);
 }
 
+const char* helpbar_notice_shown(void) { return notice.empty() ? nullptr : notice.c_str(); }
+
 void helpbar_notice_end(void) {
   if (notice.empty()) return;
   notice.clear();
@@ -566,11 +578,6 @@ void change_status(short menu, short code, short state) {
     }
 }
 
-static const char* shortcut_of(const char* s) {
-  const char* g = strchr(s, '>');
-  return g ? g + 1 : nullptr;
-}
-
 static const char* label_of(const char* s) { return *s == '-' ? s + 1 : s; }
 
 static void draw_item(int i, bool highlighted) {
@@ -585,7 +592,7 @@ static void draw_item(int i, bool highlighted) {
     gr_setcolor(greyed ? COLOUR_GREYED : 0);
     gr_outtextxy(menu_x + 6, y, check);
   }
-  const char* sc = shortcut_of(it.text);
+  const char* sc = shortcut_of(item_code(it), edit_mode);
   if (sc != nullptr) {
     gr_setcolor(greyed ? COLOUR_GREYED : COLOUR_SHORTCUT);
     gr_outtextxy(menu_x2 - 12 - 8 * (int)strlen(sc), y, sc);
@@ -674,7 +681,7 @@ short select_menu(void) {
   bool pressed = by_mouse;     // a button is held
   bool same_press = by_mouse;  // ... and it is the press that opened the menu
   short result = 0;
-  bool chosen = false;
+  bool chosen = false, escaped = false;
   for (;;) {
     mouse_check();
     bool held = true_button != 0;
@@ -719,7 +726,10 @@ short select_menu(void) {
     }
     short k = keypress;
     if (k == 0) continue;
-    if (k == KEY_F10 || k == KEY_ESCAPE || k == CMD_DEMO_CANCEL) break;
+    if (k == KEY_F10 || k == KEY_ESCAPE || k == CMD_DEMO_CANCEL) {
+      escaped = k == KEY_ESCAPE;
+      break;
+    }
     if (k == KEY_ENTER) {
       if (sel >= 0) {
         chosen = true;
@@ -763,6 +773,8 @@ short select_menu(void) {
   await_release_on();
   mouse_off();
   button_status = 0;
+  // The Escape that closed the menu is used up here.
+  if (escaped) drop_escapes_typed_ahead();
   return result;
 }
 
@@ -793,6 +805,7 @@ short pick_menu(void) {
   mouse_off();
   draw_title(menu_pos, COLOUR_BAR);
   set_helpbar(nullptr);
+  if (result == 0) drop_escapes_typed_ahead();
   return result;
 }
 

@@ -3,8 +3,8 @@
 // information box beside the pointer.
 //
 // Menu text syntax: "*" marks the next character as the hot letter; in an
-// item a leading "-" draws a separator above it and ">" separates the label
-// from the right-aligned shortcut; in a title a leading ">" moves this and
+// item a leading "-" draws a separator above it (the right-aligned shortcut
+// after the label is the command's key in app/keylist.cpp); in a title a leading ">" moves this and
 // the following titles to the right end of the bar.
 #ifndef BRACKWEN_MENUS_H
 #define BRACKWEN_MENUS_H
@@ -88,6 +88,8 @@ void set_helpbar(const char* text);
 // added"), shown until the next key or click (mouse_check ends it).
 void helpbar_notice(const char* text);
 void helpbar_notice_end(void);
+// The notice shown now, or null.
+const char* helpbar_notice_shown(void);
 void blue_window(short columns, short rows);
 short blue_check(void);
 

@@ -1,9 +1,12 @@
 // The pointer, the cross-hair and the input poll.
 #include "display/mouse.h"
 
+#include <vector>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/datafiles.h"
 #include "app/demo.h"
@@ -13,6 +16,7 @@
 #include "display/menus.h"
 #include "display/windows.h"
 #include "geometry/linemath.h"
+#include "mapdata/misc.h"
 #include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -34,6 +38,13 @@ short crossx = 0, crossy = 0;
 short holdx = 0, holdy = 0, last_bioskey = 0;
 short mouse = 0;
 short override_keycheck = 0;
+
+// The press under way: when it began, and whether the pointer was then in
+// a scroll strip.
+static short press_time = 0;
+static bool press_in_strip = false;
+// Longer than this (hundredths) a press is no click: as the line tool's.
+enum { CLICK_HUNDREDTHS = 40 };
 
 const short arrow_keys[8] = {KEY_HOME, KEY_UP,   KEY_PGUP, KEY_RIGHT,
                              KEY_PGDN, KEY_DOWN, KEY_END,  KEY_LEFT};
@@ -105,6 +116,7 @@ void init_mouse(void) {
   mousex = (short)(maxx / 2);
   mousey = (short)(maxy / 2);
   button_status = 0;
+  press_in_strip = false;
   host_mouse_limits(1, 1, mouse_maxx, mouse_maxy);
   host_mouse_moved(mousex, mousey);
   // The diagnostic steps of the geometry routines show on the map.
@@ -336,6 +348,34 @@ void no_input_left(void) {
   quit_without_input();
 }
 
+// An Escape closes what is open (a menu, a dialog, a tool) or quits from the
+// map; more Escapes typed right behind it, before the program answered the
+// first one, are the same wish, not a second one, and must not quit from
+// the map behind.  Only the Escapes that come first in the queue go: a key
+// typed between two Escapes makes the second one a command of its own.  A
+// playback's viewer keeps his Escape, which cancels the playback.
+void drop_escapes_typed_ahead(void) {
+  if (demo_mode == 2) return;
+  if (!host_headless()) host_poll_events(0);
+  std::vector<int> kept;
+  bool leading = true;
+  for (int c = host_read_key(); c >= 0; c = host_read_key()) {
+    if (c == 0) {
+      int scan = host_read_key();
+      if (scan < 0) break;
+      // Alt-Q and Alt-X are Escapes too.
+      if (leading && (1000 + scan == KEY_ALT_Q || 1000 + scan == KEY_ALT_X)) continue;
+      leading = false;
+      kept.push_back(0);
+      kept.push_back(scan);
+    } else if (!(leading && c == KEY_ESCAPE)) {
+      leading = false;
+      kept.push_back(c);
+    }
+  }
+  for (int c : kept) host_push_key(c);
+}
+
 short mouse_check(void) {
   // A headless run waits for input that will never come: it ends here.
   if (host_headless() && demo_mode != 2 && !host_input_left()) no_input_left();
@@ -371,6 +411,10 @@ short mouse_check(void) {
   short buttons = demo_mode == 2 ? true_button2 : (short)host_mouse_buttons();
   if (demo_mode != 0) demo_poll_buttons(&buttons);
   if (buttons != true_button2) {
+    if (true_button2 == 0) {
+      press_time = sync_time2();
+      press_in_strip = cursor_shape >= 0;
+    }
     mouse_off();
     true_button2 = buttons;
     mouse_on();
@@ -398,6 +442,7 @@ short mouse_check(void) {
 
   keypress = 0;
   if (host_key_waiting() && override_keycheck == 0) keypress = mygetkey();
+  if (keypress == KEY_ESCAPE) drop_escapes_typed_ahead();
   if (demo_mode != 0) demo_poll_key(&keypress);
   wheel = 0;
   if (keypress == KEY_WHEEL_UP || keypress == KEY_WHEEL_DOWN) {
@@ -480,6 +525,10 @@ short scroll_check(void) {
     return CMD_REDRAW;
   }
   if (cursor_shape >= 0 && cursor_shape < 8) {
+    // A press that began in the strip is the edit mode's (a quick click
+    // there draws) until it is held longer than a click; a button held
+    // while the pointer moves into the strip scrolls at once.
+    if (press_in_strip && !wait2(press_time, CLICK_HUNDREDTHS)) return 0;
     // A left click scrolls once; the other buttons repeat while held.
     ignore_button |= MB_LEFT;
     return arrow_keys[cursor_shape];

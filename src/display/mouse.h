@@ -44,6 +44,9 @@ extern const short arrow_keys[8];
 
 void init_mouse(void);
 short mouse_check(void);
+// Drops Escapes (Alt-Q and Alt-X too) that wait behind the one just read or
+// that came while a menu or dialog closed on it (not during a playback).
+void drop_escapes_typed_ahead(void);
 void mouse_on(void);
 void mouse_off(void);
 void mouse_redraw(void);

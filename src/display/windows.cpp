@@ -444,6 +444,7 @@ short window_check(void) {
       demo_cancelled();
     }
   }
+  if (result == WINDOW_CANCEL && keypress == KEY_ESCAPE) drop_escapes_typed_ahead();
   mouse_off();
   cross_on = saved_cross;
   screen_viewport();
@@ -458,10 +459,12 @@ void window_wait(void) {
     short s = mouse_check();
     if (s != 0 || keypress != 0) break;
   }
+  short key = keypress;
   mouse_off();
   cross_on = saved_cross;
   draw_map();
   await_release();
+  if (key == KEY_ESCAPE) drop_escapes_typed_ahead();
 }
 
 // The controls in Tab order: the enabled circular buttons, the framed

@@ -347,6 +347,9 @@ static bool swallow_text = false;
 
 static void key_down(const SDL_KeyboardEvent& k) {
   swallow_text = false;
+  // Escape held down closes one thing (or quits): its repeats would close
+  // the next, and then quit.
+  if (k.repeat != 0 && k.keysym.sym == SDLK_ESCAPE) return;
   int key = host_key(k.keysym);
   if (key < 0) return;
   int bytes[2];

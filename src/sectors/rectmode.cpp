@@ -500,6 +500,8 @@ short rect_edit(void) {
     bool in_menus = mousey <= 40;
     short code = menu_area_check();
     if (code != 0) {
+      // A menu or tool bar choice leaves the tool, and its prompt with it.
+      if (mode_override != 0) helpbar_override = nullptr;
       mode_override = 0;
       return code;
     }

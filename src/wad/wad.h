@@ -174,7 +174,7 @@ short get_pwad_dir(short quiet);
 // THINGS .. BLOCKMAP; a missing one is fatal.
 void sort_map_subfiles(wad_entry* entries, int count);
 void load_wad_map(short from_iwad);
-extern short map_loaded;  // 1 once a map was read from a WAD file
+extern short map_loaded;  // 1 while the map was read from a WAD file (0: a new map)
 
 // ---- map saving ---------------------------------------------------------------
 // What a save shows while it runs, given by whoever asks for it; a null

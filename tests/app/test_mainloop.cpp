@@ -182,10 +182,14 @@ TEST_F(LoopTest, TheWheelZoomsAtThePointer) {
 // The window title names the file and the map, and marks unsaved changes.
 TEST_F(LoopTest, TheWindowTitleFollowsTheMapAndItsChanges) {
   title_hook = show_title;
+  // A new map: no file is named.
   map_loaded = 0;
+  editing_pwad = 0;
+  episode = 1;
+  mission = 4;
   keys({'.'});
   run_loop();
-  EXPECT_EQ(host_title(), "Brackwen");
+  EXPECT_EQ(host_title(), "Brackwen - E1M4");
   const struct {
     short editing;
     const char* pwad;
@@ -402,7 +406,8 @@ TEST_F(LoopTest, MenuSizesOnA640PixelScreen) {
   EXPECT_EQ(menu_xmin, 555);
   EXPECT_EQ(menu_xmax, 596);
   EXPECT_EQ(z_menu[MENU_FILE].width, 240);
-  EXPECT_EQ(z_menu[MENU_FILE].height, 171);
+  // Twelve items (Play map included) and three separators.
+  EXPECT_EQ(z_menu[MENU_FILE].height, 1 + 12 * 13 + 3 * 9);
   EXPECT_EQ(z_menu[MENU_HELP].width, 192);
   // A click in the gap between the title groups opens nothing.
   click(575, 5);

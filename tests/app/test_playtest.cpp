@@ -226,6 +226,34 @@ TEST_F(PlayTest, FailingEngineGivesTheWindowWithTheEndOfItsLog) {
   EXPECT_GT(inside, 400);
 }
 
+// A game ended from outside (killed, hung up) ran: the editor says it was
+// stopped and tidies up as after a normal end.  A crash did not run well:
+// the failure window, with the log kept.
+TEST_F(PlayTest, AGameStoppedFromOutsideIsNoFailureButACrashIs) {
+  const struct {
+    const char* signal;
+    const char* said;
+    bool failure;
+  } cases[] = {
+      {"TERM", "The game was stopped by signal 15.\n", false},
+      {"HUP", "The game was stopped by signal 1.\n", false},
+      {"SEGV", "It was ended by signal 11.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::string script = stand_in(std::string("kill -") + c.signal + " $$\n", 0);
+    set_mem_string(&engine, script.c_str(), "engine program");
+    std::string err = press_f9();
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_EQ(err.find("did not run") != std::string::npos, c.failure) << err;
+    std::string played = engine_args_given()[3];
+    std::string log = played.substr(0, played.rfind('/')) + "/engine.log";
+    EXPECT_FALSE(file_exists(played));
+    EXPECT_EQ(file_exists(log), c.failure);
+    host_script_clear();
+  }
+}
+
 TEST_F(PlayTest, NoEngineGivesTheWindow) {
   // None set and none on PATH.
   setenv("PATH", d.dir.c_str(), 1);
@@ -318,6 +346,28 @@ TEST(PlayProgram, FailingEngineWindowInTheProgram) {
   EXPECT_NE(r.err.find("It ended with exit status 3.\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("  R_InitTextures: no such texture\n"), std::string::npos) << r.err;
   EXPECT_FALSE(file_exists(d.file("exit.wad")));
+}
+
+// In the real program: a game killed while it ran is reported as stopped,
+// not as a failure, and the editor carries on to a normal quit.
+TEST(PlayProgram, AKilledGameIsReportedAsStopped) {
+  scratch_dir d;
+  test_iwad doom;
+  doom.build().write(d.file("doom.wad"));
+  std::string script = d.file("engine.sh");
+  write_file(script, "#!/bin/sh\nsleep 0.2\nkill -TERM $$\n");
+  chmod(script.c_str(), 0755);
+  write_file(d.file("brackwen.ini"), "engine = " + script + "\n");
+  demo_script s;
+  s.idle(2).key(KEY_F9).idle(3);
+  run_result r = run_demo(s, d.dir, {"-i", "doom.wad"}, {"TMPDIR=" + d.dir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The game was stopped by signal 15.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("did not run"), std::string::npos) << r.err;
+  // The window says so on the screen the demo ended on.
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  EXPECT_GT(shot.count(255, 200, 200, 440, 280), 50);
 }
 
 }  // namespace

@@ -228,6 +228,43 @@ TEST_F(Mouse, ClickInAStripGivesItsCursorKey) {
   EXPECT_EQ(scroll_check(), 0);
 }
 
+// A press that begins in a strip is the edit mode's while it is a click;
+// held longer it scrolls.  A button held while the pointer moves into a
+// strip scrolls at once.  (Headless time is the program's own count, so
+// the hold is a delay, not a wait.)
+TEST_F(Mouse, StripsScrollForAHeldPressOrAPointerDraggedIntoThem) {
+  const struct {
+    const char* name;
+    bool press_in_strip;
+    int held;        // hundredths between the press and the look
+    short expected;  // scroll_check's answer then
+  } cases[] = {
+      {"a quick click in the top strip", true, 0, 0},
+      {"a press held there a little", true, 20, 0},
+      {"a press held there longer than a click", true, 60, KEY_UP},
+      {"the pointer moved into the strip with the button held", false, 0, KEY_UP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_script_clear();
+    init_mouse();
+    mouse = 0;
+    true_button2 = true_button = ignore_button = button_lock = button_status = 0;
+    cursor_shape = -1;
+    // The pointer starts at 319,239; the top strip is rows 41..60.
+    if (c.press_in_strip) host_script_motion(0, 50 - 239);
+    host_script_buttons(MB_RIGHT);
+    if (!c.press_in_strip) host_script_motion(0, 50 - 239);
+    mouse_check();
+    mouse_check();
+    ASSERT_EQ(cursor_shape, 1);
+    ASSERT_NE(button_status, 0);
+    host_delay(c.held);
+    EXPECT_EQ(scroll_check(), c.expected);
+  }
+  host_script_clear();
+}
+
 TEST_F(Mouse, CtrlDragPansTheView) {
   const struct {
     short scale_step, dx, dy, xoffset, yoffset;
