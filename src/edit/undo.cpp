@@ -237,6 +237,35 @@ std::string describe(const map_state& a, const map_state& b) {
   return text;
 }
 
+// Whether `a` and `b` differ only in what the node builders make: the
+// SEGS, SSECTORS, NODES and BLOCKMAP, and the vertexes past max_vertex.
+bool only_node_lumps_differ(const map_state& a, const map_state& b) {
+  if (a.max_vertex != b.max_vertex || a.excess_names != b.excess_names) return false;
+  for (int k = 0; k < MAP_LUMPS; k++) {
+    if (k == LUMP_SEGS || k == LUMP_SSECTORS || k == LUMP_NODES || k == LUMP_BLOCKMAP) continue;
+    const lump_state& x = a.lumps[k];
+    const lump_state& y = b.lumps[k];
+    if (k == LUMP_VERTEXES) {
+      // The map's own vertexes, page by page (the last one compared as far
+      // as they reach).
+      const size_t bytes = (size_t)a.max_vertex * VERTEX_BYTES;
+      for (size_t p = 0; p * PAGE_BYTES < bytes; p++) {
+        if (p >= x.pages.size() || p >= y.pages.size()) return false;
+        if (x.pages[p] == y.pages[p]) continue;
+        size_t n = std::min(bytes - p * PAGE_BYTES, (size_t)PAGE_BYTES);
+        if (x.pages[p]->bytes.size() < n || y.pages[p]->bytes.size() < n ||
+            memcmp(x.pages[p]->bytes.data(), y.pages[p]->bytes.data(), n) != 0)
+          return false;
+      }
+      continue;
+    }
+    if (x.used != y.used || x.bytes != y.bytes || x.pages.size() != y.pages.size()) return false;
+    for (size_t p = 0; p < x.pages.size(); p++)
+      if (x.pages[p] != y.pages[p]) return false;
+  }
+  return true;
+}
+
 void drop_state_front(void) {
   history.pop_front();
   if (current > 0) current--;
@@ -363,7 +392,16 @@ short undo_checkpoint(void) {
   short recorded = 0;
   if (!map_equals(history[current])) {
     map_state s = capture(&history[current]);
-    if (!same_map(s, history[current])) {
+    if (only_node_lumps_differ(s, history[current])) {
+      // Nodes and blockmap built (as a save does when the lines changed)
+      // are no edit of the user's: they join the current state, which
+      // keeps its name and place, and the next Ctrl-Z undoes the edit.
+      map_state& cur = history[current];
+      s.what = cur.what;
+      s.loaded = cur.loaded;
+      s.place = cur.place;
+      cur = std::move(s);
+    } else if (!same_map(s, history[current])) {
       s.loaded = !same_place(s.place, history[current].place);
       s.what = s.loaded || step_name.empty() ? describe(history[current], s) : step_name;
       while (history.size() > current + 1) history.pop_back();

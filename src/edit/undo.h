@@ -3,7 +3,9 @@
 // The main loop takes a checkpoint between actions (never in the middle of a
 // drag or a line being drawn): when the map differs from the last state of
 // the history a new state is recorded, so every action that changes the map
-// is a step and an action that changes nothing is none.  A state holds every
+// is a step and an action that changes nothing is none.  Nodes and blockmap
+// built (by the user or by a save) are no edit: they join the current
+// state instead.  A state holds every
 // map array (the node lumps, REJECT and BLOCKMAP included), the texture
 // names that only the map uses, the vertex count the lines use, the map's
 // place (PWAD, episode and mission) and the change flags.  Arrays are cut

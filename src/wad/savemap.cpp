@@ -8,7 +8,8 @@
 // only after that; a failed rename leaves both files and the report names
 // them.  Nothing is asked or drawn here: what a save shows goes through the
 // `save_display` its caller gives, and a failure comes back as the text of
-// its report.
+// its report.  The lumps are written as savedlumps.h has them: node lumps
+// only while they fit the map, a REJECT of the size its sectors need.
 #include <cstdarg>
 #include <cstring>
 #include <string>

@@ -9,6 +9,7 @@
 #include "app/loop_setup.h"
 #include "app/playtest.h"
 #include "platform/process.h"
+#include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/mapbuild.h"
 #include "support/support.h"
@@ -198,6 +199,40 @@ TEST_F(PlayTest, MapWithNodesThatFitIsNotBuiltAgain) {
   EXPECT_FALSE(play_needs_build());
   seg_size = 0;
   EXPECT_TRUE(play_needs_build());
+}
+
+// A map of one convex room, as a new map with one rectangle: Alt-N builds
+// it as one subsector of four segs without a node, F9 plays it, and F12
+// saves it so and quits.
+TEST_F(PlayTest, OneRoomBuildsPlaysAndSavesAsOneSubsector) {
+  set_mem_string(&engine, stand_in("", 0).c_str(), "engine program");
+  map_reset();
+  map_loop({{-100, -100}, {-100, 100}, {100, 100}, {100, -100}}, map_sector());
+  draw_map();
+  if (wall_textr_max + excess_size == 0) find_textr("-");
+  made_changes = 1;
+  // Alt-N, and a key for its report; then F9.
+  keys({KEY_ALT_N, KEY_ENTER});
+  press_f9();
+  EXPECT_EQ(n_size, 0);
+  EXPECT_EQ(ss_size, 1);
+  EXPECT_EQ(seg_size, 4);
+  ASSERT_MAP_CONSISTENT();
+  std::vector<lump> played = wad_lumps(read_file(d.file("got.wad")));
+  ASSERT_EQ(played.size(), 11u);
+  EXPECT_EQ(played[7].data, "");                                  // NODES
+  EXPECT_EQ(played[6].data, std::string("\x04\x00\x00\x00", 4));  // SSECTORS
+  EXPECT_EQ(played[5].data.size(), 4u * 12);                      // SEGS
+
+  set_mem_string(&pwad, d.file("room.wad").c_str(), "PWAD pathname");
+  editing_pwad = 1;
+  keys({KEY_F12});
+  EXPECT_EQ(run_loop(), 99);
+  std::vector<lump> saved = wad_lumps(read_file(d.file("room.wad")));
+  ASSERT_EQ(saved.size(), 11u);
+  for (int k : {5, 6, 7, 10}) EXPECT_TRUE(saved[k].data == played[k].data) << saved[k].name;
+  editing_pwad = 0;
+  set_mem_string(&pwad, "NEW.WAD", "PWAD pathname");
 }
 
 TEST_F(PlayTest, FailingEngineGivesTheWindowWithTheEndOfItsLog) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/bsp_support.h"
 #include "check/checkers.h"
 #include "edit/marking.h"
 #include "mapdata/memory.h"
@@ -96,6 +97,16 @@ TEST_F(CheckProgram, TheRepairedMapIsSavedByteForByte) {
   want["SIDEDEFS"] =
       side("STARTAN3", 0) + side("STARTAN3", 0) + side("STARTAN3", 0) + side("STARTAN3", 0);
   want["SECTORS"] = sector(0, 128, "FLOOR4_8", "CEIL3_5");
+  // The save builds the nodes of the repaired room: one subsector of its
+  // four walls, no node; the REJECT of one sector; the blockmap is checked
+  // below.
+  want["SEGS"] = "";
+  const int angles[] = {0x4000, 0, 0xC000, 0x8000};
+  for (int i = 0; i < 4; i++)
+    want["SEGS"] += le16(i) + le16((i + 1) % 4) + le16(angles[i]) + le16(i) + le16(0) + le16(0);
+  want["SSECTORS"] = le16(4) + le16(0);
+  want["REJECT"] = std::string(1, '\0');
+  want.erase("BLOCKMAP");
   const auto after = map_lumps(d.file("mine.wad"), "E1M1");
   for (const auto& [name, data] : want) EXPECT_EQ(after.at(name), data) << name;
 
@@ -115,6 +126,8 @@ TEST_F(CheckProgram, TheRepairedMapIsSavedByteForByte) {
             "");
   EXPECT_EQ(l_size, 4);
   EXPECT_MAP_CONSISTENT();
+  EXPECT_EQ(check_nodes(), "");
+  EXPECT_EQ(check_blockmap(), "");
   reset_editor_state();
 }
 

@@ -200,37 +200,41 @@ TEST_F(Undo, TheStateLastSavedClearsTheChangeFlags) {
   EXPECT_EQ(lines_changed, 1) << "the moved vertex still needs new nodes";
 }
 
-// The node lumps of a state keep what they were made for: stepping back to
-// a moved vertex brings back nodes made before it moved, known not to fit.
-TEST_F(Undo, NodeLumpsKeepTheGeometryTheyWereMadeFor) {
+// Nodes and blockmap built are no step of their own: they join the state
+// they were built in, with the geometry they were made for, so stepping
+// back to a moved vertex brings back the nodes made before it moved, known
+// not to fit, and Ctrl-Z after a build undoes the edit before it.
+TEST_F(Undo, BuiltNodesJoinTheirStateWithTheGeometryTheyWereMadeFor) {
   if (!load("MAP01")) GTEST_SKIP() << "no Freedoom";
   auto build = [] {
     char report[NODE_REPORT_MAX];
     const char* failure = nullptr;
     ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
     ASSERT_EQ(build_blockmap(0, &failure), 1) << failure;
-    undo_checkpoint();
+    EXPECT_EQ(undo_checkpoint(), 0) << "a build is no step";
   };
   auto fits = [] { return nodes_fit_map() && blockmap_fits_map(); };
   EXPECT_FALSE(fits()) << "loaded without node lumps";
-  build();
+  build();  // state 0, the map as loaded
   EXPECT_TRUE(fits());
-  move_vertex_3();
-  undo_checkpoint();
+  move_vertex_3();  // state 1
+  EXPECT_EQ(undo_checkpoint(), 1);
   EXPECT_FALSE(fits());
+  add_a_thing();  // state 2
+  EXPECT_EQ(undo_checkpoint(), 1);
   build();
-  add_a_thing();
-  undo_checkpoint();
+  ASSERT_EQ(undo_depth(), 2);
   ASSERT_MAP_CONSISTENT();
-  // Back from the thing to the loaded map, and forward again.
-  const bool expected[] = {false, true, false, true, true};
+  const bool expected[] = {true, false, true};
   std::string what;
-  for (int i = 4; i-- > 0;) {
-    ASSERT_EQ(undo_step_back(&what), 1);
+  ASSERT_EQ(undo_step_back(&what), 1);
+  EXPECT_EQ(what, "1 thing added");
+  for (int i = 1; i >= 0; i--) {
+    if (i == 0) { ASSERT_EQ(undo_step_back(&what), 1); }
     EXPECT_EQ(fits(), expected[i]) << "state " << i;
     ASSERT_MAP_CONSISTENT();
   }
-  for (int i = 1; i < 5; i++) {
+  for (int i = 1; i <= 2; i++) {
     ASSERT_EQ(undo_step_forward(&what), 1);
     EXPECT_EQ(fits(), expected[i]) << "state " << i;
   }

@@ -52,8 +52,9 @@ const std::vector<edit_step>& edit_steps() {
        },
        [](const lumps& a, const lumps& b) {
          EXPECT_EQ(count(b, "LINEDEFS", 14), count(a, "LINEDEFS", 14) + 1);
-         // Its new vertexes leave the map without nodes until they are built.
-         EXPECT_EQ(b.at("SEGS"), "");
+         // The save builds nodes for the lines as they are now.
+         EXPECT_NE(b.at("SEGS"), "");
+         EXPECT_NE(b.at("SEGS"), a.at("SEGS"));
        }},
       {"sector made",
        [](demo_script& s) { s.key(KEY_F4).idle(3).move_to(330, 100).idle(3).click().idle(5); },

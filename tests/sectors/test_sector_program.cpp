@@ -189,7 +189,9 @@ TEST(SectorProgram, RoomWithPillarRaisedAndChanged) {
   for (point p : f.pillar) v.push_back(view.at(p));
   std::string vertexes_lump;
   for (point p : v) vertexes_lump += le16(p.x) + le16(p.y);
-  EXPECT_EQ(lumps["VERTEXES"], vertexes_lump);
+  // The map's own vertexes; the node builder's, made as the map was saved,
+  // follow them.
+  EXPECT_EQ(lumps["VERTEXES"].substr(0, vertexes_lump.size()), vertexes_lump);
 
   // The room was drawn counter-clockwise on the map, so its inside lay left
   // of each line: the first click gave each a sidedef there (0 .. 3 in the

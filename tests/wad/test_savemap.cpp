@@ -1,6 +1,7 @@
 // Map saving on real files: a new PWAD, an overwrite in place, rebuilds with
-// and without a backup, a map appended, empty node lumps, lumps past 64 KiB,
-// and the emergency save to exit.wad.
+// and without a backup, a map appended, node lumps kept, built or left out
+// as they fit the map, REJECT sizes, lumps past 64 KiB, and the emergency
+// save to exit.wad.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -547,6 +548,26 @@ TEST_F(EmergencySave, WithChangesExitWadHoldsTheOneMap) {
   EXPECT_EQ(read_wad(d.file("work.wad")).dir.size(), mixed_pwad().lumps.size());
   std::string log = read_file(d.file("error.log"));
   EXPECT_NE(log.find("--------------------\nFatal error: Something broke\n"), std::string::npos);
+}
+
+// The rescue builds nothing: after a vertex moved, exit.wad holds the map
+// with its node lumps empty (the loaded ones no longer fit) and a REJECT of
+// the size its sectors need, sectors having been added.
+TEST_F(EmergencySave, NodesThatNoLongerFitAreRescuedEmpty) {
+  ASSERT_TRUE(nodes_fit_map());
+  vertexes[1].x = (int16_t)(vertexes[1].x + 8);
+  for (int i = 0; i < 4; i++) {
+    grow_array(reinterpret_cast<void**>(&sectors), sec_size, &sec_max, sizeof(sector_rec),
+               "Sectors");
+    sectors[sec_size++] = sectors[0];
+  }
+  EXPECT_EXIT(die(1, 0), ::testing::ExitedWithCode(1), "successful");
+  wad_contents out = read_wad(d.file("exit.wad"));
+  ASSERT_EQ(out.dir.size(), 11u);
+  for (const char* n : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"})
+    EXPECT_EQ(out.map_lump("E1M1", n), "") << n;
+  EXPECT_EQ(out.map_lump("E1M1", "VERTEXES").size(), max_vertex * 4u);
+  EXPECT_EQ(out.map_lump("E1M1", "REJECT"), std::string(4, '\0'));  // 5 sectors
 }
 
 TEST_F(EmergencySave, WithoutChangesNoExitWadAndAnOldOneStays) {
