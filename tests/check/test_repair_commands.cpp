@@ -116,8 +116,7 @@ struct answer_case {
 };
 
 TEST_F(RepairCommands, TheAnswerDecides) {
-  const answer_case cases[] = {
-      {"OK", 1, true}, {"Cancel", 0, false}, {"Escape", -1, false}};
+  const answer_case cases[] = {{"OK", 1, true}, {"Cancel", 0, false}, {"Escape", -1, false}};
   for (const answer_case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
