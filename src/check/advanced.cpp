@@ -2,6 +2,7 @@
 #include "check/advanced.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,7 @@ static void no_progress_close(void) {}
 const advanced_display quiet_advanced_display = {no_redraw, no_wall, no_progress_open, no_progress,
                                                  no_progress_close};
 advanced_display advanced_shown = quiet_advanced_display;
+repair_record last_repair = {};
 
 // ---- the face walker ---------------------------------------------------------
 //
@@ -269,14 +271,15 @@ namespace {
 // The colours the lines are drawn in as they are fixed.
 enum { COLOUR_OUTER = 96, COLOUR_OUTER_SIDE = 32, COLOUR_ADDED = 254 };
 
-void set_attrib(short line, bool two_sided) {
+// True when it changed the flags.
+bool set_attrib(short line, bool two_sided) {
   linedef_rec& ld = linedefs[line];
   int16_t attrib = two_sided ? (int16_t)((ld.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED)
                              : (int16_t)((ld.attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
-  if (attrib != ld.attrib) {
-    ld.attrib = attrib;
-    made_changes = 1;
-  }
+  if (attrib == ld.attrib) return false;
+  ld.attrib = attrib;
+  made_changes = 1;
+  return true;
 }
 
 void clear_middle(int16_t sd) {
@@ -321,11 +324,13 @@ bool fix_outer_boundary(void) {
     if (outer != -1) {
       del_sidedef(outer);  // sets it to -1 in every line that used it
       outer = -1;
+      last_repair.sidedefs_removed++;
     }
     int16_t& inner = side_sidedef(l, (short)(1 - s));
     if (inner == -1) {
       inner = add_sidedef(-1);
       made_changes = 1;
+      last_repair.sidedefs_added++;
     }
     set_attrib(l, false);
     advanced_shown.wall(l, COLOUR_OUTER, COLOUR_OUTER_SIDE);
@@ -341,6 +346,7 @@ bool fix_outer_boundary(void) {
 }  // namespace
 
 void fixup_lines(void) {
+  last_repair = {};
   advanced_shown.redraw();
   if (v_size == 0 || l_size == 0) return;
   bool shown = l_size > PROGRESS_LINES;
@@ -355,6 +361,7 @@ void fixup_lines(void) {
     short left = add_sidedef(-1);
     linedefs[l].sd1 = right;
     linedefs[l].sd2 = left;
+    last_repair.sidedefs_added += 2;
     clear_middle(right);
     clear_middle(left);
     set_attrib((short)l, true);
@@ -378,6 +385,7 @@ void fixup_lines(void) {
         if (d == -1) continue;  // the sidedef table is full
         side_sidedef((short)l, side) = d;
         changed = true;
+        last_repair.sidedefs_added++;
         advanced_shown.wall((short)l, COLOUR_ADDED, side ? COLOUR_OUTER : COLOUR_OUTER_SIDE);
       }
     }
@@ -386,16 +394,19 @@ void fixup_lines(void) {
   // 4. The flags follow the sidedefs.
   for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
     linedef_rec& ld = linedefs[l];
+    const linedef_rec was = ld;
+    bool changed = false;
     if (ld.sd1 != -1 && ld.sd2 != -1) {
-      set_attrib((short)l, true);
+      changed = set_attrib((short)l, true);
       for (int16_t sd : {ld.sd1, ld.sd2}) {
         if (sidedef_ok(sd) && query_num_patches((short)side_middle(&sidedefs[(uint16_t)sd])) > 1)
           clear_middle(sd);
       }
     } else {
-      set_attrib((short)l, false);
+      changed = set_attrib((short)l, false);
     }
     flip_line((short)l);
+    if (changed || linedefs[l].vertex1 != was.vertex1) last_repair.lines_changed++;
   }
   free_walk_index();
   if (shown) advanced_shown.progress_close();
@@ -525,12 +536,14 @@ bool process_face(generation& g, short line, short side) {
       error("Unable to determine damaged sector validity");
       return false;
     }
+    last_repair.sectors_made++;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
     sidedef_rec& sd = sidedefs[(uint16_t)g.face[i]];
     if (sd.sector != sector) {
       sd.sector = sector;
       made_changes = 1;
+      if (!g.from_scratch) last_repair.sidedefs_moved++;
     }
   }
   if (g.shown) advanced_shown.progress(g.done_sides, 2 * (int32_t)l_size);
@@ -591,17 +604,180 @@ int32_t join_groups(generation& g) {
     if (keep == gone || keep < 0 || gone < 0 || (uint16_t)keep >= sec_size ||
         (uint16_t)gone >= sec_size)
       continue;
-    for (uint16_t d = 0; d < s_size; d++)
-      if (sidedefs[d].sector == gone) sidedefs[d].sector = keep;
+    for (uint16_t d = 0; d < s_size; d++) {
+      if (sidedefs[d].sector != gone) continue;
+      sidedefs[d].sector = keep;
+      if (!g.from_scratch) last_repair.sidedefs_moved++;
+    }
     del_sector(gone);
+    last_repair.sectors_made--;
     made_changes = 1;
   }
   return mismatches;
 }
 
+// ---- the old sectors' properties ----------------------------------------------------
+//
+// Generating from scratch replaces every sector, but most of the new ones
+// cover what an old one covered: they keep its heights, flats, light, type
+// and tag.  Which old sector a new one lies in is asked of a point inside
+// the new sector, located among the lines that bounded old sectors, so that
+// an area split by new lines, or a room drawn inside an old one, takes the
+// old sector round it.
+
+// The old map's sectors, kept while they are replaced.
+struct old_sectors {
+  std::vector<sector_rec> records;
+  std::vector<int16_t> of_sidedef;  // per sidedef, its old sector or -1
+  std::vector<int32_t> lines;       // lines with a side in an old sector, in index order
+};
+
+old_sectors remember_sectors(void) {
+  old_sectors old;
+  old.records.assign(sectors, sectors + sec_size);
+  old.of_sidedef.assign(s_size, -1);
+  for (uint16_t d = 0; d < s_size; d++) {
+    int16_t sector = sidedefs[d].sector;
+    if (sector >= 0 && (uint16_t)sector < sec_size) old.of_sidedef[d] = sector;
+  }
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (!walkable(l)) continue;
+    for (int16_t d : {linedefs[l].sd1, linedefs[l].sd2}) {
+      if (sidedef_ok(d) && old.of_sidedef[(uint16_t)d] >= 0) {
+        old.lines.push_back(l);
+        break;
+      }
+    }
+  }
+  return old;
+}
+
+// The distance from the middle of `line` straight into its `side` (1 right,
+// 0 left) to the first other line the way meets; the middle and the
+// direction in *x, *y, *dx, *dy.  0 for a line of no length.
+double room_beside(short line, short side, double* x, double* y, double* dx, double* dy) {
+  const vertex_rec a = vertexes[linedefs[line].vertex1], b = vertexes[linedefs[line].vertex2];
+  const double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
+  const double length = std::sqrt(ex * ex + ey * ey);
+  if (length == 0) return 0;
+  *x = ((double)a.x + b.x) / 2;
+  *y = ((double)a.y + b.y) / 2;
+  // The right side of a line lies clockwise of its direction.
+  *dx = (side ? ey : -ey) / length;
+  *dy = (side ? -ex : ex) / length;
+  double nearest = 65536;
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (l == line || !walkable(l)) continue;
+    const vertex_rec p = vertexes[linedefs[l].vertex1], q = vertexes[linedefs[l].vertex2];
+    const double sx = (double)q.x - p.x, sy = (double)q.y - p.y;
+    const double across = *dx * sy - *dy * sx;
+    if (across == 0) continue;  // parallel to the way
+    const double ox = p.x - *x, oy = p.y - *y;
+    const double t = (ox * sy - oy * sx) / across;    // along the way
+    const double u = (ox * *dy - oy * *dx) / across;  // along the other line
+    if (t > 0 && u >= 0 && u <= 1 && t < nearest) nearest = t;
+  }
+  return nearest;
+}
+
+// A map point inside new sector `sector`, from one of its sides (line * 2 +
+// side, the longest walls first); false when none gives one.
+bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* py) {
+  auto length = [](int32_t ls) {
+    const linedef_rec& l = linedefs[ls >> 1];
+    double ex = (double)vertexes[l.vertex2].x - vertexes[l.vertex1].x;
+    double ey = (double)vertexes[l.vertex2].y - vertexes[l.vertex1].y;
+    return ex * ex + ey * ey;
+  };
+  std::stable_sort(sides.begin(), sides.end(),
+                   [&](int32_t a, int32_t b) { return length(a) > length(b); });
+  const size_t tries = std::min<size_t>(sides.size(), 16);
+  for (size_t i = 0; i < tries; i++) {
+    short line = (short)(sides[i] >> 1), side = (short)(sides[i] & 1);
+    double x = 0, y = 0, dx = 0, dy = 0;
+    double room = room_beside(line, side, &x, &y, &dx, &dy);
+    if (room < 2) continue;
+    const double step = std::min(room / 2, 64.0);
+    const long rx = std::lround(x + dx * step), ry = std::lround(y + dy * step);
+    if (rx < -32768 || rx > 32767 || ry < -32768 || ry > 32767) continue;
+    // The point must lie in this sector as the map now stands.
+    short facing;
+    short below = inside_poly((short)rx, (short)ry, &facing, 0);
+    if (below < 0) continue;
+    int16_t d = facing == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
+    if (!sidedef_ok(d) || sidedefs[(uint16_t)d].sector != sector) continue;
+    *px = (short)rx;
+    *py = (short)ry;
+    return true;
+  }
+  return false;
+}
+
+// The old sector that most of the sides name (the lowest on equal counts),
+// or -1 when none names one.
+int16_t most_named(const old_sectors& old, const std::vector<int32_t>& sides) {
+  std::vector<int16_t> named;
+  for (int32_t ls : sides) {
+    int16_t d = side_of_line(ls);
+    if (sidedef_ok(d) && (uint16_t)d < old.of_sidedef.size() && old.of_sidedef[(uint16_t)d] >= 0)
+      named.push_back(old.of_sidedef[(uint16_t)d]);
+  }
+  std::sort(named.begin(), named.end());
+  int16_t best = -1;
+  size_t best_count = 0;
+  for (size_t i = 0; i < named.size();) {
+    size_t j = i;
+    while (j < named.size() && named[j] == named[i]) j++;
+    if (j - i > best_count) {
+      best = named[i];
+      best_count = j - i;
+    }
+    i = j;
+  }
+  return best;
+}
+
+// Gives each new sector lying in an old one that one's properties; the
+// number of sectors that took them.
+int32_t carry_properties(const old_sectors& old) {
+  if (old.records.empty() || old.lines.empty()) return 0;
+  std::vector<std::vector<int32_t>> sides(sec_size);
+  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+    if (!walkable(l)) continue;
+    for (short side : {1, 0}) {
+      int16_t d = side_sidedef((short)l, side);
+      if (!sidedef_ok(d)) continue;
+      int16_t sector = sidedefs[(uint16_t)d].sector;
+      if (sector >= 0 && (uint16_t)sector < sec_size)
+        sides[(uint16_t)sector].push_back(l * 2 + side);
+    }
+  }
+  int32_t kept = 0;
+  for (uint16_t s = 0; s < sec_size; s++) {
+    short x, y;
+    int16_t was = -1;
+    if (point_inside((short)s, sides[s], &x, &y)) {
+      short facing;
+      short below =
+          inside_poly_among(old.lines.data(), (uint32_t)old.lines.size(), x, y, &facing, 0);
+      int16_t d = below < 0 ? -1 : facing == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
+      if (sidedef_ok(d) && (uint16_t)d < old.of_sidedef.size()) was = old.of_sidedef[(uint16_t)d];
+    } else {
+      // A sliver with no map point inside it (a triangle one unit high):
+      // the old sector most of its sidedefs named.
+      was = most_named(old, sides[s]);
+    }
+    if (was < 0) continue;
+    sectors[s] = old.records[(uint16_t)was];
+    kept++;
+  }
+  return kept;
+}
+
 }  // namespace
 
 void generate_sectors(short from_scratch) {
+  last_repair = {};
   advanced_shown.redraw();
   generation g{};
   g.from_scratch = from_scratch;
@@ -612,7 +788,9 @@ void generate_sectors(short from_scratch) {
   std::memset(g.processed, 0, flag_bytes);
   get_mem(&g.pending, PENDING_SIDES_MAX * sizeof(int32_t), "line list");
   get_mem(&g.low_points, GROUP_POINTS_MAX * sizeof(int16_t), "vertex list");
+  old_sectors old;
   if (from_scratch) {
+    old = remember_sectors();
     if (sec_max != 0) free_mem(&sectors, "Sectors");
     sec_size = sec_max = 0;
     if (r_size != 0) free_mem(&reject, "Reject bitmap");
@@ -632,6 +810,7 @@ void generate_sectors(short from_scratch) {
   bool finished = find_faces(g);
   free_walk_index();
   int32_t mismatches = finished ? join_groups(g) : 0;
+  if (from_scratch) last_repair.sectors_kept = carry_properties(old);
   if (finished && from_scratch) {
     uint32_t bytes = (uint32_t)(((uint64_t)sec_size * sec_size + 7) / 8);
     if (bytes != 0) {

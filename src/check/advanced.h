@@ -43,13 +43,29 @@ short wall_check(short line, short side);
 void fixup_lines(void);
 
 // "Generate Sectors" (from_scratch 1): every sector goes, every closed face
-// gets a new default sector, faces that are one area round an island are
-// joined, and the REJECT becomes all zero, (sectors^2 + 7) / 8 bytes.
+// gets a new sector, faces that are one area round an island are joined,
+// and the REJECT becomes all zero, (sectors^2 + 7) / 8 bytes.  A new sector
+// whose area lies in an old sector takes that sector's heights, flats,
+// light, type and tag (a point inside it, found from one of its walls, is
+// located among the lines that bounded old sectors); the others are
+// default sectors.
 // "Fix Sectors" (from_scratch 0): a face keeps the existing sector most of
 // its sidedefs name (the lowest on equal counts); a face naming none gets a
 // new default sector.  Problems go to the error box; a run that stops keeps
 // the sectors made so far (and, from scratch, makes no REJECT).
 void generate_sectors(short from_scratch);
+
+// What the last fixup_lines or generate_sectors did, for the notice the
+// command gives.
+struct repair_record {
+  int32_t sidedefs_added;    // fixup_lines
+  int32_t sidedefs_removed;  // fixup_lines: sides facing the void
+  int32_t lines_changed;     // fixup_lines: flags or direction
+  int32_t sectors_made;      // new sectors
+  int32_t sectors_kept;      // from scratch: new sectors given an old one's properties
+  int32_t sidedefs_moved;    // repair mode: sidedefs given another sector
+};
+extern repair_record last_repair;
 
 // Numbers the faces of the map as generate_sectors finds them: for each line
 // side with a sidedef (index line * 2 + side), the number of the face it

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/mainloop.h"
 #include "check/checkers.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/marking.h"
 #include "platform/codes.h"
@@ -37,35 +39,112 @@ static short new_bar(short y) {
 
 static std::string last_results;
 void (*checks_done_hook)(void) = nullptr;
+short (*repair_choice_hook)(void) = nullptr;
 
 const std::string& check_results(void) { return last_results; }
 
-static void show_results(std::string& result, short error) {
+// The buttons under a report whose faults a repair would mend.  Enter is
+// the first framed button: it closes, so that a repair is never made by a
+// key meant to dismiss the report.
+const char* const repair_buttons = "\n[ Close ]     [ Fix ]\t";
+enum { ANSWER_FIX = -3 };  // the second framed button
+
+// Shows the results; true when the user chose to have the faults fixed
+// (offered only when `offer_repair` is set).
+static bool show_results(std::string& result, short error, bool offer_repair) {
   if (checks_done_hook != nullptr) checks_done_hook();
   if (error == 0) result += "No errors found\n";
   last_results = result;
-  if (!graph_on) return;
+  if (!graph_on) return offer_repair && repair_choice_hook != nullptr && repair_choice_hook() != 0;
   draw_map();
-  window_text(result.c_str(), 1);
-  window_wait();
+  if (!offer_repair) {
+    window_text(result.c_str(), 1);
+    window_wait();
+    return false;
+  }
+  const std::string shown = result + repair_buttons;
+  window_text(shown.c_str(), 1);
+  short answer = window_check();
+  draw_map();
+  await_release();
+  return answer == ANSWER_FIX;
 }
 
 typedef short (*checker)(std::string& result, short bar_y);
+typedef short (*check_pass)(std::string& result);
 
-static void run_check(const char* message, checker check, bool clear_marks, bool two_bars) {
+// The five marked lists, to be put back as they were.
+struct saved_marks {
+  std::vector<int32_t> lists[5];
+};
+
+static int32_t** mark_lists(int k) {
+  int32_t** all[5] = {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors};
+  return all[k];
+}
+
+static saved_marks save_marks(void) {
+  saved_marks m;
+  for (int k = 0; k < 5; k++) {
+    const int32_t* list = *mark_lists(k);
+    for (int32_t i = 0; i < marked_count(list); i++) m.lists[k].push_back(marked_entry(list, i));
+  }
+  return m;
+}
+
+static void restore_marks(const saved_marks& m) {
+  unmark_all();
+  for (int k = 0; k < 5; k++)
+    for (int32_t v : m.lists[k]) mark_item(v, mark_lists(k));
+}
+
+// A command's checkers run twice at most: first to report and mark what
+// they find, leaving the map as it is; then, when they found faults that a
+// repair mends and the user chooses "Fix" in the report, to mend them.  The
+// repair is one action, so one undo step, and the only change the command
+// makes to the map.  The marks a command keeps are put back before the
+// repair, which marks what it mended and what is left to see.
+static void report_then_repair(check_pass pass, bool clear_marks) {
   if (clear_marks) unmark_all();
+  const saved_marks kept = save_marks();
+  check_repair = 0;
+  check_mendable = 0;
+  std::string result = check_results_title;
+  short error = pass(result);
+  if (!show_results(result, error, check_mendable != 0)) return;
+  restore_marks(kept);
+  check_repair = 1;
+  check_mendable = 0;
+  result = check_results_title;
+  error = pass(result);
+  check_repair = 0;
+  show_results(result, error, false);
+}
+
+// One checker with its message window and bars.
+static const char* single_message = "";
+static checker single_check = nullptr;
+static bool single_two_bars = false;
+
+static short single_pass(std::string& result) {
   short y = 0;
   if (graph_on) {
-    window_text(message, 1);
+    window_text(single_message, 1);
     y = new_bar((short)(win.top + 20));
-    if (two_bars) new_bar((short)(y + 9));
+    if (single_two_bars) new_bar((short)(y + 9));
   }
   bar_now = -1;
   check_progress_hook = show_progress;
-  std::string result = check_results_title;
-  short error = check(result, y);
+  short error = single_check(result, y);
   check_progress_hook = nullptr;
-  show_results(result, error);
+  return error;
+}
+
+static void run_check(const char* message, checker check, bool clear_marks, bool two_bars) {
+  single_message = message;
+  single_check = check;
+  single_two_bars = two_bars;
+  report_then_repair(single_pass, clear_marks);
 }
 
 void check_things(void) {
@@ -88,7 +167,7 @@ void check_sectors(void) {
   run_check("Checking for sector errors..\n\n\n", check_sectors1, true, false);
 }
 
-void check_all(void) {
+static short all_pass(std::string& result) {
   struct step {
     const char* label;
     checker check;
@@ -113,7 +192,6 @@ void check_all(void) {
     }
   }
   check_progress_hook = show_progress;
-  std::string result = check_results_title;
   short error = 0;
   for (const step& s : steps) {
     bar_now = -1;
@@ -123,8 +201,10 @@ void check_all(void) {
     for (short b = 0; b < s.bars; b++) show_progress(1, 1, (short)(y + 9 * b));
   }
   check_progress_hook = nullptr;
-  show_results(result, error);
+  return error;
 }
+
+void check_all(void) { report_then_repair(all_pass, false); }
 
 // ---- the menu items ---------------------------------------------------------------
 

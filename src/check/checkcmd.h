@@ -1,6 +1,9 @@
 // The checker commands of the Error Checkers menu: each shows a message
 // window with progress bars while its checkers run, then the map with the
 // checkers' marks and the "Results" window, which a key or a click closes.
+// A report of faults that a repair mends offers "Fix" beside "Close"
+// instead; "Fix" runs the checkers again to mend them, and shows what they
+// did.
 #ifndef BRACKWEN_CHECKCMD_H
 #define BRACKWEN_CHECKCMD_H
 
@@ -20,7 +23,15 @@ void check_all(void);
 // window with its bars is still on the screen (a test looks at it then).
 extern void (*checks_done_hook)(void);
 
-// The text of the last "Results" window (window markup).
+// The answer to a report that offers "Fix" while graphics are closed (no
+// window to ask in): nonzero fixes.  Null: the map is left as it is.
+extern short (*repair_choice_hook)(void);
+
+// The buttons under a report that offers the repair: "Close" (also Enter)
+// and "Fix".
+extern const char* const repair_buttons;
+
+// The text of the last "Results" window (window markup, without buttons).
 const std::string& check_results(void);
 
 // Connects the commands to the menu items and the "e" key (called by

@@ -23,6 +23,9 @@
 
 const char* const check_results_title = "Results\t\n";
 
+short check_repair = 0;
+int32_t check_mendable = 0;
+
 void (*check_progress_hook)(int32_t done, int32_t total, short bar_y) = nullptr;
 
 namespace {
@@ -61,13 +64,15 @@ void append_count(std::string& result, const char* format, long count) {
   result += line;
 }
 
+// A count of faults a repair mends: reported as found or as mended, by the
+// mode the checkers run in.
+void append_mendable(std::string& result, const char* found, const char* mended, long count) {
+  append_count(result, check_repair ? mended : found, count);
+  check_mendable += (int32_t)count;
+}
+
 bool sidedef_exists(int16_t d) { return d != -1 && (uint16_t)d < s_size; }
 bool sector_exists(int16_t s) { return s >= 0 && s < (int32_t)sec_size; }
-
-// The number of a sidedef's three textures that are set (not "-").
-int textures_set(const sidedef_rec& s) {
-  return (side_upper(&s) != 0) + (side_middle(&s) != 0) + (side_lower(&s) != 0);
-}
 
 // The line types that end the level: switched and walked over, normal and
 // secret.
@@ -345,18 +350,32 @@ short check_vertexes1(std::string& result, short bar_y) {
     }
     meter.add();
   }
-  // Their numbers once the others are gone.
-  if (overlapping + unused != 0) {
+  if (check_repair && overlapping + unused != 0) {
+    // Their numbers once the others are gone; a vertex that others were
+    // merged into stays marked.
     std::vector<int32_t> below(n + 1, 0);
     for (int32_t i = 0; i < n; i++) below[i + 1] = below[i] + (target[i] != i);
     for (int32_t& v : open) v -= below[v];
+    std::vector<int32_t> merged;
+    for (int32_t i = 0; i < n; i++)
+      if (target[i] >= 0 && target[i] != i && target[target[i]] == target[i])
+        merged.push_back(target[i] - below[target[i]]);
     remove_vertexes(target);
+    for (int32_t v : merged) mark_vertex(v);
+  } else if (!check_repair) {
+    // Each vertex at a point with another, and each that no line uses.
+    for (int32_t i = 0; i < n; i++) {
+      if (target[i] == i) continue;
+      mark_vertex(i);
+      if (target[i] >= 0) mark_vertex(target[i]);
+    }
   }
   for (int32_t v : open) mark_vertex(v);
   meter.finish();
 
-  append_count(result, "%ld overlapping vertexes (fixed)\n", overlapping);
-  append_count(result, "%ld unused vertexes (removed)\n", unused);
+  append_mendable(result, "%ld overlapping vertexes\n", "%ld overlapping vertexes (fixed)\n",
+                  overlapping);
+  append_mendable(result, "%ld unused vertexes\n", "%ld unused vertexes (removed)\n", unused);
   append_count(result, "Polygon(s) open at %ld vertexes\n", (long)open.size());
   return overlapping + unused + (long)open.size() != 0;
 }
@@ -366,7 +385,8 @@ short check_vertexes1(std::string& result, short bar_y) {
 short check_lines1(std::string& result, short bar_y) {
   if (l_size == 0) {
     result += "No lines exist!\n";
-    if (s_size != 0) {
+    check_mendable += s_size;  // sidedefs without lines to carry them
+    if (s_size != 0 && check_repair) {
       s_size = 0;
       made_changes = 1;
       while (marked_count(msidedefs) != 0) unmark_item(marked_entry(msidedefs, 0), &msidedefs);
@@ -398,52 +418,55 @@ short check_lines1(std::string& result, short bar_y) {
     linedef_rec& l = linedefs[i];
     if (is_exit_type(l.type)) exit_seen = true;
     meter.add();
+    // A line to be removed is marked while it is there to be seen.
     if (!legal(l.vertex1) || !legal(l.vertex2)) {
       removal.push_back(i);
       bad_vertex++;
+      if (!check_repair) mark_line(i, 0);
       continue;
     }
     if (l.vertex1 == l.vertex2) {
       removal.push_back(i);
       singular++;
+      if (!check_repair) mark_line(i, 0);
       continue;
     }
     if (last_between[pair_key(l)] > i) {
       removal.push_back(i);
       overlapping++;
+      if (!check_repair) mark_line(i, 0);
       continue;
     }
     for (int16_t* d : {&l.sd1, &l.sd2}) {
       if (*d != -1 && !sidedef_exists(*d)) {
-        *d = -1;
         bad_sidedef++;
-        made_changes = 1;
+        mark_line(i, 0);
+        if (check_repair) {
+          *d = -1;
+          made_changes = 1;
+        }
       }
     }
-    if (l.sd1 == -1 && l.sd2 != -1) {
-      reverse_line(l);
-      l.sd1 = l.sd2;
-      l.sd2 = -1;
+    // The game needs the right side of every line: a line with only a left
+    // sidedef is turned round.  Which side of a two-sided line carries the
+    // upper and lower textures follows from the heights, not from the
+    // line's direction, so a two-sided line is right either way.
+    const int16_t right = sidedef_exists(l.sd1) ? l.sd1 : (int16_t)-1;
+    const int16_t left = sidedef_exists(l.sd2) ? l.sd2 : (int16_t)-1;
+    if (right == -1 && left != -1) {
       inverted++;
-    } else if (l.sd1 != -1 && l.sd2 != -1 && l.type == 0 &&
-               textures_set(sidedefs[(uint16_t)l.sd2]) > textures_set(sidedefs[(uint16_t)l.sd1])) {
-      // A line with a special keeps its direction whatever its textures: the
-      // game reads its sides (a switch or a door is used from the right
-      // side, a door moves the sector on the left, a teleporter works when
-      // crossed from the right).
-      reverse_line(l);
-      int16_t d = l.sd1;
-      l.sd1 = l.sd2;
-      l.sd2 = d;
-      inverted++;
+      if (check_repair) {
+        reverse_line(l);
+        l.sd1 = left;
+        l.sd2 = -1;
+        made_changes = 1;
+        lines_changed = 1;
+      }
+      mark_line(i, 0);
     }
   }
-  if (inverted != 0) {
-    made_changes = 1;
-    lines_changed = 1;
-  }
 
-  if (!removal.empty()) {
+  if (check_repair && !removal.empty()) {
     // A removed line takes its sidedefs with it unless a line that stays
     // uses them too.  The sectors on its two sides are not merged: the line
     // was faulty, and the lines that stay still divide them.
@@ -468,11 +491,16 @@ short check_lines1(std::string& result, short bar_y) {
   }
   meter.finish();
 
-  append_count(result, "%ld illegal vertex references (removed)\n", bad_vertex);
-  append_count(result, "%ld illegal sidedef references (removed)\n", bad_sidedef);
-  append_count(result, "%ld overlapping lines (fixed)\n", overlapping);
-  append_count(result, "%ld lines needed inverting (fixed)\n", inverted);
-  append_count(result, "%ld line singularities (removed)\n", singular);
+  append_mendable(result, "%ld illegal vertex references\n",
+                  "%ld illegal vertex references (removed)\n", bad_vertex);
+  append_mendable(result, "%ld illegal sidedef references\n",
+                  "%ld illegal sidedef references (removed)\n", bad_sidedef);
+  append_mendable(result, "%ld overlapping lines\n", "%ld overlapping lines (fixed)\n",
+                  overlapping);
+  append_mendable(result, "%ld lines need inverting\n", "%ld lines needed inverting (fixed)\n",
+                  inverted);
+  append_mendable(result, "%ld line singularities\n", "%ld line singularities (removed)\n",
+                  singular);
   if (!exit_seen) result += "No exit linetype present on map\n";
   return bad_vertex + bad_sidedef + overlapping + inverted + singular != 0;
 }
@@ -510,25 +538,38 @@ short check_sidedefs1(std::string& result, short bar_y) {
   for (int32_t d = n - 1; d >= 0; d--) {
     meter.add();
     if (first[d] == first[d + 1]) {
-      del_sidedef((short)d);
+      if (check_repair)
+        del_sidedef((short)d);
+      else
+        mark_sidedef(d);
       unused++;
       continue;
     }
     bool illegal = !sector_exists(sidedefs[d].sector);
     if (illegal) {
-      // Before any copy is made, so that the copies face no sector either.
-      sidedefs[d].sector = -1;
       bad_sector++;
-      made_changes = 1;
       mark_sidedef(d);
+      if (check_repair) {
+        // Before any copy is made, so that the copies face no sector either.
+        sidedefs[d].sector = -1;
+        made_changes = 1;
+      }
     }
+    if (!check_repair) {
+      if (first[d + 1] - first[d] > 1) {
+        overused += first[d + 1] - first[d] - 1;
+        mark_sidedef(d);
+      }
+      continue;
+    }
+    if (first[d + 1] - first[d] > 1) mark_sidedef(d);
     for (int32_t u = first[d] + 1; u < first[d + 1]; u++) {
       short copy = add_sidedef((short)d);
       if (copy < 0) break;  // the map holds as many sidedefs as it can
       linedef_rec& l = linedefs[uses[u] / 2];
       (uses[u] % 2 == 0 ? l.sd1 : l.sd2) = copy;
       overused++;
-      if (illegal) mark_sidedef(copy);
+      mark_sidedef(copy);
     }
   }
   meter.finish();
@@ -585,13 +626,14 @@ short check_sidedefs1(std::string& result, short bar_y) {
   }
   meter.finish();
 
-  append_count(result, "%ld overused sidedefs (fixed)\n", overused);
-  append_count(result, "%ld unused sidedefs (removed)\n", unused);
+  append_mendable(result, "%ld overused sidedefs\n", "%ld overused sidedefs (fixed)\n", overused);
+  append_mendable(result, "%ld unused sidedefs\n", "%ld unused sidedefs (removed)\n", unused);
   append_count(result, "%ld unknown wall texture references\n", unknown);
   append_count(result, "%ld missing middle textures on 1s lines\n", no_middle);
   append_count(result, "%ld multi-patch textures on 2s lines\n", multi_patch);
   append_count(result, "%ld missing top/bottom textures\n", no_upper_lower);
   append_count(result, "%ld illegal sector references\n", bad_sector);
+  check_mendable += (int32_t)bad_sector;
   return overused + unused + unknown + no_middle + multi_patch + no_upper_lower + bad_sector != 0;
 }
 
@@ -627,33 +669,43 @@ short check_sectors1(std::string& result, short bar_y) {
     meter.add();
   }
   long unused = 0, low_ceiling = 0, unknown = 0;
-  std::vector<int32_t> unknown_flats;
+  std::vector<int32_t> to_mark;
   for (int32_t s = n - 1; s >= 0; s--) {
     meter.add();
     if (!used[s]) {
-      del_sector((short)s);
       unused++;
-      for (int32_t& k : unknown_flats) k--;
+      if (!check_repair) {
+        to_mark.push_back(s);
+        continue;
+      }
+      del_sector((short)s);
+      for (int32_t& k : to_mark) k--;
       continue;
     }
     sector_rec& sec = sectors[s];
+    bool mark = false;
     if (sec.ceilingz < sec.floorz) {
-      sec.ceilingz = sec.floorz;
       low_ceiling++;
-      made_changes = 1;
+      mark = true;
+      if (check_repair) {
+        sec.ceilingz = sec.floorz;
+        made_changes = 1;
+      }
     }
     int flats = !flat_known(sec.floor_name) + !flat_known(sec.ceiling_name);
     if (flats != 0) {
       unknown += flats;
-      unknown_flats.push_back(s);
+      mark = true;
     }
+    if (mark) to_mark.push_back(s);
   }
   // Marked once the numbers stand.
-  for (int32_t s : unknown_flats) mark_sector(s);
+  for (int32_t s : to_mark) mark_sector(s);
   meter.finish();
 
-  append_count(result, "%ld unused sectors (removed)\n", unused);
-  append_count(result, "%ld ceiling heights < floor heights (fixed)\n", low_ceiling);
+  append_mendable(result, "%ld unused sectors\n", "%ld unused sectors (removed)\n", unused);
+  append_mendable(result, "%ld ceiling heights < floor heights\n",
+                  "%ld ceiling heights < floor heights (fixed)\n", low_ceiling);
   append_count(result, "%ld unknown floor/ceiling texture references\n", unknown);
   return unused + low_ceiling + unknown != 0;
 }

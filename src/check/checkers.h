@@ -1,8 +1,15 @@
 // The error checkers: one per kind of map object.  Each examines every
-// object of its kind, repairs what needs no decision from the user, marks
-// what does (the marked lists of edit/marking.h, so the marks show on the
-// map afterwards), and appends one line per nonzero count to a result text
-// in window markup that starts with "Results\t\n".
+// object of its kind, marks what it found (the marked lists of
+// edit/marking.h, so the marks show on the map afterwards), and appends one
+// line per nonzero count to a result text in window markup that starts
+// with "Results\t\n".
+//
+// A checker changes the map only when asked to repair: by default it
+// reports the faults it could mend ("3 unused vertexes") and counts them in
+// check_mendable; with check_repair set it mends them ("3 unused vertexes
+// (removed)") and marks what it mended that is still there (an inverted
+// line, a vertex that others were merged into).  The user asks for the
+// repair in the "Results" window.
 //
 // Nothing here draws: the checker commands with their windows and progress
 // bars are in check/checkcmd.cpp and tell the checkers where their bars are.
@@ -14,6 +21,12 @@
 
 // The first line of every result text.
 extern const char* const check_results_title;  // "Results\t\n"
+
+// 0: the checkers report and mark; 1: they also mend what they can.
+extern short check_repair;
+// The faults the checkers found that a repair mends (while reporting) or
+// mended (while repairing), added up since the caller last cleared it.
+extern int32_t check_mendable;
 
 // Told how far a checker has come: `done` units of work of `total`, for the
 // progress bar at row `bar_y`.  A checker calls it when more than 1024 units

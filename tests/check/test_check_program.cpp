@@ -1,6 +1,7 @@
 // Check everything in the real program, chosen from the Error Checkers menu
-// with the mouse, on a small map with one fault of each repairable kind: the
-// saved lumps are the repaired map byte for byte.  (The "Results" window
+// with the mouse, on a small map with one fault of each repairable kind, and
+// "Fix" chosen in the report: the saved lumps are the repaired map byte for
+// byte.  (The "Results" window
 // itself is looked at in test_check_window.cpp, where the input can end
 // while it is open.)
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "bsp/bsp_support.h"
+#include "check/checkcmd.h"
 #include "check/checkers.h"
 #include "edit/marking.h"
 #include "mapdata/memory.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
+#include "support/screen_fixtures.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
 #include "wad/wad.h"
@@ -81,11 +84,19 @@ class CheckProgram : public ::testing::Test {
   }
 };
 
-// Closed with a key, the repaired map saved: every lump is what the
-// repairs make of it.
+// The report's "Fix" clicked, the repair's results closed with a key, the
+// repaired map saved: every lump is what the repairs make of it.
 TEST_F(CheckProgram, TheRepairedMapIsSavedByteForByte) {
+  const std::string report =
+      "Results\t\nMissing player #2 starting point\nMissing player #3 starting point\n"
+      "Missing player #4 starting point\nOnly 0 of 4 deathmatch entry points found\n"
+      "1 things not inside a sector\n1 overlapping vertexes\n1 unused vertexes\n"
+      "1 lines need inverting\n1 unused sidedefs\n";
+  int fix_x, fix_y;
+  ASSERT_TRUE(fixture_framed_button(report + repair_buttons, 1, &fix_x, &fix_y));
   demo_script s;
   check_everything_from_the_menu(s);
+  s.click_at(fix_x, fix_y).idle(5);
   s.key(' ').idle(3).key(KEY_ALT_S).idle(3);
   run_result r = run_demo(s, d.dir, {"-i", "doom.wad", "mine"});
   ASSERT_EQ(r.status, 0) << r.err;

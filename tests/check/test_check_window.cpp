@@ -1,6 +1,7 @@
 // Check everything chosen from the Error Checkers menu with the mouse, in the
 // main loop on a headless screen: the "Results" window as it waits for a key
-// (the scripted input ends there), its size and lines, and the marks.
+// (the scripted input ends there), its size and lines, and the marks; the
+// map as it was until "Fix" is clicked, then repaired in one undo step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "support/mapbuild.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
+#include "platform/codes.h"
 #include "wad/wad.h"
 
 namespace {
@@ -84,12 +86,45 @@ void faulty_room() {
 const char* const expected_report =
     "Missing player #2 starting point\nMissing player #3 starting point\n"
     "Missing player #4 starting point\nOnly 0 of 4 deathmatch entry points found\n"
+    "1 things not inside a sector\n1 overlapping vertexes\n"
+    "1 unused vertexes\n1 lines need inverting\n"
+    "1 unused sidedefs\n";  // the sector is used by the unused sidedef until it goes
+
+const char* const expected_repair =
+    "Missing player #2 starting point\nMissing player #3 starting point\n"
+    "Missing player #4 starting point\nOnly 0 of 4 deathmatch entry points found\n"
     "1 things not inside a sector\n1 overlapping vertexes (fixed)\n"
     "1 unused vertexes (removed)\n1 lines needed inverting (fixed)\n"
     "1 unused sidedefs (removed)\n1 unused sectors (removed)\n";
 
+// The map's arrays as bytes, to tell whether anything changed.
+std::string map_bytes() {
+  std::string b;
+  auto add = [&b](const void* p, size_t n) {
+    if (n != 0) b.append(static_cast<const char*>(p), n);
+  };
+  add(things, t_size * sizeof(thing_rec));
+  add(vertexes, v_size * sizeof(vertex_rec));
+  add(linedefs, l_size * sizeof(linedef_rec));
+  add(sidedefs, s_size * sizeof(sidedef_rec));
+  add(sectors, sec_size * sizeof(sector_rec));
+  return b + std::to_string(max_vertex);
+}
+
+// Where the report's "Fix" button is: the window laid out on the screen as
+// the command lays it out, then taken down again.
+void fix_button(int* x, int* y) {
+  const std::string shown = std::string("Results\t\n") + expected_report + repair_buttons;
+  window_text(shown.c_str(), 1);
+  ASSERT_EQ(bigb.count, 2);
+  *x = (bigb.button[1].x1 + bigb.button[1].x2) / 2;
+  *y = bigb.button[1].y;
+  draw_map();
+}
+
 TEST_F(CheckWindow, TheResultsWindowListsEveryFault) {
   faulty_room();
+  const std::string before = map_bytes();
   scale = 4;  // 1/8, the view on the room
   xoffset = 128;
   yoffset = 128;
@@ -99,15 +134,19 @@ TEST_F(CheckWindow, TheResultsWindowListsEveryFault) {
   click(470, 18 + 5 * 13 + 5);
   EXPECT_EQ(run_loop(), -2);  // the input ends while the window waits
   EXPECT_EQ(check_results(), std::string("Results\t\n") + expected_report);
+  // Reported and marked: the thing outside, the line to turn round; the
+  // map as it was.
   EXPECT_EQ(marks(mthings), std::vector<int>{1});
-  EXPECT_EQ(l_size, 4);
-  EXPECT_EQ(max_vertex, 4);
+  EXPECT_NE(check_marked(1, mlinedefs), 0);
+  EXPECT_TRUE(map_bytes() == before);
+  EXPECT_EQ(made_changes, 0);
   EXPECT_MAP_CONSISTENT();
 
   host_save_screenshot("/tmp/check_results_window.tga", 640, 480);
   // The window is as wide as the longest line and as high as the lines with
-  // the title's two, centred (kind 1): inside black, with white text.
-  size_t longest = 0, lines = 2;
+  // the title's two and the buttons' two, centred (kind 1): inside black,
+  // with white text.
+  size_t longest = 0, lines = 4;
   const std::string report = expected_report;
   for (size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
     longest = std::max(longest, end - at);
@@ -130,9 +169,10 @@ TEST_F(CheckWindow, TheResultsWindowListsEveryFault) {
   // is centred.
   for (int row = 0; row < (int)lines; row++) {
     int in_row = 0;
-    for (int y = top + 3 + 10 * row; y < top + 13 + 10 * row; y++)
+    // The text's 8 pixels of the row (the buttons' frames reach above).
+    for (int y = top + 3 + 10 * row; y < top + 11 + 10 * row; y++)
       for (int x = left; x <= right; x++) in_row += fixture_pixel(x, y) == 255;
-    if (row == 1)
+    if (row == 1 || row == (int)lines - 2)
       EXPECT_EQ(in_row, 0) << row;
     else
       EXPECT_GT(in_row, 20) << row;
@@ -147,6 +187,59 @@ TEST_F(CheckWindow, TheResultsWindowListsEveryFault) {
   EXPECT_NEAR((title_left + title_right) / 2, (left + right) / 2, 6);
   // Just outside, the window's frame.
   EXPECT_NE(fixture_pixel(left - 4, top + 20), 0);
+  // Two framed buttons on the last line, "Fix" the second.
+  ASSERT_EQ(bigb.count, 2);
+  EXPECT_EQ(bigb.button[0].y, top + 10 * ((int)lines - 1) + 7);
+  EXPECT_GT(bigb.button[1].x1, bigb.button[0].x2);
+  for (int k = 0; k < 2; k++)
+    EXPECT_EQ(fixture_pixel(bigb.button[k].x1 - 6, bigb.button[k].y), 255) << k;
+}
+
+// "Fix" repairs: the repair's results follow, the line it turned round stays
+// marked, the map is changed; one Ctrl-Z puts the map back as it was.
+TEST_F(CheckWindow, FixRepairsAsOneUndoStep) {
+  faulty_room();
+  const std::string before = map_bytes();
+  scale = 4;
+  xoffset = 128;
+  yoffset = 128;
+  draw_map();
+  int fix_x = 0, fix_y = 0;
+  fix_button(&fix_x, &fix_y);
+  click(450, 5);
+  click(470, 18 + 5 * 13 + 5);
+  host_script_idle();  // the window waits for the buttons to be up first
+  click(fix_x, fix_y);
+  host_script_idle();
+  host_script_key(' ');  // closes the repair's results
+  host_script_idle();
+  host_script_key(KEY_CTRL_Z);
+  // The state when the repair's results are about to show.
+  static std::string repaired_map;
+  static std::vector<int> lines_marked;
+  static short changed;
+  static int shown;
+  shown = 0;
+  checks_done_hook = [] {
+    if (++shown != 2) return;
+    repaired_map = map_bytes();
+    lines_marked = marks(mlinedefs);
+    changed = made_changes;
+    EXPECT_MAP_CONSISTENT();
+  };
+  EXPECT_EQ(run_loop(), -2);
+  checks_done_hook = nullptr;
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(check_results(), std::string("Results\t\n") + expected_repair);
+  EXPECT_EQ(changed, 1);
+  EXPECT_FALSE(repaired_map == before);
+  // The turned line is the second wall, now from (0, 256) to (256, 256)
+  // with its sidedef on the right.
+  EXPECT_NE(std::find(lines_marked.begin(), lines_marked.end(), 1), lines_marked.end());
+  // Undone in one step.
+  EXPECT_TRUE(map_bytes() == before);
+  EXPECT_EQ(made_changes, 0);
+  EXPECT_MAP_CONSISTENT();
 }
 
 // While the checkers run, their message window shows the five labelled bars

@@ -1,6 +1,7 @@
 // The error checkers on small maps: a clean room that every checker passes,
-// and the room with one fault at a time, as a table: the result text of the
-// checker, the repair it made, the marks it left.  The map is checked for
+// and the room with one fault at a time, as a table: what the checker
+// reports while the map stays as it is, then the result text of the
+// repair, the repair it made, the marks it left.  The map is checked for
 // consistency after every checker.
 #include <gtest/gtest.h>
 
@@ -76,6 +77,31 @@ short inner_line(uint32_t right_textures, uint32_t left_textures) {
 
 typedef short (*checker_fn)(std::string&, short);
 
+// The map's arrays as bytes, to tell whether anything changed.
+std::string map_bytes() {
+  std::string b;
+  auto add = [&b](const void* p, size_t n) {
+    if (n != 0) b.append(static_cast<const char*>(p), n);
+  };
+  add(things, t_size * sizeof(thing_rec));
+  add(vertexes, v_size * sizeof(vertex_rec));
+  add(linedefs, l_size * sizeof(linedef_rec));
+  add(sidedefs, s_size * sizeof(sidedef_rec));
+  add(sectors, sec_size * sizeof(sector_rec));
+  return b + std::to_string(max_vertex);
+}
+
+// What the report says of faults whose repair says `repaired`: the same
+// counts, without what the repair did.
+std::string as_reported(std::string repaired) {
+  for (const char* done : {" (fixed)", " (removed)"})
+    for (size_t at; (at = repaired.find(done)) != std::string::npos;)
+      repaired.erase(at, std::strlen(done));
+  size_t at = repaired.find("needed inverting");
+  if (at != std::string::npos) repaired.replace(at, 6, "need");
+  return repaired;
+}
+
 class Checkers : public ::testing::Test {
  protected:
   scratch_dir d;
@@ -89,8 +115,11 @@ class Checkers : public ::testing::Test {
     load_fc_textures();
     unmark_all();
     clean_room();
+    check_repair = 1;  // most cases are about the repairs
   }
   void TearDown() override {
+    check_repair = 0;
+    repair_choice_hook = nullptr;
     unmark_all();
     map_reset();
     reset_editor_state();
@@ -153,7 +182,8 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        [] {
          EXPECT_EQ(v_size, 4);
          EXPECT_EQ(linedefs[0].vertex1, 0);
-         EXPECT_EQ(marks(mvertexes), std::vector<int>{});
+         // Marked as the one the other was merged into, not as an open end.
+         EXPECT_EQ(marks(mvertexes), std::vector<int>{0});
        }},
       {"unused vertexes go, open ends are marked with their new numbers",
        [] {
@@ -195,14 +225,12 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          EXPECT_EQ(linedefs[1].sd1, 1);
          EXPECT_EQ(linedefs[1].sd2, -1);
        }},
-      {"a two-sided line textured only on its second side",
-       [all_three] { inner_line(0, all_three); }, check_lines1,
-       "1 lines needed inverting (fixed)\n", 1,
+      {"a two-sided line textured only on its second side is right as it is",
+       [all_three] { inner_line(0, all_three); }, check_lines1, "", 0,
        [] {
-         EXPECT_EQ(linedefs[4].vertex1, 5);
-         EXPECT_EQ(linedefs[4].vertex2, 4);
-         EXPECT_EQ(linedefs[4].sd1, 5);
-         EXPECT_EQ(linedefs[4].sd2, 4);
+         EXPECT_EQ(linedefs[4].vertex1, 4);
+         EXPECT_EQ(linedefs[4].sd1, 4);
+         EXPECT_EQ(marks(mlinedefs), std::vector<int>{});
        }},
       {"a line singularity and a line to a vertex that does not exist",
        [] {
@@ -243,12 +271,6 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        "No exit linetype present on map\n", 0, [] {}},
       {"a secret exit walked over is an exit", [] { linedefs[2].type = 124; }, check_lines1, "", 0,
        [] {}},
-      {"a two-sided line with a special keeps its direction",
-       [all_three] { linedefs[inner_line(0, all_three)].type = 1; }, check_lines1, "", 0,
-       [] {
-         EXPECT_EQ(linedefs[4].vertex1, 4);
-         EXPECT_EQ(linedefs[4].sd1, 4);
-       }},
       {"a trigger line inside one sector has no open ends",
        [] { linedefs[inner_line(0, 0)].type = 52; }, check_vertexes1, "", 0,
        [] { EXPECT_EQ(marks(mvertexes), std::vector<int>{}); }},
@@ -365,7 +387,24 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
     unmark_all();
     clean_room();
     c.make();
+    // Reported and marked, the map left as it is (a map whose references
+    // are broken stays broken).
+    const std::string before = map_bytes();
+    const bool consistent = map_consistency_fault().empty();
+    check_repair = 0;
+    check_mendable = 0;
     short error = -1;
+    EXPECT_EQ(run(c.check, &error), as_reported(c.said));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(map_bytes() == before);
+    EXPECT_EQ(made_changes, 0);
+    EXPECT_EQ(check_mendable != 0,
+              as_reported(c.said) != c.said || c.said.find("illegal sector") != std::string::npos);
+    if (consistent) { EXPECT_MAP_CONSISTENT(); }
+    // Then repaired.
+    unmark_all();
+    check_repair = 1;
+    error = -1;
     EXPECT_EQ(run(c.check, &error), c.said);
     EXPECT_EQ(error, c.error);
     EXPECT_MAP_CONSISTENT();
@@ -451,13 +490,36 @@ TEST_F(Checkers, CheckEverythingRunsTheFiveInOrderIntoOneText) {
   thing_of_type(-50, -50, 3005);           // outside
   map_sidedef(0);                          // unused
   mark_thing(0);                           // the user's mark stays
+  made_changes = 0;
+  // Reported; the user closes the report, and the map stays as it was.
+  const std::string before = map_bytes();
+  check_all();
+  EXPECT_EQ(check_results(),
+            "Results\t\n1 things not inside a sector\n1 overlapping vertexes\n"
+            "No exit linetype present on map\n1 unused sidedefs\n"
+            "1 ceiling heights < floor heights\n");
+  EXPECT_TRUE(map_bytes() == before);
+  EXPECT_EQ(made_changes, 0);
+  EXPECT_EQ(marks(mthings), (std::vector<int>{0, 8}));
+  EXPECT_EQ(marks(msectors), std::vector<int>{0});
+  EXPECT_NE(check_marked(4, msidedefs), 0);  // the unused sidedef
+  EXPECT_MAP_CONSISTENT();
+  // The user chooses "Fix": the repair's text replaces the report.
+  repair_choice_hook = [] { return (short)1; };
+  unmark_all();
+  mark_thing(0);
   check_all();
   EXPECT_EQ(check_results(),
             "Results\t\n1 things not inside a sector\n1 overlapping vertexes (fixed)\n"
             "No exit linetype present on map\n1 unused sidedefs (removed)\n"
             "1 ceiling heights < floor heights (fixed)\n");
+  EXPECT_EQ(made_changes, 1);
+  EXPECT_EQ(sectors[0].ceilingz, 0);
+  EXPECT_EQ(max_vertex, 4);
   EXPECT_EQ(marks(mthings), (std::vector<int>{0, 8}));
+  EXPECT_EQ(marks(msectors), std::vector<int>{0});
   EXPECT_MAP_CONSISTENT();
+  repair_choice_hook = nullptr;
 
   // The missing exit alone is not an error.
   unmark_all();
@@ -546,6 +608,7 @@ TEST(DelVertex2, LinesSegsAndMarksFollow) {
 // everything leaves each consistent, with every line between two vertexes
 // and every sidedef reference leading to a sidedef.
 TEST_F(Checkers, RandomBrokenMapsComeOutConsistent) {
+  repair_choice_hook = [] { return (short)1; };
   uint32_t seed = 2026;
   auto below = [&seed](int n) {
     seed = seed * 1103515245u + 12345u;

@@ -1,7 +1,7 @@
-// Check everything on every map of Freedoom's two IWADs: the map stays
-// consistent, a map changes only where the report says it was repaired, a
-// second run finds nothing more to repair, and each report is the one
-// expected of that map.
+// Check everything on every map of Freedoom's two IWADs: the report leaves
+// the map as it is and finds no line to turn round (every Freedoom line has
+// its right side); the repair, when there is one to make, leaves the map
+// consistent, and a report after it finds nothing more to mend.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,26 +99,30 @@ TEST(FreedoomCheck, EveryMapReportsWhatItShould) {
       int16_t d = line < 0 ? -1 : side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
       if (d < 0 || sidedefs[d].sector < 0) outside.push_back(t);
     }
+    made_changes = 0;
     check_all();
     const std::string report = check_results();
     EXPECT_MAP_CONSISTENT();
     all += m + ":\n" + lines_of(report);
-    if (report.find("(fixed)") == std::string::npos &&
-        report.find("(removed)") == std::string::npos) {
-      EXPECT_TRUE(map_bytes() == before) << "changed without a repair reported";
-    }
+    EXPECT_TRUE(map_bytes() == before) << "changed by the report";
+    EXPECT_EQ(made_changes, 0);
+    EXPECT_EQ(report.find("inverting"), std::string::npos) << report;
     EXPECT_EQ(report.find("illegal"), std::string::npos) << report;
     std::vector<int> marked_things;
     for (int32_t i = 0; i < marked_count(mthings); i++)
       marked_things.push_back(marked_entry(mthings, i));
     EXPECT_EQ(marked_things, outside);
 
-    unmark_all();
-    check_all();
-    const std::string again = check_results();
-    EXPECT_EQ(again.find("(fixed)"), std::string::npos) << again;
-    EXPECT_EQ(again.find("(removed)"), std::string::npos) << again;
-    EXPECT_MAP_CONSISTENT();
+    if (check_mendable != 0) {
+      repair_choice_hook = [] { return (short)1; };
+      unmark_all();
+      check_all();
+      repair_choice_hook = nullptr;
+      EXPECT_MAP_CONSISTENT();
+      unmark_all();
+      check_all();
+      EXPECT_EQ(check_mendable, 0) << check_results();
+    }
     unmark_all();
   }
   std::printf("%s", all.c_str());

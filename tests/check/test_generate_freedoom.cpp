@@ -9,6 +9,8 @@
 // sidedefs move to the listed sector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -146,6 +148,13 @@ TEST_F(GenerateFreedoom, FromScratch) {
       std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
     ASSERT_MAP_CONSISTENT();
     EXPECT_EQ(r_size, ((uint32_t)sec_size * sec_size + 7) / 8);
+    // Every sector a sidedef faces lies in an old one, and keeps its
+    // properties (a sector no sidedef faces has no area).
+    std::vector<bool> faced(sec_size, false);
+    for (uint16_t d = 0; d < s_size; d++)
+      if (sidedefs[d].sector >= 0) faced[(size_t)sidedefs[d].sector] = true;
+    EXPECT_EQ(last_repair.sectors_made, (int)sec_size);
+    EXPECT_EQ(last_repair.sectors_kept, (int)std::count(faced.begin(), faced.end(), true));
     // The original sectors each generated sector took in, and whether every
     // face it holds has sidedefs that agree.
     std::vector<std::set<int>> taken(sec_size);

@@ -1,14 +1,19 @@
-// Generate Sectors in the real program: on a copy of Freedoom's MAP01, the
-// "Advanced" menu's "Generate Sectors" item chosen with the mouse, then F12.
-// The editor exits with 99; the saved SECTORS, SIDEDEFS and REJECT are what
-// the same generation computes here, byte for byte; the other map lumps are
-// as they were; the saved map loads again, consistent, every sidedef with a
-// sector.
+// Generate Sectors in the real program: on a copy of Freedoom's MAP01,
+// Check Lines first (it finds nothing), then the "Advanced" menu's
+// "Generate Sectors" item chosen with the mouse, its question answered OK,
+// then F12.  The editor exits with 99; the saved SIDEDEFS are the old ones
+// with the new sector numbers of the same generation here, each new sector
+// is the old sector its sidedefs named (MAP01 has no sector that the
+// generation joins or splits differently), the REJECT is all zero; the
+// lines and things are as they were, byte for byte; the saved map loads
+// again, consistent, every sidedef with a sector.
 #include <gtest/gtest.h>
 
 #include "app/mainloop.h"
 #include "bsp/bsp_support.h"
 #include "check/advanced.h"
+#include "check/advancedcmd.h"
+#include "display/windows.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/errors.h"
@@ -27,6 +32,19 @@ namespace {
 // item that starts a group ("Generate Sectors", the third).
 const int advanced_x = 353 + 10;
 const int generate_y = 18 + 2 * 13 + 9 + 5;
+const int check_lines_y = 18 + 2 * 13 + 5;  // in the Error Checkers menu at x 450
+
+// The OK bar of the question Generate Sectors asks: the window laid out as
+// the program lays it out (centred, 640x480), its bar where the bars go.
+void ok_bar(int* x, int* y) {
+  short width, lines;
+  window_text_size(generate_question, &width, &lines);
+  const int w = 8 * width, h = 10 * lines;
+  const int left = 319 - w / 2 - 4, right = left + w + 5;
+  const int top = 239 - h / 2 - 2, bottom = top + h + 4;
+  *x = (right - left) / 4 + left - 24 + 12;
+  *y = bottom + 3;
+}
 
 TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   const std::string iwad = freedoom_path("freedoom2.wad");
@@ -35,8 +53,13 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   map_pwad(iwad, "MAP01").write(d.file("level.wad"));
   const auto before = map_lumps(iwad, "MAP01");
 
+  int ok_x, ok_y;
+  ok_bar(&ok_x, &ok_y);
   demo_script s;
-  s.idle(5).click_at(advanced_x, 5).idle(3).click_at(advanced_x + 20, generate_y).idle(5);
+  s.idle(5).click_at(450, 5).idle(3).click_at(470, check_lines_y).idle(5);
+  s.key(' ').idle(3);  // "No errors found" closed
+  s.click_at(advanced_x, 5).idle(3).click_at(advanced_x + 20, generate_y).idle(5);
+  s.click_at(ok_x, ok_y).idle(5);
   s.key(KEY_F12);
   run_result r = run_demo(s, d.dir, {"level"});
   ASSERT_EQ(r.status, 99) << r.err;
@@ -66,6 +89,21 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   for (uint16_t i = 0; i < s_size; i++)
     sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, le16(sidedefs[i].sector));
   EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
+  // Each new sector is the old one its sidedefs named: its 26 bytes as the
+  // old SECTORS held them.
+  const std::string& old_sectors = before.at("SECTORS");
+  std::string carried((size_t)sec_size * 26, '\0');
+  std::vector<int> old_of(sec_size, -1);
+  for (uint16_t i = 0; i < s_size; i++) {
+    const size_t at = (size_t)i * SIDEDEF_LUMP_BYTES + 28;
+    int was =
+        (int16_t)((uint8_t)before.at("SIDEDEFS")[at] | (uint8_t)before.at("SIDEDEFS")[at + 1] << 8);
+    int now = sidedefs[i].sector;
+    if (old_of[(size_t)now] == -1) old_of[(size_t)now] = was;
+    EXPECT_EQ(old_of[(size_t)now], was) << "new sector " << now << " spans two old ones";
+    carried.replace((size_t)now * 26, 26, old_sectors, (size_t)was * 26, 26);
+  }
+  EXPECT_TRUE(after.at("SECTORS") == carried) << "SECTORS are not the old ones";
   EXPECT_TRUE(after.at("REJECT") == std::string(((size_t)sec_size * sec_size + 7) / 8, '\0'))
       << "REJECT of " << after.at("REJECT").size() << " bytes";
   for (const char* same : {"THINGS", "LINEDEFS"})

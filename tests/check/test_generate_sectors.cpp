@@ -253,25 +253,111 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1 group mismatches detected"}}),
     [](const ::testing::TestParamInfo<sector_case>& info) { return std::string(info.param.name); });
 
-// From scratch, every sector is a new default sector; the old ones are gone.
-TEST_F(SectorRuns, NewSectorsAreDefaultSectors) {
-  short a = map_sector(40, 200);
-  std::memcpy(sectors[a].floor_name, "NUKAGE1\0", 8);
-  sectors[a].light = 96;
-  room(0, 0, 128, a);
-  short saved_floor = default_floorz, saved_ceiling = default_ceilingz;
-  default_floorz = 8;
-  default_ceilingz = 96;
-  generate_sectors(1);
-  EXPECT_MAP_CONSISTENT();
-  default_floorz = saved_floor;
-  default_ceilingz = saved_ceiling;
-  ASSERT_EQ(sec_size, 1);
-  EXPECT_EQ(sectors[0].floorz, 8);
-  EXPECT_EQ(sectors[0].ceilingz, 96);
-  EXPECT_EQ(sectors[0].light, default_light);
-  EXPECT_EQ(std::string(sectors[0].floor_name, 8), std::string(default_floor_name, 8));
-  EXPECT_TRUE(messages.empty());
+// A sector unlike the defaults and unlike the others of a case: every
+// field set from `n`.
+short styled_sector(short n) {
+  short s = map_sector((short)(8 * n), (short)(200 + 8 * n));
+  sector_rec& r = sectors[s];
+  std::memcpy(r.floor_name, n % 2 ? "NUKAGE1\0" : "FLAT1\0\0\0", 8);
+  std::memcpy(r.ceiling_name, n % 2 ? "F_SKY1\0\0" : "CEIL1_1\0", 8);
+  r.light = (int16_t)(96 + n);
+  r.type = (int16_t)(n + 1);
+  r.trig = (int16_t)(40 + n);
+  return s;
+}
+
+// Generating from scratch: which old sector's properties each new sector
+// took (-1: none, a default sector).
+struct carry_case {
+  const char* name;
+  std::function<void()> build;
+  std::vector<int> took;  // per new sector
+};
+
+TEST_F(SectorRuns, NewSectorsKeepTheOldSectorTheyLieIn) {
+  const carry_case cases[] = {
+      {"a room keeps its sector", [] { room(0, 0, 128, styled_sector(1)); }, {0}},
+      {"rooms keep their own, whatever their sidedefs' order",
+       [] {
+         short a = styled_sector(1), b = styled_sector(2);
+         room(0, 0, 128, b);
+         room(300, 0, 128, a);
+       },
+       {1, 0}},
+      {"two rooms sharing a wall",
+       [] {
+         two_rooms();
+         sectors[0] = sectors[styled_sector(1)];
+         sectors[1] = sectors[styled_sector(2)];
+         sec_size = 2;
+       },
+       {0, 1}},
+      {"a room round a pillar is one sector",
+       [] {
+         room_with_pillar();
+         sectors[0].light = 7;
+       },
+       {0}},
+      {"a platform in a room",
+       [] {
+         room_with_platform();
+         sectors[1].light = 7;
+       },
+       {0, 1}},
+      {"a room split by a new line: both halves",
+       [] {
+         short a = styled_sector(3);
+         map_loop({{0, 0}, {0, 256}, {128, 256}, {256, 256}, {256, 0}, {128, 0}}, a);
+         map_line(2, 5, map_sidedef(-1), map_sidedef(-1));
+       },
+       {0, 0}},
+      {"a room drawn inside an old one takes it",
+       [] {
+         short a = styled_sector(4);
+         room(0, 0, 256, a);
+         map_loop({{96, 96}, {160, 96}, {160, 160}, {96, 160}}, -1, -1);
+       },
+       {0, 0}},
+      {"a new room beside the old ones is a default sector",
+       [] {
+         room(0, 0, 128, styled_sector(5));
+         room(400, 0, 128, -1);
+       },
+       {0, -1}},
+      {"sidedefs whose sectors are gone",
+       [] {
+         room(0, 0, 128, styled_sector(6));
+         room(0, 300, 128, 9);
+       },
+       {0, -1}},
+  };
+  for (const carry_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_reset();
+    messages.clear();
+    c.build();
+    const std::vector<sector_rec> old(sectors, sectors + sec_size);
+    generate_sectors(1);
+    EXPECT_MAP_CONSISTENT();
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    ASSERT_EQ(sec_size, c.took.size());
+    int kept = 0;
+    for (uint16_t s = 0; s < sec_size; s++) {
+      SCOPED_TRACE(s);
+      const int o = c.took[s];
+      if (o >= 0) {
+        kept++;
+        EXPECT_EQ(std::memcmp(&sectors[s], &old[(size_t)o], sizeof(sector_rec)), 0);
+      } else {
+        EXPECT_EQ(sectors[s].floorz, default_floorz);
+        EXPECT_EQ(sectors[s].ceilingz, default_ceilingz);
+        EXPECT_EQ(sectors[s].light, default_light);
+        EXPECT_EQ(std::string(sectors[s].floor_name, 8), std::string(default_floor_name, 8));
+      }
+    }
+    EXPECT_EQ(last_repair.sectors_made, (int)sec_size);
+    EXPECT_EQ(last_repair.sectors_kept, kept);
+  }
 }
 
 // Fix Sectors keeps every field of a sector that its faces agree on.

@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/windows.h"
 #include "mapdata/memory.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -175,3 +176,15 @@ std::string fixture_freedoom2(void) {
 }
 
 int fixture_pixel(int x, int y) { return gr_pixels[(size_t)y * gr_width + x]; }
+
+bool fixture_framed_button(const std::string& text, int k, int* x, int* y, int width, int height) {
+  fixture_open_screen(width, height);
+  window_text(text.c_str(), 1);
+  const bool found = k >= 0 && k < bigb.count;
+  if (found) {
+    *x = (bigb.button[k].x1 + bigb.button[k].x2) / 2;
+    *y = bigb.button[k].y;
+  }
+  fixture_close_screen();
+  return found;
+}

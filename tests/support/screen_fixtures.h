@@ -32,4 +32,11 @@ std::string fixture_freedoom2(void);
 // The pixel at (x, y) of the screen.
 int fixture_pixel(int x, int y);
 
+// Where the centre of framed button k of a window showing `text` centred
+// (window kind 1) lies on a screen of that size, laid out as the program
+// lays it out; false when the window has no such button.  The screen is
+// opened for it and closed again.
+bool fixture_framed_button(const std::string& text, int k, int* x, int* y, int width = 640,
+                           int height = 480);
+
 #endif
