@@ -326,6 +326,12 @@ void set_window_bars(void) {
   gr_putimage(win.cancel_x, win.bottom - 4, shape_image(293));
 }
 
+short rows_with_bars(short rows) {
+  // A centred window of r lines ends at midy + 5 r + 2 (place_window).
+  while (rows > 1 && midy + 5 * rows + 2 + 7 > maxy - 12) rows--;
+  return rows;
+}
+
 void set_cancel_bar(void) {
   if (!graph_on) return;
   win.bars = 2;
@@ -376,7 +382,10 @@ static void demo_cancelled(void) {
 short window_check(void) {
   screen_viewport();
   for (int i = 0; i < b.count; i++)
-    draw_cursor((short)(b.button[i].x - 2), (short)(b.button[i].y - 2), b.button[i].on ? 254 : 0);
+    draw_cursor((short)(b.button[i].x - 2), (short)(b.button[i].y - 2),
+                b.button[i].on == BUTTON_MIXED ? grey
+                : b.button[i].on               ? 254
+                                               : 0);
 
   short saved_cross = cross_on;
   mouse_off();

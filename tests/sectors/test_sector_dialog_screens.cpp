@@ -134,7 +134,7 @@ TEST_F(SectorDialogScreens, ChangeSectorBlendAndTheFlatPicker) {
   });
   ASSERT_TRUE(picker.valid());
   for (int j = 0; j < picker_slots(); j++) {
-    int x = 470 + 22 + (j % 2 ? 40 : 0), y = 17 + 58 + 20 * j;
+    int x = 470 + 22 + (j % 2 ? 40 : 0), y = 22 + 58 + 20 * j;
     int lit = 0;
     for (int dy = -17; dy < 17; dy++)
       for (int dx = -17; dx < 17; dx++) lit += picker.at(x + dx, y + dy) != 0;
