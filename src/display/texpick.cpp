@@ -33,9 +33,7 @@ static const bool draw_hooks_set = [] {
   return true;
 }();
 
-// The list window's lines: as many as the screen's height gives, less one
-// where its Cancel bar would reach the status line.
-short picker_lines(void) { return rows_with_bars((short)(((maxy - 30) / 20) * 2)); }
+short picker_lines(void) { return (short)(((maxy - 30) / 20) * 2); }
 short picker_slots(void) { return (short)((picker_lines() - 7) / 2); }
 short picker_centre(void) { return (short)((picker_lines() - 7) / 4); }
 

@@ -190,6 +190,13 @@ static void place_window(short w, short h, short kind, window_rec* r) {
   int top = top0 <= 3 ? 4 : top0;
   int bottom = top0 + h + 4;
   if (bottom > maxy - 4) bottom = maxy - 4;
+  // The OK and Cancel bars hang 7 pixels below the inside: a window whose
+  // bars would reach the status line moves up, when there is room above.
+  int excess = bottom + 7 - (maxy - 12);
+  if (excess > 0 && top - excess >= 4) {
+    top -= excess;
+    bottom -= excess;
+  }
   r->left = (short)left;
   r->right = (short)right;
   r->top = (short)top;
@@ -324,12 +331,6 @@ void set_window_bars(void) {
   screen_viewport();
   gr_putimage(win.ok_x, win.bottom - 4, shape_image(292));
   gr_putimage(win.cancel_x, win.bottom - 4, shape_image(293));
-}
-
-short rows_with_bars(short rows) {
-  // A centred window of r lines ends at midy + 5 r + 2 (place_window).
-  while (rows > 1 && midy + 5 * rows + 2 + 7 > maxy - 12) rows--;
-  return rows;
 }
 
 void set_cancel_bar(void) {

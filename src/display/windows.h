@@ -81,10 +81,7 @@ void erase_window(void);
 void text_to_window(short column, short row, const char* string, short width);
 void draw_buttons(void);
 void set_window_bars(void);
-// The most text lines, up to `rows`, of a window centred on the screen whose
-// OK and Cancel bars (which hang 7 pixels below its inside) stay clear of
-// the status line at the screen's bottom.
-short rows_with_bars(short rows);
+
 void set_cancel_bar(void);
 void set_button_statuses(short status);
 void update_button(short index);

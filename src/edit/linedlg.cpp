@@ -904,7 +904,7 @@ short linetype_picklist(short type) {
     }
   }
   if (L.sections.empty()) return type;
-  L.rows = rows_with_bars((short)((maxy / 20) * 2 - 3));
+  L.rows = (short)((maxy / 20) * 2 - 3);
   L.columns = (short)(linetype_name_size + 12);
   L.avail = (short)((maxy / 20) * 2 - 12);
   if (L.avail < 1) L.avail = 1;

@@ -425,7 +425,7 @@ static short pointed_entry(const picklist_page& p, short mx, short my) {
 
 short picklist(short type) {
   if (thing_max == 0) return type;
-  short rows = rows_with_bars((short)((maxy / 20) * 2 - 3));
+  short rows = (short)((maxy / 20) * 2 - 3);
   short columns = (short)(thing_name_size + 13);
   picklist_page page;
   page.size = (short)((rows - 7) / 2);

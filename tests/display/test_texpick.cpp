@@ -87,9 +87,10 @@ struct TexPick : InputTest {
     return -1;
   }
   // The list window of a 640 x 480 screen: 20 columns at the right edge,
-  // 43 lines high, its Cancel bar clear of the status line.
+  // 44 lines high, a pixel above the middle so that its Cancel bar stays
+  // clear of the status line.
   static short list_left(void) { return (short)(maxx - 160 - 9); }
-  static short list_top(void) { return (short)(midy - 430 / 2 - 2); }
+  static short list_top(void) { return (short)(midy - 440 / 2 - 2 - 1); }
   static short slot_x(int j) { return (short)(list_left() + 22 + (j % 2 ? 40 : 0)); }
   static short slot_y(int j) { return (short)(list_top() + 58 + 20 * j); }
   // The screenshot the "~" key wrote, as palette indexes.
@@ -108,9 +109,9 @@ TEST_F(TexPick, PageLayoutFollowsTheScreenHeight) {
   struct {
     int width, height;
     short lines, slots, centre;
-  } cases[] = {{640, 480, 43, 18, 9},
-               {640, 400, 35, 14, 7},
-               {800, 600, 55, 24, 12},
+  } cases[] = {{640, 480, 44, 18, 9},
+               {640, 400, 36, 14, 7},
+               {800, 600, 56, 24, 12},
                {1024, 768, 72, 32, 16}};
   for (auto& c : cases) {
     fixture_close_screen();
@@ -172,7 +173,7 @@ TEST_F(TexPick, ClicksChooseAndTurnPages) {
       {"a thumbnail", {{slot_x(3), slot_y(3)}}, (short)(start - 6)},
       {"a name", {{(short)(list_left() + 120), slot_y(12)}}, (short)(start + 3)},
       {"More, then a thumbnail",
-       {{(short)(list_left() + 84), (short)(list_top() + 4 + 10 * 41 + 3)}, {slot_x(0), slot_y(0)}},
+       {{(short)(list_left() + 84), (short)(list_top() + 4 + 10 * 42 + 3)}, {slot_x(0), slot_y(0)}},
        (short)(start + 9)},
       {"Back, then a name",
        {{(short)(list_left() + 84), (short)(list_top() + 4 + 10 * 3 + 3)},
@@ -192,7 +193,7 @@ TEST_F(TexPick, ClicksChooseAndTurnPages) {
   // places it for a 20-column window at the right edge.
   host_script_clear();
   pointer_at_start();
-  short right = (short)(maxx - 4), bottom = (short)(list_top() + 430 + 4);
+  short right = (short)(maxx - 4), bottom = (short)(list_top() + 440 + 4);
   short cancel_x = (short)(3 * (right - list_left()) / 4 + list_left() - 24);
   idle(2);
   script_click((short)(cancel_x + 20), (short)(bottom + 3));

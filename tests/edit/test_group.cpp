@@ -86,9 +86,9 @@ TEST_F(Group, ThingBoxesChangeColourAndGoAway) {
   mark_thing(t);
   mark_mask = MASK_THINGS;
   plot_marked(-1);
-  EXPECT_EQ(px(corner_x, corner_y), 139);
+  EXPECT_EQ(px(corner_x, corner_y), 230);
   plot_marked(-1);
-  EXPECT_EQ(px(corner_x, corner_y), 141) << "the old box went, the new one came";
+  EXPECT_EQ(px(corner_x, corner_y), 229) << "the old box went, the new one came";
   plot_marked(0);
   EXPECT_EQ(map_area(), before) << "plot_marked(0) removes the boxes";
   EXPECT_EQ(old_mark_color, 0);

@@ -17,6 +17,8 @@
 #include "edit/thingdlg.h"
 #include "edit/things.h"
 #include "platform/codes.h"
+#include "sectors/secdlg.h"
+#include "sectors/sectors.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/mapbuild.h"
@@ -129,8 +131,7 @@ TEST_F(MarkedDialogs, ThingsShowWhatDiffersAndKeepIt) {
   EXPECT_EQ(shot.count(255, l, t + 43, l + 303, t + 52), 0);
   EXPECT_EQ(shot.count(0, l + 2, t + 2, l + 40, t + 9), 39 * 8);
   // The unchanged fields' circles: grey, plainly apart from white.
-  EXPECT_GT(shot.count(243, at[T_TYPE].x - 4, at[T_TYPE].y - 4, at[T_TYPE].x + 4,
-                       at[T_TYPE].y + 4),
+  EXPECT_GT(shot.count(243, at[T_TYPE].x - 4, at[T_TYPE].y - 4, at[T_TYPE].x + 4, at[T_TYPE].y + 4),
             8);
 
   struct {
@@ -272,6 +273,49 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
     EXPECT_EQ(memcmp(&sidedefs[s], &want, sizeof want), 0) << "sidedef " << s;
   }
   EXPECT_MAP_CONSISTENT();
+}
+
+// ---- sectors ----------------------------------------------------------------------------------
+
+void open_sector_dialog(short sector) { change_sector(sector); }
+
+// Two marked sectors that differ in light, ceiling and type: "--" there and
+// no type selected; a floor typed reaches both and nothing else changes.
+TEST_F(MarkedDialogs, SectorsShowWhatDiffersAndKeepIt) {
+  const short saved_zscale = zscale;
+  zscale = 8;
+  short a = map_sector(0, 128), c = map_sector(0, 96);
+  sectors[a].light = 160;
+  sectors[c].light = 192;
+  sectors[c].type = 9;
+  map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, a);
+  map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, c);
+  mark_sector(a);
+  mark_sector(c);
+  screenshot shot = shoot("sectors", open_sector_dialog, a);
+  ASSERT_TRUE(shot.valid());
+  std::vector<circle_button> at = buttons();
+  // Light, tag, Auto, floor, ceiling, two adjusts, two flats, maintain and
+  // the 17 types: none selected, the types differ.
+  ASSERT_EQ(at.size(), 27u);
+  for (size_t j = 10; j < at.size(); j++) EXPECT_EQ(dot(shot, at[j]), 0) << "type " << j - 10;
+
+  const std::vector<sector_rec> before(sectors, sectors + sec_size);
+  host_script_clear();
+  ptr_x = mousex;
+  ptr_y = mousey;
+  click(at[3].x, at[3].y);  // the floor, in eighths
+  type("2\r");
+  host_script_idle();
+  host_script_key(KEY_ENTER);
+  change_sector(a);
+  for (short s : {a, c}) {
+    sector_rec want = before[(size_t)s];
+    want.floorz = 16;
+    EXPECT_EQ(memcmp(&sectors[s], &want, sizeof want), 0) << "sector " << s;
+  }
+  EXPECT_MAP_CONSISTENT();
+  zscale = saved_zscale;
 }
 
 // ---- marks on the map ----------------------------------------------------------------------
