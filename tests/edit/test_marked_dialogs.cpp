@@ -329,6 +329,8 @@ TEST_F(MarkedDialogs, MarkedLinesStandOutInBothColourSchemes) {
   scale = 3;
   short saved_scheme = color_scheme;
   for (short l = 0; l < 40 && l < (short)l_size; l++) mark_line(l, 0);
+  const short saved_mask = mark_mask;
+  mark_mask = MASK_LINES | MASK_VERTEXES;  // as Line mode shows the marks
   for (short scheme : {0, 1}) {
     SCOPED_TRACE(scheme);
     color_scheme = scheme;
@@ -345,6 +347,7 @@ TEST_F(MarkedDialogs, MarkedLinesStandOutInBothColourSchemes) {
     EXPECT_GT(marked, 200);
   }
   color_scheme = saved_scheme;
+  mark_mask = saved_mask;
   unmark_all();
   fixture_clear_map();
 }
