@@ -190,6 +190,13 @@ static void place_window(short w, short h, short kind, window_rec* r) {
   int top = top0 <= 3 ? 4 : top0;
   int bottom = top0 + h + 4;
   if (bottom > maxy - 4) bottom = maxy - 4;
+  // The OK and Cancel bars hang 7 pixels below the inside: a window whose
+  // bars would reach the status line moves up, when there is room above.
+  int excess = bottom + 7 - (maxy - 12);
+  if (excess > 0 && top - excess >= 4) {
+    top -= excess;
+    bottom -= excess;
+  }
   r->left = (short)left;
   r->right = (short)right;
   r->top = (short)top;
@@ -376,7 +383,10 @@ static void demo_cancelled(void) {
 short window_check(void) {
   screen_viewport();
   for (int i = 0; i < b.count; i++)
-    draw_cursor((short)(b.button[i].x - 2), (short)(b.button[i].y - 2), b.button[i].on ? 254 : 0);
+    draw_cursor((short)(b.button[i].x - 2), (short)(b.button[i].y - 2),
+                b.button[i].on == BUTTON_MIXED ? grey
+                : b.button[i].on               ? 254
+                                               : 0);
 
   short saved_cross = cross_on;
   mouse_off();

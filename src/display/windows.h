@@ -28,8 +28,10 @@ struct window_rec {
 extern window_rec win;
 
 enum { CIRCLE_BUTTONS_MAX = 59, FRAMED_BUTTONS_MAX = 2 };
-// A circular button: centre, on (a dot shows), status (0 normal, -1
-// disabled, any other value drawn grey but clickable).
+// A circular button: centre, on (0 no dot, 1 a dot, BUTTON_MIXED a grey dot:
+// a check that differs between the objects a dialog edits), status (0
+// normal, -1 disabled, any other value drawn grey but clickable).
+enum { BUTTON_MIXED = 2 };
 struct circle_button {
   short x, y, on, status;
 };
@@ -79,6 +81,7 @@ void erase_window(void);
 void text_to_window(short column, short row, const char* string, short width);
 void draw_buttons(void);
 void set_window_bars(void);
+
 void set_cancel_bar(void);
 void set_button_statuses(short status);
 void update_button(short index);

@@ -68,6 +68,22 @@ short linetype_describe(short type, char* code, const char* lines[4]) {
   return n;
 }
 
+void linetype_short_text(const char* text, int width, char* out) {
+  int len = (int)strlen(text);
+  if (len <= width) {
+    memcpy(out, text, (size_t)len + 1);
+    return;
+  }
+  // The last word end (before a blank, a comma or a semicolon) that fits.
+  int keep = width - 3;
+  int cut = keep;
+  while (cut > 0 && text[cut] != ' ') cut--;
+  while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == ',' || text[cut - 1] == ';')) cut--;
+  if (cut == 0) cut = keep;  // one long word: cut inside it
+  memcpy(out, text, (size_t)cut);
+  memcpy(out + cut, "...", 4);
+}
+
 void print_linetype_text(short text_index, short x, short y) {
   const char* lines[4];
   short n = linetype_text_lines(text_index, lines);
@@ -179,6 +195,9 @@ const char* const flag_labels =
     "cross this line\n@ Line never appears on the automap\n@ Line already discovered on the "
     "automap\n";
 
+// How many of the marked lines have a sidedef on one side.
+enum { ON_NO_LINE, ON_SOME_LINES, ON_EVERY_LINE };
+
 struct line_dialog {
   short line;  // the line shown, -1 for the default line
   short right_is_current;
@@ -186,6 +205,14 @@ struct line_dialog {
   char title[48];
   line_dialog_values v;
   short status[C_COUNT];
+  // Marked lines: the fields in which they differ (shown as "--" and left
+  // alone by OK until edited), the flag bits that differ (a grey dot), how
+  // many have each side, and whether a side's sidedefs are to be deleted.
+  bool type_varied, tag_varied;
+  short mixed_flags;
+  short coverage[2];
+  short side_varied[2];  // bits 1 << F_UPPER .. 1 << F_SECTOR
+  bool deleted[2];
   // The control of each circular button in the current layout.
   short control[CIRCLE_BUTTONS_MAX];
   short controls;
@@ -229,9 +256,73 @@ void side_from_template(line_side_values* s) {
                      default_xoffset, default_yoffset, default_sidedef_sector);
 }
 
+// Compares the marked lines: the working values are the first one's, and
+// every field in which another differs is noted as varied.
+void read_marked_values(line_dialog* dlg) {
+  line_dialog_values& v = dlg->v;
+  int32_t n = marked_count(mlinedefs);
+  bool first = true;
+  short have[2] = {0, 0};
+  line_side_values s0[2];
+  for (int32_t i = 0; i < n; i++) {
+    int32_t l = marked_entry(mlinedefs, i);
+    if (l < 0 || l >= l_size) continue;
+    const linedef_rec& r = linedefs[(uint16_t)l];
+    if (first) {
+      v.flags = r.attrib;
+      v.type = r.type;
+      v.tag = r.trig;
+    } else {
+      dlg->type_varied = dlg->type_varied || r.type != v.type;
+      dlg->tag_varied = dlg->tag_varied || r.trig != v.tag;
+      dlg->mixed_flags = (short)(dlg->mixed_flags | (r.attrib ^ v.flags));
+    }
+    for (int s = 0; s < 2; s++) {
+      short d = s == 1 ? r.sd1 : r.sd2;
+      if (d == -1 || (uint16_t)d >= s_size) continue;
+      line_side_values here;
+      side_from_sidedef(&here, d);
+      if (have[s]++ == 0) {
+        s0[s] = here;
+        continue;
+      }
+      short& var = dlg->side_varied[s];
+      if (strncmp(here.upper, s0[s].upper, 8) != 0) var = (short)(var | 1 << F_UPPER);
+      if (strncmp(here.middle, s0[s].middle, 8) != 0) var = (short)(var | 1 << F_MIDDLE);
+      if (strncmp(here.lower, s0[s].lower, 8) != 0) var = (short)(var | 1 << F_LOWER);
+      if (here.xoffset != s0[s].xoffset) var = (short)(var | 1 << F_XSHIFT);
+      if (here.yoffset != s0[s].yoffset) var = (short)(var | 1 << F_YSHIFT);
+      if (here.sector != s0[s].sector) var = (short)(var | 1 << F_SECTOR);
+    }
+    first = false;
+  }
+  int lines = 0;
+  for (int32_t i = 0; i < n; i++)
+    if (marked_entry(mlinedefs, i) >= 0 && marked_entry(mlinedefs, i) < l_size) lines++;
+  dlg->mixed_flags = (short)(dlg->mixed_flags & ((1 << FLAG_COUNT) - 1));
+  for (int s = 0; s < 2; s++) {
+    dlg->coverage[s] = have[s] == 0 ? ON_NO_LINE : have[s] < lines ? ON_SOME_LINES : ON_EVERY_LINE;
+    if (have[s] == lines && lines > 0)
+      v.side[s] = s0[s];
+    else
+      side_from_defaults(&v.side[s], SIDE_STATE_NONE, "-", "-", "-", 0, 0, -1);
+  }
+}
+
 void read_values(line_dialog* dlg) {
   line_dialog_values& v = dlg->v;
   memset(&v, 0, sizeof v);
+  dlg->type_varied = dlg->tag_varied = false;
+  dlg->mixed_flags = 0;
+  for (int s = 0; s < 2; s++) {
+    dlg->coverage[s] = ON_NO_LINE;
+    dlg->side_varied[s] = 0;
+    dlg->deleted[s] = false;
+  }
+  if (dlg->multi) {
+    read_marked_values(dlg);
+    return;
+  }
   if (dlg->line >= 0) {
     const linedef_rec& l = linedefs[(uint16_t)dlg->line];
     v.flags = l.attrib;
@@ -258,11 +349,12 @@ void read_values(line_dialog* dlg) {
   }
 }
 
-// The description lines in the band under the type, grey, centred.
-void draw_description(short type) {
+// The description lines in the band under the type, grey, centred; none
+// while the marked lines' types differ.
+void draw_description(short type, bool varied) {
   char code[5];
   const char* lines[4];
-  short n = linetype_describe(type, code, lines);
+  short n = varied ? 0 : linetype_describe(type, code, lines);
   int w = 0;
   int len[4] = {0, 0, 0, 0};
   for (short k = 0; k < n; k++) {
@@ -287,21 +379,44 @@ void draw_side(line_dialog* dlg, int side) {
   short column = side == 0 ? 1 : 30;
   char buf[320];
   if (s.state == SIDE_STATE_NONE) {
-    snprintf(buf, sizeof buf, "%s Sidedef: none\t\n@ Add Sidedef\t", word);
+    // Marked lines of which only some have this side: "Add Sidedef" gives
+    // one to the others, "Delete sidedefs" takes theirs away.
+    bool some = dlg->multi && !dlg->deleted[side] && dlg->coverage[side] == ON_SOME_LINES;
+    if (some)
+      snprintf(buf, sizeof buf, "%s Sidedef: some lines\t\n@ Add Sidedef\t\n@ Delete sidedefs\t",
+               word);
+    else
+      snprintf(buf, sizeof buf, "%s Sidedef: none\t\n@ Add Sidedef\t", word);
     text_to_window(column, SIDES_ROW, buf, 26);
     dlg->control[dlg->controls++] = control_of(side, F_ADD);
+    if (some) dlg->control[dlg->controls++] = control_of(side, F_DELETE);
     return;
   }
   char heading[40];
-  if (s.state == SIDE_STATE_NEW)
+  if (dlg->multi && s.state != SIDE_STATE_NEW)
+    snprintf(heading, sizeof heading, "%s Sidedefs", word);
+  else if (s.state == SIDE_STATE_NEW)
     snprintf(heading, sizeof heading, "%s Sidedef", word);
   else
     snprintf(heading, sizeof heading, "%s Sidedef #%d", word, (uint16_t)s.state);
+  // A field in which the marked lines differ shows "--".
+  short var = dlg->side_varied[side];
+  char value[6][12];
+  const char* names[3] = {s.upper, s.middle, s.lower};
+  for (int f = F_UPPER; f <= F_LOWER; f++)
+    snprintf(value[f], sizeof value[f], "%.8s", (var >> f) & 1 ? "--" : names[f]);
+  const short numbers[3] = {s.xoffset, s.yoffset, s.sector};
+  for (int f = F_XSHIFT; f <= F_SECTOR; f++) {
+    if ((var >> f) & 1)
+      snprintf(value[f], sizeof value[f], "--");
+    else
+      snprintf(value[f], sizeof value[f], "%d", numbers[f - F_XSHIFT]);
+  }
   snprintf(buf, sizeof buf,
-           "%s\t\n@  Upper texture: %.8s\n@ Middle texture: %.8s\n@  Lower texture: %.8s\n@    "
-           "Horz. shift: %d\n@    Vert. shift: %d\n@  Sector facing: %d\n\n@ Delete this "
+           "%s\t\n@  Upper texture: %s\n@ Middle texture: %s\n@  Lower texture: %s\n@    "
+           "Horz. shift: %s\n@    Vert. shift: %s\n@  Sector facing: %s\n\n@ Delete this "
            "sidedef\n",
-           heading, s.upper, s.middle, s.lower, s.xoffset, s.yoffset, s.sector);
+           heading, value[0], value[1], value[2], value[3], value[4], value[5]);
   text_to_window(column, SIDES_ROW, buf, 26);
   for (int f = F_UPPER; f <= F_DELETE; f++) dlg->control[dlg->controls++] = control_of(side, f);
 }
@@ -311,7 +426,12 @@ void show_buttons(line_dialog* dlg) {
   for (short k = 0; k < dlg->controls && k < b.count; k++) {
     short c = dlg->control[k];
     b.button[k].status = c == C_AUTO ? (short)0 : dlg->status[c];
-    b.button[k].on = c >= C_FLAG0 && c < C_SIDE0 ? (dlg->v.flags >> (c - C_FLAG0)) & 1 : 0;
+    short on = 0;
+    if (c >= C_FLAG0 && c < C_SIDE0) {
+      int bit = c - C_FLAG0;
+      on = (dlg->mixed_flags >> bit) & 1 ? (short)BUTTON_MIXED : (short)((dlg->v.flags >> bit) & 1);
+    }
+    b.button[k].on = on;
   }
   draw_buttons();
 }
@@ -322,16 +442,26 @@ void draw_dialog(line_dialog* dlg) {
   char buf[256];
   snprintf(buf, sizeof buf, "%s\t", dlg->title);
   text_to_window(0, 1, buf, DIALOG_COLUMNS);
-  char code[5];
+  char code[5], type[8], tag[8];
   const char* lines[4];
   linetype_describe(dlg->v.type, code, lines);
-  snprintf(buf, sizeof buf, "@ Type: %-3d (%-4.4s)            @ Trigger id: %-4d @ Auto\t",
-           dlg->v.type, code, dlg->v.tag);
+  if (dlg->type_varied) {
+    snprintf(type, sizeof type, "--");
+    snprintf(code, sizeof code, "    ");
+  } else {
+    snprintf(type, sizeof type, "%d", dlg->v.type);
+  }
+  if (dlg->tag_varied)
+    snprintf(tag, sizeof tag, "--");
+  else
+    snprintf(tag, sizeof tag, "%d", dlg->v.tag);
+  snprintf(buf, sizeof buf, "@ Type: %-3s (%-4.4s)            @ Trigger id: %-4s @ Auto\t", type,
+           code, tag);
   text_to_window(0, TYPE_ROW, buf, DIALOG_COLUMNS);
   dlg->control[dlg->controls++] = C_TYPE;
   dlg->control[dlg->controls++] = C_TAG;
   dlg->control[dlg->controls++] = C_AUTO;
-  draw_description(dlg->v.type);
+  draw_description(dlg->v.type, dlg->type_varied);
   text_to_window(1, FLAGS_ROW, flag_labels, DIALOG_COLUMNS);
   for (short k = 0; k < FLAG_COUNT; k++) dlg->control[dlg->controls++] = (short)(C_FLAG0 + k);
   draw_side(dlg, 0);
@@ -368,7 +498,7 @@ void reprint_type(short type) {
   char buf[8];
   snprintf(buf, sizeof buf, "%-4.4s", code);
   text((short)(win.left + 116), (short)(win.top + 34), buf);
-  draw_description(type);
+  draw_description(type, false);
 }
 
 void reprint_tag(short tag) {
@@ -389,19 +519,23 @@ void finish_values(line_dialog* dlg) {
   v.type_set = v.tag_set = true;
   v.side_mask[0] = v.side_mask[1] = 255;
   if (!dlg->multi) return;
+  // Each line keeps the flag bits that have no button, those whose button
+  // is left unchanged, and those that differ and were not set here.
+  v.keep_flags = (short)(~((1 << FLAG_COUNT) - 1) | dlg->mixed_flags);
   for (int k = 0; k < FLAG_COUNT; k++)
     if (dlg->status[C_FLAG0 + k] == UNCHANGED) v.keep_flags = (short)(v.keep_flags | (1 << k));
   v.flags = (short)(v.flags & ~v.keep_flags);
-  v.type_set = dlg->status[C_TYPE] == 0;
-  v.tag_set = dlg->status[C_TAG] == 0;
+  v.type_set = dlg->status[C_TYPE] == 0 && !dlg->type_varied;
+  v.tag_set = dlg->status[C_TAG] == 0 && !dlg->tag_varied;
   for (int s = 0; s < 2; s++) {
     short mask = 0;
     if (v.side[s].state == SIDE_STATE_NONE) {
-      // The side shows only "Add Sidedef": set, it asks for no sidedef there.
-      if (dlg->status[control_of(s, F_ADD)] != UNCHANGED) mask = SIDE_UPPER;
+      // Only "Delete this sidedef" asks for the sidedefs to go.
+      if (dlg->deleted[s]) mask = SIDE_UPPER;
     } else {
       for (int f = F_UPPER; f <= F_DELETE; f++)
         if (dlg->status[control_of(s, f)] != UNCHANGED) mask = (short)(mask | (1 << f));
+      mask = (short)(mask & ~dlg->side_varied[s]);
     }
     v.side_mask[s] = mask;
   }
@@ -461,16 +595,25 @@ void change_line(short line, short right_is_current) {
         v.type = get_number(9, TYPE_ROW, v.type, 999, 0);
         reprint_type(v.type);
       }
+      dlg.type_varied = false;
     } else if (c == C_TAG) {
       v.tag = get_number(45, TYPE_ROW, v.tag, 9999, -999);
+      dlg.tag_varied = false;
     } else if (c == C_AUTO) {
       v.tag = find_new_id();
+      dlg.tag_varied = false;
       dlg.status[C_TAG] = 0;
       show_buttons(&dlg);
       reprint_tag(v.tag);
       await_release_on();
     } else if (c < C_SIDE0) {
-      v.flags = (short)(v.flags ^ (1 << (c - C_FLAG0)));
+      // A bit that differs between the marked lines is set by the first click.
+      short bit = (short)(1 << (c - C_FLAG0));
+      if (dlg.mixed_flags & bit)
+        v.flags = (short)(v.flags | bit);
+      else
+        v.flags = (short)(v.flags ^ bit);
+      dlg.mixed_flags = (short)(dlg.mixed_flags & ~bit);
       show_buttons(&dlg);
       await_release_on();
     } else {
@@ -480,6 +623,8 @@ void change_line(short line, short right_is_current) {
       switch (field) {
         case F_ADD:
           side_from_template(&s);
+          dlg.side_varied[side] = 0;
+          dlg.deleted[side] = false;
           for (int f = F_UPPER; f < F_DELETE; f++) dlg.status[control_of(side, f)] = initial;
           dlg.status[control_of(side, F_DELETE)] = 0;
           draw_dialog(&dlg);
@@ -487,6 +632,8 @@ void change_line(short line, short right_is_current) {
           break;
         case F_DELETE:
           s.state = SIDE_STATE_NONE;
+          dlg.side_varied[side] = 0;
+          dlg.deleted[side] = true;
           dlg.status[control_of(side, F_ADD)] = 0;
           draw_dialog(&dlg);
           await_release_on();
@@ -500,6 +647,7 @@ void change_line(short line, short right_is_current) {
                          : field == F_YSHIFT ? &s.yoffset
                                              : &s.sector;
           *value = get_number(column, row, *value, 32767, 0);
+          dlg.side_varied[side] = (short)(dlg.side_varied[side] & ~(1 << field));
           break;
         }
         default: {
@@ -507,6 +655,7 @@ void change_line(short line, short right_is_current) {
           char* name = field == F_UPPER ? s.upper : field == F_MIDDLE ? s.middle : s.lower;
           short x = (short)(win.left + (side == 0 ? 156 : 388));
           short y = (short)(win.top + 234 + 10 * field);
+          dlg.side_varied[side] = (short)(dlg.side_varied[side] & ~(1 << field));
           if (select_wall_textr(name, x, y)) {
             draw_map();
             draw_dialog(&dlg);

@@ -24,6 +24,12 @@ short linetype_text_lines(short text_index, const char* lines[4]);
 // list.  `code` receives 5 bytes.  Returns the number of description lines.
 short linetype_describe(short type, char* code, const char* lines[4]);
 
+// A description line shortened to at most `width` characters (width >= 4)
+// for a narrow place such as the line panel: whole when it fits, else cut
+// after the last whole word that leaves room for "...".  `out` receives up to
+// width + 1 bytes.
+void linetype_short_text(const char* text, int width, char* out);
+
 // ---- the dialog ------------------------------------------------------------------
 
 // One side of the dialog: its state (-1 no sidedef, -2 one to be created,

@@ -16,6 +16,7 @@
 #include "display/menus.h"
 #include "display/mouse.h"
 #include "display/windows.h"
+#include "edit/linedlg.h"
 #include "edit/lineops.h"
 #include "edit/lines.h"
 #include "edit/marking.h"
@@ -353,7 +354,10 @@ void line_infobox(short line) {
            type, code, tag, length);
   text_to_window(0, 0, buf, 26);
   text_color = deflt ? 128 : 254;
-  snprintf(buf, sizeof buf, "%.26s\t", description);
+  // The panel has room for 26 characters; the dialog shows the whole text.
+  char shortened[27];
+  linetype_short_text(description, 26, shortened);
+  snprintf(buf, sizeof buf, "%s\t", shortened);
   text_to_window(0, 3, buf, 26);
   char flags[] = ".. .. .. .. .. .. .. .. ..\t";
   static const char pairs[] = "ImMo2sUpLoHiSoInMa";

@@ -152,6 +152,32 @@ void change_sidedefs(short d) {
   }
 
   bool multi = marked_count(msidedefs) > 0;
+  // Marked sidedefs: the first one's values, and the fields in which the
+  // others differ (shown as "--", left alone by OK until set here).
+  bool varied[FIELDS] = {};
+  bool first = true;
+  for (int32_t i = 0; multi && i < marked_count(msidedefs); i++) {
+    int32_t m = marked_entry(msidedefs, i);
+    if (m < 0 || m >= s_size) continue;
+    const sidedef_rec& r = sidedefs[(uint16_t)m];
+    char here[3][9];
+    name_of(here[0], side_upper(&r));
+    name_of(here[1], side_middle(&r));
+    name_of(here[2], side_lower(&r));
+    if (first) {
+      sector = r.sector;
+      xoff = r.xoffset;
+      yoff = r.yoffset;
+      memcpy(names, here, sizeof names);
+      first = false;
+      continue;
+    }
+    varied[F_SECTOR] = varied[F_SECTOR] || r.sector != sector;
+    varied[F_XSHIFT] = varied[F_XSHIFT] || r.xoffset != xoff;
+    varied[F_YSHIFT] = varied[F_YSHIFT] || r.yoffset != yoff;
+    for (int k = 0; k < 3; k++)
+      varied[F_UPPER + k] = varied[F_UPPER + k] || strncmp(here[k], names[k], 8) != 0;
+  }
   short base = multi ? 2 : 0;  // first field button
   short status[FIELDS];
   short filter[2] = {0, 0};
@@ -181,11 +207,22 @@ void change_sidedefs(short d) {
 
   short result;
   for (;;) {
+    char shown[FIELDS][12];
+    const short numbers[FIELDS] = {sector, 0, 0, 0, xoff, yoff};
+    for (short f = 0; f < FIELDS; f++) {
+      if (varied[f])
+        snprintf(shown[f], sizeof shown[f], "--");
+      else if (f >= F_UPPER && f <= F_LOWER)
+        snprintf(shown[f], sizeof shown[f], "%.8s", names[f - F_UPPER]);
+      else
+        snprintf(shown[f], sizeof shown[f], "%d", numbers[f]);
+    }
     char text[512];
     snprintf(text, sizeof text,
-             "%s\n@ Sector facing:    %d\n@ Upper texture:    %.8s\n@ Middle texture:   %.8s\n@ "
-             "Lower texture:    %.8s\n@ Horizontal shift: %d\n@ Vertical shift:   %d\n\n",
-             title, sector, names[0], names[1], names[2], xoff, yoff);
+             "%s\n@ Sector facing:    %s\n@ Upper texture:    %s\n@ Middle texture:   %s\n@ "
+             "Lower texture:    %s\n@ Horizontal shift: %s\n@ Vertical shift:   %s\n\n",
+             title, shown[F_SECTOR], shown[F_UPPER], shown[F_MIDDLE], shown[F_LOWER],
+             shown[F_XSHIFT], shown[F_YSHIFT]);
     window_text1(text, 1, 0, 0);
     for (short k = 0; k < 2 && multi; k++) {
       b.button[k].on = filter[k];
@@ -228,6 +265,7 @@ void change_sidedefs(short d) {
         continue;
       }
       status[f] = 0;
+      varied[f] = false;
       update_button(result);
       short row = (short)(first_row + f);
       switch (f) {
@@ -258,12 +296,13 @@ void change_sidedefs(short d) {
             chosen[(uint16_t)sd] = true;
       }
       short mask = 0;
-      if (status[F_SECTOR] == 0) mask |= SIDE_SECTOR;
-      if (status[F_UPPER] == 0) mask |= SIDE_UPPER;
-      if (status[F_MIDDLE] == 0) mask |= SIDE_MIDDLE;
-      if (status[F_LOWER] == 0) mask |= SIDE_LOWER;
-      if (status[F_XSHIFT] == 0) mask |= SIDE_XOFFSET;
-      if (status[F_YSHIFT] == 0) mask |= SIDE_YOFFSET;
+      auto set = [&](short f) { return status[f] == 0 && !varied[f]; };
+      if (set(F_SECTOR)) mask |= SIDE_SECTOR;
+      if (set(F_UPPER)) mask |= SIDE_UPPER;
+      if (set(F_MIDDLE)) mask |= SIDE_MIDDLE;
+      if (set(F_LOWER)) mask |= SIDE_LOWER;
+      if (set(F_XSHIFT)) mask |= SIDE_XOFFSET;
+      if (set(F_YSHIFT)) mask |= SIDE_YOFFSET;
       for (uint16_t s = 0; s < s_size; s++)
         if (chosen[s]) save_sidedef((short)s, 0, mask, sector, xoff, yoff, tx[0], tx[1], tx[2]);
     } else {

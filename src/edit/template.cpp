@@ -17,8 +17,11 @@
 #include "platform/errors.h"
 #include "platform/raster.h"
 
-const short flash_line_colours[FLASH_STEPS] = {137, 139, 141, 143, 141, 139};
-const short flash_vertex_colours[FLASH_STEPS] = {143, 141, 139, 137, 139, 141};
+// Bright yellows: no line colour of either colour scheme is near them
+// (greys, the height map's greys and purple, the dark map's background), so
+// the marks stand out wherever they are.
+const short flash_line_colours[FLASH_STEPS] = {231, 230, 229, 228, 229, 230};
+const short flash_vertex_colours[FLASH_STEPS] = {228, 229, 230, 231, 230, 229};
 
 void (*realign_delete_vertex_hook)(short v) = nullptr;
 

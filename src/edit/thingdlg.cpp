@@ -104,15 +104,19 @@ void print_angle(short angle) {
   text(x, y, buf);
 }
 
+// The type name line, text row 4 of the dialog: its whole height is cleared
+// across the window first, so that nothing of a longer name stays.
+enum { NAME_ROW = 4 };
+
 short print_typedesc(short type) {
   short index = thing_index(type);
   if (!graph_on) return index;
   screen_viewport();
   gr_setfillstyle(SOLID_FILL, 0);
-  gr_bar(win.left, win.top + 40, win.right, win.top + 49);
+  gr_bar(win.left, win.top + 10 * NAME_ROW + 3, win.right, win.top + 10 * NAME_ROW + 12);
   char buf[160];
   snprintf(buf, sizeof buf, "(%s)\t", thing_name(type));
-  text_to_window(0, 4, buf, 38);
+  text_to_window(0, NAME_ROW, buf, 38);
   return index;
 }
 
@@ -125,10 +129,11 @@ static short dialog_shape(short type) {
 static uint8_t picture_save[THING_BUFFER_BYTES];
 static short picture_x, picture_y;
 
-static void dialog_picture(short type) {
+static void dialog_picture(short type, bool varied = false) {
   picture_x = (short)(win.left + 2);
   picture_y = (short)(win.top + 2);
-  draw_item(dialog_shape(type), picture_x, picture_y, picture_save);
+  memset(picture_save, 0, 4);
+  if (!varied) draw_item(dialog_shape(type), picture_x, picture_y, picture_save);
 }
 
 static void restore_picture(void) {
@@ -139,16 +144,31 @@ static void restore_picture(void) {
   myputimage(picture_x, picture_y, picture_save, 0);
 }
 
-static void draw_thing_dialog(const char* title, short type, short angle) {
+// What differs between the marked things: shown as "--" (the type without
+// name or picture), left alone by OK until set in the dialog.
+struct thing_varied {
+  bool type = false, angle = false;
+  short flags = 0;  // the dialog's flag bits that differ
+};
+
+static void draw_thing_dialog(const char* title, short type, short angle,
+                              const thing_varied& var = {}) {
   set_window(38, 20, 1);
-  char buf[256];
-  snprintf(buf, sizeof buf, "%s\t\n@ Type: %-5d  -or-   [ Picklist ]\t\n(%s)\t\n", title, type,
-           thing_name(type));
+  char buf[256], number[8], name[8];
+  snprintf(number, sizeof number, "%d", type);
+  snprintf(name, sizeof name, "%d", angle);
+  if (var.type) snprintf(number, sizeof number, "--");
+  if (var.angle) snprintf(name, sizeof name, "--");
+  if (var.type)
+    snprintf(buf, sizeof buf, "%s\t\n@ Type: %-5s  -or-   [ Picklist ]\t\n\n", title, number);
+  else
+    snprintf(buf, sizeof buf, "%s\t\n@ Type: %-5s  -or-   [ Picklist ]\t\n(%s)\t\n", title, number,
+             thing_name(type));
   text_to_window(0, 0, buf, 38);
   snprintf(buf, sizeof buf,
-           "Angle: %d degrees\n\n90\t135   @   45 \t@     @\t\n@       @\t\n@     @\t225   @   "
+           "Angle: %s%s\n\n90\t135   @   45 \t@     @\t\n@       @\t\n@     @\t225   @   "
            "315\t270\t\n@ Other\t",
-           angle);
+           name, var.angle ? "" : " degrees");
   text_to_window(0, 6, buf, 17);
   text_to_window(0, 12, "|180          0\n", 17);
   text_to_window(17, 9,
@@ -165,18 +185,20 @@ static void draw_thing_dialog(const char* title, short type, short angle) {
       gr_line(win.left + l[0], win.top + l[1], win.left + l[2], win.top + l[3]);
   }
   set_window_bars();
-  dialog_picture(type);
+  dialog_picture(type, var.type);
 }
 
-static void set_dialog_checks(short angle, short flags) {
+static void set_dialog_checks(short angle, short flags, const thing_varied& var) {
   bool any = false;
   for (int k = 0; k < 8; k++) {
-    b.button[BUTTON_ANGLE_FIRST + k].on = button_angles[k] == angle;
+    b.button[BUTTON_ANGLE_FIRST + k].on = !var.angle && button_angles[k] == angle;
     any = any || button_angles[k] == angle;
   }
-  b.button[BUTTON_OTHER].on = !any;
+  b.button[BUTTON_OTHER].on = !var.angle && !any;
   for (int k = 0; k < 5; k++)
-    b.button[BUTTON_FLAG_FIRST + k].on = (flags & dialog_flag_bits[k]) != 0;
+    b.button[BUTTON_FLAG_FIRST + k].on = (var.flags & dialog_flag_bits[k]) != 0 ? BUTTON_MIXED
+                                         : (flags & dialog_flag_bits[k]) != 0   ? 1
+                                                                                : 0;
 }
 
 static void toggle_status(short j) {
@@ -201,6 +223,25 @@ void change_thing(short n) {
     n = -1;
   }
   short marked_count = marked_thing_count();
+  // Marked things: the first one's values, and what the others differ in.
+  thing_varied var;
+  bool first = true;
+  for (short k = 0; k < marked_count; k++) {
+    short m = marked_thing(k);
+    if (m < 0 || m >= t_size) continue;
+    const thing_rec& t = things[m];
+    if (first) {
+      type = t.type;
+      angle = t.angle;
+      flags = t.flags;
+      first = false;
+      continue;
+    }
+    var.type = var.type || t.type != type;
+    var.angle = var.angle || t.angle != angle;
+    for (short bit : dialog_flag_bits)
+      if ((t.flags ^ flags) & bit) var.flags = (short)(var.flags | bit);
+  }
   char title[48];
   if (marked_count > 0)
     snprintf(title, sizeof title, "Change marked Things");
@@ -210,13 +251,13 @@ void change_thing(short n) {
     snprintf(title, sizeof title, "Change default Thing");
   multi_edit = marked_count > 0;
   mouse_off();
-  draw_thing_dialog(title, type, angle);
+  draw_thing_dialog(title, type, angle, var);
   set_button_statuses(multi_edit ? (short)-2 : (short)0);
   draw_buttons();
 
   short result;
   for (;;) {
-    set_dialog_checks(angle, flags);
+    set_dialog_checks(angle, flags, var);
     result = window_check();
     if (result == WINDOW_OK || result == WINDOW_CANCEL) break;
     if (result == WINDOW_TOGGLE_ALL) {
@@ -234,6 +275,7 @@ void change_thing(short n) {
       b.button[BUTTON_TYPE].status = 0;
       draw_buttons();
       type = get_number(11, 2, type, 32767, 0);
+      var.type = false;
       restore_picture();
       print_typedesc(type);
       dialog_picture(type);
@@ -241,24 +283,30 @@ void change_thing(short n) {
       b.button[BUTTON_TYPE].status = 0;
       circle_button_list kept = b;
       type = picklist(type);
+      var.type = false;
       draw_map();
-      draw_thing_dialog(title, type, angle);
+      draw_thing_dialog(title, type, angle, var);
       for (short j = 0; j < DIALOG_BUTTONS; j++) b.button[j].status = kept.button[j].status;
       draw_buttons();
     } else if (result >= BUTTON_ANGLE_FIRST && result <= BUTTON_ANGLE_LAST) {
       angle_status_clear();
       draw_buttons();
       angle = button_angles[result - BUTTON_ANGLE_FIRST];
+      var.angle = false;
       print_angle(angle);
     } else if (result == BUTTON_OTHER) {
       angle_status_clear();
       draw_buttons();
       angle = get_number(7, 6, angle, 359, 0);
+      var.angle = false;
       print_angle(angle);
     } else if (result >= BUTTON_FLAG_FIRST && result < DIALOG_BUTTONS) {
       b.button[result].status = 0;
       draw_buttons();
-      flags = (short)(flags ^ dialog_flag_bits[result - BUTTON_FLAG_FIRST]);
+      // A bit that differs between the marked things is set by the first click.
+      short bit = dialog_flag_bits[result - BUTTON_FLAG_FIRST];
+      flags = (short)((var.flags & bit) ? (flags | bit) : (flags ^ bit));
+      var.flags = (short)(var.flags & ~bit);
     }
   }
 
@@ -268,9 +316,11 @@ void change_thing(short n) {
     c.angle = angle;
     c.flags = flags;
     if (marked_count > 0) {
-      c.type_set = b.button[BUTTON_TYPE].status == 0;
-      c.angle_set = b.button[BUTTON_OTHER].status == 0;
-      for (int k = 0; k < 5; k++) c.flag_set[k] = b.button[BUTTON_FLAG_FIRST + k].status == 0;
+      c.type_set = b.button[BUTTON_TYPE].status == 0 && !var.type;
+      c.angle_set = b.button[BUTTON_OTHER].status == 0 && !var.angle;
+      for (int k = 0; k < 5; k++)
+        c.flag_set[k] =
+            b.button[BUTTON_FLAG_FIRST + k].status == 0 && !(var.flags & dialog_flag_bits[k]);
       for (short k = 0; k < marked_count; k++) apply_thing_change(marked_thing(k), c);
     } else if (n < 0) {
       default_type = type;

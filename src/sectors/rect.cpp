@@ -141,7 +141,14 @@ void stair_begin(stair_setup* s, short x1, short y1, short x2, short y2, short a
     ceiling = default_ceilingz;
   }
   int end = floor + s->increment * (steps + 1);
-  ceiling = std::max({ceiling, floor + 72, end + 72});
+  // Inside a sector the steps share its ceiling, so that they do not poke
+  // through a low room; only steps that would rise above it lift it (a step
+  // never has its floor above its ceiling).  In the void they get room to
+  // walk up.
+  if (around >= 0)
+    ceiling = std::max(ceiling, end);
+  else
+    ceiling = std::max({ceiling, floor + 72, end + 72});
   s->start = clamp16(floor);
   s->end = clamp16(end);
   s->ceiling = clamp16(ceiling);

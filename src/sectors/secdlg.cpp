@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "app/main.h"
 #include "display/graphics.h"
@@ -50,8 +51,8 @@ static void copy_flat(char* out, const char* in) {
 }
 
 // A number over its field of `width` characters at a text position of the
-// open window.
-static void print_number(short column, short row, short width, int value) {
+// open window; "--" for a value that differs between the marked sectors.
+static void print_number(short column, short row, short width, int value, bool varied = false) {
   if (!graph_on) return;
   short x = (short)(win.left + 4 + 8 * column), y = (short)(win.top + 4 + 10 * row);
   screen_viewport();
@@ -59,7 +60,10 @@ static void print_number(short column, short row, short width, int value) {
   gr_setfillstyle(SOLID_FILL, 0);
   erase_text(x, y, width);
   char s[16];
-  snprintf(s, sizeof s, "%d", value);
+  if (varied)
+    snprintf(s, sizeof s, "--");
+  else
+    snprintf(s, sizeof s, "%d", value);
   text(x, y, s);
   gr_setfillstyle(SOLID_FILL, fill);
 }
@@ -225,7 +229,40 @@ struct sector_form {
   int diff;                       // the floor-ceiling difference to keep, map units
   bool maintain;                  // the check box that keeps it
   int floor_adjust, ceil_adjust;  // display units, multi editing only
+  // Multi editing: the fields in which the marked sectors differ, shown as
+  // "--" and left alone by OK until set in the dialog.
+  bool light_varied, tag_varied, floor_varied, ceil_varied, type_varied;
+  bool floor_flat_varied, ceil_flat_varied;
 };
+
+// The working values of the marked sectors: the first one's, with every
+// field in which another differs noted as varied.
+static void read_marked_sectors(sector_form& f) {
+  bool first = true;
+  for (int32_t i = 0; i < marked_count(msectors); i++) {
+    int32_t n = marked_entry(msectors, i);
+    if (n < 0 || n >= sec_size) continue;
+    const sector_rec& s = sectors[n];
+    if (first) {
+      f.light = s.light;
+      f.tag = s.trig;
+      f.floor = s.floorz;
+      f.ceil = s.ceilingz;
+      f.type = s.type;
+      memcpy(f.floor_flat, s.floor_name, 8);
+      memcpy(f.ceil_flat, s.ceiling_name, 8);
+      first = false;
+      continue;
+    }
+    f.light_varied = f.light_varied || s.light != f.light;
+    f.tag_varied = f.tag_varied || s.trig != f.tag;
+    f.floor_varied = f.floor_varied || s.floorz != f.floor;
+    f.ceil_varied = f.ceil_varied || s.ceilingz != f.ceil;
+    f.type_varied = f.type_varied || s.type != f.type;
+    f.floor_flat_varied = f.floor_flat_varied || strncasecmp(s.floor_name, f.floor_flat, 8) != 0;
+    f.ceil_flat_varied = f.ceil_flat_varied || strncasecmp(s.ceiling_name, f.ceil_flat, 8) != 0;
+  }
+}
 
 // The buttons of the dialog; those after the heights move down by two in
 // multi editing, where the two adjust buttons come first.
@@ -260,13 +297,30 @@ static void draw_change_dialog(short sector, const sector_form& f, const change_
   if (bt.k != 0)
     snprintf(adjust, sizeof adjust, " @ Adjust by:     %-6d    @ Adjust by:       %d\n",
              f.floor_adjust, f.ceil_adjust);
+  // The values, "--" where the marked sectors differ.
+  char light[8], tag[8], floor[8], ceil[8], floor_flat[9], ceil_flat[9], title[32];
+  auto number = [](char* out, bool varied, int value) {
+    if (varied)
+      snprintf(out, 8, "--");
+    else
+      snprintf(out, 8, "%d", value);
+  };
+  number(light, f.light_varied, shown_light((short)f.light));
+  number(tag, f.tag_varied, f.tag);
+  number(floor, f.floor_varied, round8((short)f.floor));
+  number(ceil, f.ceil_varied, round8((short)f.ceil));
+  snprintf(floor_flat, sizeof floor_flat, "%.8s", f.floor_flat_varied ? "--" : f.floor_flat);
+  snprintf(ceil_flat, sizeof ceil_flat, "%.8s", f.ceil_flat_varied ? "--" : f.ceil_flat);
+  if (bt.k != 0)
+    snprintf(title, sizeof title, "Change marked sectors");
+  else
+    snprintf(title, sizeof title, "Change sector #%d", sector);
   char text[768];
   snprintf(text, sizeof text,
-           "Change sector #%d\t\n\n @ Light level:   %-6d    @ Trigger id: %-5d @ Auto\n\n @ Floor "
-           "height:  %-6d    @ Ceiling height:  %d\n%s @ Floor texture: %-8.8s  @ Ceiling texture: "
+           "%s\t\n\n @ Light level:   %-6s    @ Trigger id: %-5s @ Auto\n\n @ Floor "
+           "height:  %-6s    @ Ceiling height:  %s\n%s @ Floor texture: %-8.8s  @ Ceiling texture: "
            "%.8s\n\n @ Maintain a floor-ceiling difference of: %d\n\nSpecial effect:\t",
-           sector, shown_light(f.light), f.tag, round8((short)f.floor), round8((short)f.ceil),
-           adjust, f.floor_flat, f.ceil_flat, round8((short)f.diff));
+           title, light, tag, floor, ceil, adjust, floor_flat, ceil_flat, round8((short)f.diff));
   set_window(CHANGE_COLUMNS, CHANGE_ROWS, 1);
   text_to_window(0, 0, text, CHANGE_COLUMNS);
   short row = row_types(bt.k);
@@ -280,17 +334,17 @@ static void draw_change_dialog(short sector, const sector_form& f, const change_
     b.button[j].on = 0;
   }
   b.button[bt.maintain()].on = f.maintain;
-  for (int i = 0; sec_types[i] != nullptr; i++)
+  for (int i = 0; sec_types[i] != nullptr && !f.type_varied; i++)
     if (sec_type_number(i) == f.type) b.button[bt.type0() + i].on = 1;
   draw_buttons();
   set_window_bars();
 }
 
 static void print_change_values(const sector_form& f, const change_buttons& bt) {
-  print_number(COL_LIGHT, row_light(), 6, shown_light(f.light));
-  print_number(COL_TAG, row_light(), 5, f.tag);
-  print_number(COL_FLOOR, row_heights(), 6, round8((short)f.floor));
-  print_number(COL_CEIL, row_heights(), 6, round8((short)f.ceil));
+  print_number(COL_LIGHT, row_light(), 6, shown_light(f.light), f.light_varied);
+  print_number(COL_TAG, row_light(), 5, f.tag, f.tag_varied);
+  print_number(COL_FLOOR, row_heights(), 6, round8((short)f.floor), f.floor_varied);
+  print_number(COL_CEIL, row_heights(), 6, round8((short)f.ceil), f.ceil_varied);
   if (bt.k != 0) {
     print_number(COL_FLOOR, row_adjusts(), 6, f.floor_adjust);
     print_number(COL_CEIL, row_adjusts(), 6, f.ceil_adjust);
@@ -381,6 +435,10 @@ void change_sector(short sector) {
   f.floor_adjust = f.ceil_adjust = 8 / zscale;
 
   bool multi = marked_count(msectors) > 0;
+  if (multi) {
+    read_marked_sectors(f);
+    f.diff = f.ceil - f.floor;
+  }
   multi_edit = multi ? 1 : 0;
   change_buttons bt{(short)(multi ? 2 : 0)};
   short status[CIRCLE_BUTTONS_MAX] = {};
@@ -462,29 +520,46 @@ void change_sector(short sector) {
     bool redraw = false;
     if (j != bt.autotag() && j != bt.maintain()) activate(j);
     show_statuses();
+    // A height rule that moves the other height sets it too.
+    auto other_moved = [&](int before, int after, short other) {
+      if (before == after) return;
+      activate(other);
+      (other == bt.ceil() ? f.ceil_varied : f.floor_varied) = false;
+      show_statuses();
+    };
     if (j == bt.light()) {
       short v = get_number(COL_LIGHT, row_light(), shown_light(f.light), 16, 0);
       f.light = entered_light(v, (short)f.light);
+      f.light_varied = false;
     } else if (j == bt.tag()) {
       f.tag = get_number(COL_TAG, row_light(), (short)f.tag, 32767, 0);
+      f.tag_varied = false;
     } else if (j == bt.autotag()) {
       f.tag = find_new_id();
+      f.tag_varied = false;
       status[bt.tag()] = FIELD_ACTIVE;
       show_statuses();
     } else if (j == bt.floor()) {
       short v = get_number(COL_FLOOR, row_heights(), round8((short)f.floor), zmax, zmin);
       f.floor = entered_height(v, (short)f.floor);
+      f.floor_varied = false;
+      int before = f.ceil;
       floor_changed(f);
+      other_moved(before, f.ceil, bt.ceil());
     } else if (j == bt.ceil()) {
       short v = get_number(COL_CEIL, row_heights(), round8((short)f.ceil), zmax, zmin);
       f.ceil = entered_height(v, (short)f.ceil);
+      f.ceil_varied = false;
+      int before = f.floor;
       ceil_changed(f);
+      other_moved(before, f.floor, bt.floor());
     } else if (multi && j == bt.floor_adjust()) {
       f.floor_adjust = get_number(COL_FLOOR, row_adjusts(), (short)f.floor_adjust, amax, amin);
     } else if (multi && j == bt.ceil_adjust()) {
       f.ceil_adjust = get_number(COL_CEIL, row_adjusts(), (short)f.ceil_adjust, amax, amin);
     } else if (j == bt.floor_flat() || j == bt.ceil_flat()) {
       bool floor = j == bt.floor_flat();
+      (floor ? f.floor_flat_varied : f.ceil_flat_varied) = false;
       redraw = select_fc_textr(floor ? f.floor_flat : f.ceil_flat, floor ? 148 : 380,
                                (short)(5 * bt.k + 64)) != 0;
     } else if (j == bt.maintain()) {
@@ -498,6 +573,7 @@ void change_sector(short sector) {
       }
     } else if (j >= bt.type0()) {
       f.type = sec_type_number(j - bt.type0());
+      f.type_varied = false;
       for (int i = 0; i < types; i++) b.button[bt.type0() + i].on = 0;
       b.button[j].on = 1;
     }
@@ -512,21 +588,30 @@ void change_sector(short sector) {
 
   if (result == WINDOW_OK) {
     if (multi) {
-      bool light = status[bt.light()] == FIELD_ACTIVE, tag = status[bt.tag()] == FIELD_ACTIVE;
-      bool floor = status[bt.floor()] == FIELD_ACTIVE, ceil = status[bt.ceil()] == FIELD_ACTIVE;
+      // A field that still differs between the sectors stays as each has it.
+      auto set = [&](short j, bool varied) { return status[j] == FIELD_ACTIVE && !varied; };
+      bool light = set(bt.light(), f.light_varied), tag = set(bt.tag(), f.tag_varied);
+      bool floor = set(bt.floor(), f.floor_varied), ceil = set(bt.ceil(), f.ceil_varied);
       bool fadj = status[bt.floor_adjust()] == FIELD_ACTIVE;
       bool cadj = status[bt.ceil_adjust()] == FIELD_ACTIVE;
-      bool fflat = status[bt.floor_flat()] == FIELD_ACTIVE;
-      bool cflat = status[bt.ceil_flat()] == FIELD_ACTIVE;
-      bool type = status[bt.type0()] == FIELD_ACTIVE;
+      bool fflat = set(bt.floor_flat(), f.floor_flat_varied);
+      bool cflat = set(bt.ceil_flat(), f.ceil_flat_varied);
+      bool type = set(bt.type0(), f.type_varied);
       for (int32_t i = 0; i < marked_count(msectors); i++) {
         int32_t n = marked_entry(msectors, i);
         if (n < 0 || n >= sec_size) continue;
         sector_rec& s = sectors[n];
         if (light) s.light = (int16_t)f.light;
         if (tag) s.trig = (int16_t)f.tag;
-        if (floor) s.floorz = (int16_t)f.floor;
-        if (ceil) s.ceilingz = (int16_t)f.ceil;
+        // A height set alone never leaves a sector upside down.
+        if (floor) {
+          s.floorz = (int16_t)f.floor;
+          if (!ceil && s.ceilingz < s.floorz) s.ceilingz = s.floorz;
+        }
+        if (ceil) {
+          s.ceilingz = (int16_t)f.ceil;
+          if (!floor && s.floorz > s.ceilingz) s.floorz = s.ceilingz;
+        }
         if (fflat) copy_flat(s.floor_name, f.floor_flat);
         if (cflat) copy_flat(s.ceiling_name, f.ceil_flat);
         if (fadj) {

@@ -87,9 +87,10 @@ struct TexPick : InputTest {
     return -1;
   }
   // The list window of a 640 x 480 screen: 20 columns at the right edge,
-  // 44 lines high.
+  // 44 lines high, a pixel above the middle so that its Cancel bar stays
+  // clear of the status line.
   static short list_left(void) { return (short)(maxx - 160 - 9); }
-  static short list_top(void) { return (short)(midy - 440 / 2 - 2); }
+  static short list_top(void) { return (short)(midy - 440 / 2 - 2 - 1); }
   static short slot_x(int j) { return (short)(list_left() + 22 + (j % 2 ? 40 : 0)); }
   static short slot_y(int j) { return (short)(list_top() + 58 + 20 * j); }
   // The screenshot the "~" key wrote, as palette indexes.

@@ -42,7 +42,7 @@ TEST_F(Group, FlashStepsCycleThroughSixColourPairs) {
   mark_mask = MASK_LINES | MASK_VERTEXES;
   const struct {
     short line, vertex;
-  } steps[] = {{139, 141}, {141, 139}, {143, 137}, {141, 139}, {139, 141}, {137, 143}};
+  } steps[] = {{230, 229}, {229, 230}, {228, 231}, {229, 230}, {230, 229}, {231, 228}};
   for (const auto& s : steps) {
     plot_marked(-1);
     EXPECT_EQ(px(sx(32), sy(0)), s.line) << "the middle of the line";
@@ -86,9 +86,9 @@ TEST_F(Group, ThingBoxesChangeColourAndGoAway) {
   mark_thing(t);
   mark_mask = MASK_THINGS;
   plot_marked(-1);
-  EXPECT_EQ(px(corner_x, corner_y), 139);
+  EXPECT_EQ(px(corner_x, corner_y), 230);
   plot_marked(-1);
-  EXPECT_EQ(px(corner_x, corner_y), 141) << "the old box went, the new one came";
+  EXPECT_EQ(px(corner_x, corner_y), 229) << "the old box went, the new one came";
   plot_marked(0);
   EXPECT_EQ(map_area(), before) << "plot_marked(0) removes the boxes";
   EXPECT_EQ(old_mark_color, 0);

@@ -352,14 +352,22 @@ TEST_F(LineDialog, MarkedLinesChangeOnlyTheFieldsWhoseButtonsWereUsed) {
     short attrib[3];                 // lines 1, 2 and 4 afterwards
     short type, tag;                 // of every marked line afterwards (-1 as before)
   } cases[] = {
-      // Line 4 (the dialog's) has flags 4; bit 64 is set by one click.
-      {"sound only", {FLAG0 + 6}, {}, {1 | 64, 0x1FF, 4 | 64}, -1, -1},
-      {"sound twice: cleared everywhere", {FLAG0 + 6, FLAG0 + 6}, {}, {1, 0x1FF & ~64, 4}, -1, -1},
-      // The Edit function makes a field one to set with the dialog's value.
-      {"two-sided flag set from the dialog", {}, {FLAG0 + 2}, {1 | 4, 0x1FF, 4}, -1, -1},
-      {"impassable cleared from the dialog", {}, {FLAG0 + 0}, {0, 0x1FF & ~1, 4}, -1, -1},
-      {"type only", {}, {TYPE}, {1, 0x1FF, 4}, 88, -1},
-      {"Auto tag", {AUTO}, {}, {1, 0x1FF, 4}, -1, 9},
+      // The lines' flags 1, 0x1FF and 4 | 0x600 differ in every bit that has
+      // a button: a bit that differs is set by its first click, and the bits
+      // without a button stay.
+      {"sound only", {FLAG0 + 6}, {}, {1 | 64, 0x1FF, 4 | 64 | 0x600}, -1, -1},
+      {"sound twice: cleared everywhere",
+       {FLAG0 + 6, FLAG0 + 6},
+       {},
+       {1, 0x1FF & ~64, 4 | 0x600},
+       -1,
+       -1},
+      // The Edit function makes a field one to set with the value shown: a
+      // bit that differs shows none and stays as each line has it.
+      {"two-sided flag, which differs, kept", {}, {FLAG0 + 2}, {1, 0x1FF, 4 | 0x600}, -1, -1},
+      {"impassable, which differs, kept", {}, {FLAG0 + 0}, {1, 0x1FF, 4 | 0x600}, -1, -1},
+      {"the type, which differs, kept", {}, {TYPE}, {1, 0x1FF, 4 | 0x600}, -1, -1},
+      {"Auto tag", {AUTO}, {}, {1, 0x1FF, 4 | 0x600}, -1, 9},
   };
   for (auto& c : cases) {
     map_reset();
@@ -367,6 +375,7 @@ TEST_F(LineDialog, MarkedLinesChangeOnlyTheFieldsWhoseButtonsWereUsed) {
     room();
     linedefs[1].attrib = 1;
     linedefs[2].attrib = 0x1FF;
+    linedefs[4].attrib = 4 | 0x600;  // bits without a button
     linedefs[4].type = 88;
     for (short l = 0; l < l_size; l++) linedefs[l].trig = (short)(l == 3 ? 8 : 0);
     sectors[0].trig = 1;
@@ -383,8 +392,10 @@ TEST_F(LineDialog, MarkedLinesChangeOnlyTheFieldsWhoseButtonsWereUsed) {
     mark_line(4, 0);
     std::vector<linedef_rec> lines(linedefs, linedefs + l_size);
     std::vector<sidedef_rec> sides(sidedefs, sidedefs + s_size);
+    // The right side on every marked line, the left on line 4 only: "Add
+    // Sidedef" and "Delete sidedefs" there.
     auto at = buttons(4);
-    ASSERT_EQ(at.size(), 26u);
+    ASSERT_EQ(at.size(), 21u);
     for (int k : c.clicks) press(at, k);
     for (int k : c.middle_clicks) press(at, k, MB_MIDDLE);
     host_script_idle();
@@ -413,16 +424,20 @@ TEST_F(LineDialog, MarkedLinesSides) {
   room();
   mark_line(0, 0);
   mark_line(4, 0);
+  // Line 0 has no left side: that block is "Add Sidedef" and "Delete
+  // sidedefs", and the right block follows them.
+  const int left_delete = LEFT0 + 1, right0 = LEFT0 + 2;
   auto at = buttons(4);
-  short right0 = linedefs[0].sd1, right4 = linedefs[4].sd1;
-  press(at, RIGHT0 + XSHIFT);
+  ASSERT_EQ(at.size(), (size_t)right0 + 7);
+  short right0_sd = linedefs[0].sd1, right4 = linedefs[4].sd1;
+  press(at, right0 + XSHIFT);
   type("24\r");
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);
   EXPECT_EQ(sidedefs[linedefs[0].sd1].xoffset, 24);
   EXPECT_EQ(sidedefs[linedefs[4].sd1].xoffset, 24);
-  EXPECT_EQ(linedefs[0].sd1, right0);
+  EXPECT_EQ(linedefs[0].sd1, right0_sd);
   EXPECT_EQ(linedefs[4].sd1, right4);
   EXPECT_EQ(sidedefs[linedefs[4].sd2].xoffset, 41);  // the left side untouched
   EXPECT_EQ(sidedefs[linedefs[1].sd1].xoffset, 0);   // not marked
@@ -431,7 +446,7 @@ TEST_F(LineDialog, MarkedLinesSides) {
   // The left side deleted: line 4 loses its left sidedef; line 0 has none.
   short sides = s_size;
   at = buttons(4);
-  press(at, LEFT0 + DELETE);
+  press(at, left_delete);
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);

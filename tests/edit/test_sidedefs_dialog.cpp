@@ -188,12 +188,13 @@ TEST_F(SidedefDialog, MarkedSidedefsFollowTheFilters) {
     for (int k : c.filter_clicks) click(at[k].first, at[k].second);
     click(at[2 + XSHIFT].first, at[2 + XSHIFT].second);
     type("99\r");
-    // The Edit button function (the middle button) on the sector field
-    // makes it one to set, with the dialog's value; no number is typed.
-    click(at[2 + SECTOR].first, at[2 + SECTOR].second, MB_MIDDLE);
+    click(at[2 + SECTOR].first, at[2 + SECTOR].second);
+    type(std::to_string(sec2) + "\r");
+    // The Edit button function (the middle button) on the y shift makes it
+    // one to set with the value shown, the one the sidedefs share.
+    click(at[2 + YSHIFT].first, at[2 + YSHIFT].second, MB_MIDDLE);
     host_script_idle();
     host_script_key(KEY_ENTER);
-    default_sidedef_sector = sec2;
     made_changes = 0;
     change_sidedefs(-1);
     for (short s = 0; s < 4; s++) {
@@ -209,45 +210,48 @@ TEST_F(SidedefDialog, MarkedSidedefsFollowTheFilters) {
   }
 }
 
-// Alt with the Edit button sets every field of the marked sidedefs; Cancel
-// changes nothing.
+// The dialog shows the marked sidedefs' values, "--" where they differ; Alt
+// with the Edit button makes every field one to set, which leaves a field
+// that differs as each sidedef has it; Cancel changes nothing.
 TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
   short sec = map_sector();
   map_sidedef(sec, 10, 20);
-  map_sidedef(sec, 10, 20);
+  map_sidedef(sec, 10, 30);
+  const uint16_t t1 = (uint16_t)find_textr("TEX01"), t2 = (uint16_t)find_textr("TEX02");
+  sidedefs[0].textures = pack_textures(t1, 0, 0);
+  sidedefs[1].textures = pack_textures(t1, t2, 0);
   short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
   map_line(v0, v1, 0, 1);
   mark_sidedef(0);
   mark_sidedef(1);
   auto at = buttons();
   ASSERT_EQ(at.size(), 8u);
-  default_sidedef_sector = -1;
-  default_xoffset = 4;
-  default_yoffset = 6;
-  memcpy(default_top_tx, "TEX01\0\0", 8);
-  memcpy(default_middle_tx, "TEX02\0\0", 8);
-  memcpy(default_bottom_tx, "TEX03\0\0", 8);
+  const std::vector<sidedef_rec> before(sidedefs, sidedefs + s_size);
 
   click(at[2 + SECTOR].first, at[2 + SECTOR].second);
   type("0\r");
   host_script_idle();
   host_script_key(KEY_ESCAPE);
   change_sidedefs(-1);
-  EXPECT_EQ(sidedefs[0].xoffset, 10);
+  EXPECT_EQ(memcmp(sidedefs, before.data(), s_size * sizeof(sidedef_rec)), 0);
 
+  // Every field made one to set, then the x shift typed.
   host_script_shift(SHIFT_ALT);
   click(at[2 + XSHIFT].first, at[2 + XSHIFT].second, MB_MIDDLE);
   host_script_shift(0);
+  click(at[2 + XSHIFT].first, at[2 + XSHIFT].second);
+  type("4\r");
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_sidedefs(-1);
   for (short s : {0, 1}) {
+    SCOPED_TRACE(s);
     EXPECT_EQ(sidedefs[s].xoffset, 4);
-    EXPECT_EQ(sidedefs[s].yoffset, 6);
-    EXPECT_EQ(sidedefs[s].sector, -1);
-    EXPECT_EQ(side_upper(&sidedefs[s]), find_textr("TEX01"));
-    EXPECT_EQ(side_middle(&sidedefs[s]), find_textr("TEX02"));
-    EXPECT_EQ(side_lower(&sidedefs[s]), find_textr("TEX03"));
+    EXPECT_EQ(sidedefs[s].yoffset, before[(size_t)s].yoffset);  // differed: kept
+    EXPECT_EQ(sidedefs[s].sector, sec);
+    EXPECT_EQ(side_upper(&sidedefs[s]), t1);
+    EXPECT_EQ(side_middle(&sidedefs[s]), side_middle(&before[(size_t)s]));  // differed
+    EXPECT_EQ(side_lower(&sidedefs[s]), 0u);
   }
   EXPECT_MAP_CONSISTENT();
 }

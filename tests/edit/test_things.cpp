@@ -414,15 +414,15 @@ TEST_F(ThingTest, TheDialogOnMarkedThingsChangesOnlyTheFieldsSetChanged) {
   ASSERT_EQ(b.count, 15);
   circle_button deaf = b.button[14];
   for (int j = 0; j < 15; j++) EXPECT_EQ(b.button[j].status, 0) << j;  // back to 0 after
-  // The middle button (Edit) on Deaf marks it changed; the default's flags
-  // (7) have no Deaf, so OK clears Deaf on each marked thing and nothing
-  // else.
+  // The dialog shows the marked things' values whatever is under the
+  // pointer: both are Deaf, and a click on Deaf clears it on each marked
+  // thing and nothing else.
   host_script_clear();
-  move_to(sx(-60), sy(60));  // no thing under the pointer: the default's values
+  move_to(sx(-60), sy(60));  // no thing under the pointer
   keys({' '});
   host_script_idle();
   move_to(deaf.x, deaf.y);
-  host_script_buttons(MB_MIDDLE);
+  host_script_buttons(MB_LEFT);
   host_script_buttons(0);
   keys({KEY_ENTER});
   EXPECT_EQ(run_checked(), -2);

@@ -245,6 +245,40 @@ TEST_F(Construct, StaircaseSetUpFromTheSectorAround) {
   EXPECT_EQ(s.y2, 10 - 96);
 }
 
+struct stair_ceiling_case {
+  const char* name;
+  short floor, ceiling;  // the room's; no room when the ceiling is below the floor
+  short steps;
+  short expected;
+};
+
+TEST_F(Construct, StaircaseCeilingIsTheRoomsCeiling) {
+  const stair_ceiling_case cases[] = {
+      {"a 72-high room: the steps keep its ceiling", 0, 72, 3, 72},
+      {"a low room raised only as far as the end", 0, 72, 6, 16 * 7},
+      {"a tall room", -40, 256, 4, 256},
+      {"the void: 72 above the end", 0, -1, 4, 80 + 72},
+  };
+  for (const stair_ceiling_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_reset();
+    if (c.ceiling >= c.floor) {
+      sectors_up_to(1);
+      sectors[0].floorz = c.floor;
+      sectors[0].ceilingz = c.ceiling;
+      room(-512, -512, 512, 512, 0);
+    }
+    stair_setup s;
+    stair_begin(&s, 0, 0, (short)(32 * c.steps), 64, 0, c.steps);
+    EXPECT_EQ(s.ceiling, c.expected);
+    ASSERT_GE(s.ceiling, s.end);
+    ASSERT_EQ(build_stair_sectors(&s, "STEP6"), 0);
+    ASSERT_MAP_CONSISTENT();
+    for (uint16_t i = c.ceiling >= c.floor ? 1 : 0; i < sec_size; i++)
+      EXPECT_EQ(sectors[i].ceilingz, c.expected) << "step sector " << i;
+  }
+}
+
 struct stair_floor_case {
   const char* name;
   bool active;

@@ -152,7 +152,9 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
     ceilings.push_back(at16(SEC, 26 * k + 2));
   }
   EXPECT_EQ(floors, (std::vector<int16_t>{0, 24, 0, 0, 16, 32, 48, 64, 0}));
-  EXPECT_EQ(ceilings, (std::vector<int16_t>{72, 96, 72, 0, 152, 152, 152, 152, 72}));
+  // The steps keep room A's ceiling (72), lifted only to the height beyond
+  // the last step (80).
+  EXPECT_EQ(ceilings, (std::vector<int16_t>{72, 96, 72, 0, 80, 80, 80, 80, 72}));
   EXPECT_EQ(name_at(SEC, 26 * 3 + 12), "FLAT20") << "the door's bottom";
 
   // Every line has a right sidedef, every sidedef a sector; the door's two

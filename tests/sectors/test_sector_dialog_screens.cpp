@@ -23,8 +23,12 @@ namespace {
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
 
 struct SectorDialogScreens : InputTest {
+  // The paint flats, which "Blend/Copy Sectors" loads from the sector.
+  char floor_flat[8], ceiling_flat[8];
   void SetUp() override {
     InputTest::SetUp();
+    memcpy(floor_flat, floort, 8);
+    memcpy(ceiling_flat, ceilt, 8);
     if (!file_exists(FREEDOOM2)) GTEST_SKIP() << "no Freedoom";
     std::string table = read_file(data_dir() + "coltable.bkw");
     ASSERT_EQ(table.size(), 256u);
@@ -45,6 +49,8 @@ struct SectorDialogScreens : InputTest {
     clear_screen();
   }
   void TearDown() override {
+    memcpy(floort, floor_flat, 8);
+    memcpy(ceilt, ceiling_flat, 8);
     unmark_all();
     while (free_patch() == 0) {}
     free_textures();
@@ -134,7 +140,7 @@ TEST_F(SectorDialogScreens, ChangeSectorBlendAndTheFlatPicker) {
   });
   ASSERT_TRUE(picker.valid());
   for (int j = 0; j < picker_slots(); j++) {
-    int x = 470 + 22 + (j % 2 ? 40 : 0), y = 17 + 58 + 20 * j;
+    int x = 470 + 22 + (j % 2 ? 40 : 0), y = 16 + 58 + 20 * j;
     int lit = 0;
     for (int dy = -17; dy < 17; dy++)
       for (int dx = -17; dx < 17; dx++) lit += picker.at(x + dx, y + dy) != 0;

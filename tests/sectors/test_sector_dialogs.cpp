@@ -745,7 +745,9 @@ TEST_F(ChangeSector, TheDefaultSector) {
   EXPECT_MAP_CONSISTENT();
 }
 
-// Sectors 0 and 2 marked: only the fields made active reach them.
+// Sectors 0 and 2 marked, the dialog opened over sector 1: it shows the
+// marked sectors, which differ in every field; only the fields set in the
+// dialog reach them.
 TEST_F(ChangeSector, MarkedSectors) {
   build_rooms();
   mark_sector(0);
@@ -787,11 +789,11 @@ TEST_F(ChangeSector, MarkedSectors) {
        {{LIGHT, MB_LEFT, "5\r"}},
        with(s0, [](auto& v) { v.light = 80; }),
        with(s2, [](auto& v) { v.light = 80; })},
-      {"the middle button applies a field as it stands",
+      {"the middle button on a field that differs leaves each sector's own",
        8,
        {{FLOOR, MB_MIDDLE, ""}},
-       with(s0, [](auto& v) { v.floor = 8; }),
-       with(s2, [](auto& v) { v.floor = 8; })},
+       s0,
+       s2},
       {"and a second time leaves it again",
        8,
        {{FLOOR, MB_MIDDLE, ""}, {FLOOR, MB_MIDDLE, ""}},
@@ -827,11 +829,11 @@ TEST_F(ChangeSector, MarkedSectors) {
        {{TYPE0, MB_LEFT, "", 13}},
        with(s0, [](auto& v) { v.type = 13; }),
        with(s2, [](auto& v) { v.type = 13; })},
-      {"the middle button on a type applies the dialog's type",
+      {"the middle button on the types, which differ, leaves them",
        8,
        {{TYPE0, MB_MIDDLE, "", 2}},
-       with(s0, [](auto& v) { v.type = 9; }),
-       with(s2, [](auto& v) { v.type = 9; })},
+       s0,
+       s2},
       {"Auto gives them one new tag",
        8,
        {{AUTO, MB_LEFT, ""}},
@@ -842,11 +844,16 @@ TEST_F(ChangeSector, MarkedSectors) {
        {{CFLAT, MB_RIGHT, "flat09\r"}},
        with(s0, [](auto& v) { v.ceil_flat = "FLAT09"; }),
        with(s2, [](auto& v) { v.ceil_flat = "FLAT09"; })},
-      {"Alt with the middle button: every field but the adjusts",
+      {"Alt with the middle button: every field but the adjusts, each of which differs",
        8,
        {{FADJ, MB_LEFT, "2\r"}, {LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT}},
-       s1,
-       s1},
+       s0,
+       s2},
+      {"Alt, then a floor typed: only the floor",
+       8,
+       {{LIGHT, MB_MIDDLE, "", 0, SHIFT_ALT}, {FLOOR, MB_LEFT, "3\r"}},
+       with(s0, [](auto& v) { v.floor = 24; }),
+       with(s2, [](auto& v) { v.floor = 24; })},
       {"Alt twice: only what was active before",
        8,
        {{LIGHT, MB_LEFT, "2\r"},
@@ -857,8 +864,8 @@ TEST_F(ChangeSector, MarkedSectors) {
       {"Alt inverts: what was active is not",
        8,
        {{LIGHT, MB_LEFT, "2\r"}, {TAG, MB_MIDDLE, "", 0, SHIFT_ALT}},
-       with(s1, [](auto& v) { v.light = 160; }),
-       with(s1, [](auto& v) { v.light = 96; })},
+       s0,
+       s2},
   };
   for (auto& c : cases) {
     build_rooms();

@@ -118,9 +118,11 @@ demo_script up_to_picker(const flow& f) {
   s.move_to(secret.x, secret.y).idle(2).click().idle(3);
   s.move_to(floor_flat.x, floor_flat.y).idle(2).click().idle(10);
   // The picker puts the pointer on the thumbnail of its middle slot (slot
-  // 9 of the list window at the right edge: (470 + 22 + 40, 17 + 58 + 180)).
+  // 9 of the list window at the right edge: (470 + 22 + 40, 16 + 58 + 180)).
+  // The window stands a pixel above the middle: its Cancel bar clears the
+  // status line.
   s.x = 532;
-  s.y = 255;
+  s.y = 254;
   s.key(KEY_PGDN).idle(20);
   return s;
 }

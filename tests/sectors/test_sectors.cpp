@@ -65,7 +65,7 @@ TEST(SectorShownValues, TypeDescriptions) {
   } rows[] = {
       {0, "None"},
       {9, "Secret area"},
-      {14, "Door that opens 5 minutes wordo game"},
+      {14, "Door that opens 5 minutes into game"},
       {15, "?? unknown type ??"},
       {16, "-20% health drop (Lava4/Fwater4 floor)"},
       {17, "Flickering fire lighting effect"},
