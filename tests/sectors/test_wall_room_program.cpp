@@ -158,7 +158,8 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
 
   // MAP01 loaded here by the program's own loader, shown as the program
-  // shows it at 640x480: centred, 8 map units a pixel, roundoff 8.
+  // shows it at 640x480: centred, 8 map units a pixel, a roundoff grid of
+  // 16 units.
   reset_editor_state();
   fixture_open_screen(640, 480);
   scale = 4;
@@ -182,10 +183,9 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   const uint16_t lines_before = l_size, sides_before = s_size, sectors_before = sec_size;
 
   // The room: from the west corner up 128, east to above the east corner,
-  // and down to it, every corner on the roundoff grid.
-  // A drag starts with the pointer right on its start vertex and ends on
-  // its end vertex, or on a column and row that draw the new vertex on its
-  // grid point.
+  // and down to it, every corner on the roundoff grid.  A drag starts with
+  // the pointer right on its start vertex and ends on its end vertex, or on
+  // a column and row that draw the new vertex on its grid point.
   const short north = 432;
   const int west = screen_x(208), east = screen_x(496), top = screen_y(north),
             bottom = screen_y(304);
