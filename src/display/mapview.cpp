@@ -89,8 +89,9 @@ void center_map(void) {
 }
 
 void recenter_map(void) {
-  xoffset = re_x(crossx);
-  yoffset = re_y(crossy);
+  map_point at = cross_point();
+  xoffset = at.x;
+  yoffset = at.y;
   mousex = oldx = (short)(maxx / 2);
   mousey = oldy = (short)(maxy / 2);
 }

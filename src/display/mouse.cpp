@@ -174,11 +174,49 @@ static void draw_cross(void) {
   cross_drawn = 2;
 }
 
+// ---- the cross-hair's map point ---------------------------------------------------
+
+// What a screen point stands for depends on these.
+struct view_state {
+  short xoffset, yoffset, scale, roundoff;
+  bool operator==(const view_state&) const = default;
+};
+static view_state current_view(void) { return {xoffset, yoffset, scale, roundoff}; }
+
+// A screen point and the map point it stands for in a view.
+struct kept_point {
+  short sx = -1, sy = -1;
+  map_point p = {0, 0};
+  view_state view = {0, 0, -1, -1};
+  bool stands_for(short x, short y) const { return sx == x && sy == y && view == current_view(); }
+};
+static kept_point kept_cross;  // the cross-hair as the last pointer drawing placed it
+static kept_point kept_hold;   // the point of the axis lock
+
+void hold_cross_at(short sx, short sy, short mx, short my) {
+  holdx = sx;
+  holdy = sy;
+  kept_hold = {sx, sy, {mx, my}, current_view()};
+}
+
+// The map point of the axis lock; a lock point set on the screen alone
+// stands for the snapped point under it.
+static map_point hold_point(void) {
+  if (kept_hold.stands_for(holdx, holdy)) return kept_hold.p;
+  return {re_x(holdx), re_y(holdy)};
+}
+
+map_point cross_point(void) {
+  if (kept_cross.stands_for(crossx, crossy)) return kept_cross.p;
+  return {re_x(crossx), re_y(crossy)};
+}
+
 static void show_coordinates(void) {
   if (helpbar != nullptr) return;
   char buf[48];
+  map_point p = cross_point();
   if (scrollable)
-    snprintf(buf, sizeof buf, "(%d,%d)          ", re_x(mousex), re_y(mousey));
+    snprintf(buf, sizeof buf, "(%d,%d)          ", p.x, p.y);
   else
     snprintf(buf, sizeof buf, "%17s", "");
   buf[15] = 0;
@@ -229,20 +267,25 @@ void mouse_on(void) {
   if (box_h > BOX_MAX) box_h = BOX_MAX;
 
   // The cross-hair sits on the snapped point; Shift locks it to one axis.
-  crossx = screen_x(re_x(mousex));
-  crossy = screen_y(re_y(mousey));
+  // The map point is kept with it: the screen pixel of a point, turned back
+  // into the map, can snap to the next grid point.
+  short mx = re_x(mousex), my = re_y(mousey);
+  crossx = screen_x(mx);
+  crossy = screen_y(my);
   int shift = host_shift_state();
   if (shift & (SHIFT_LEFT | SHIFT_RIGHT)) {
-    if (!(last_bioskey & (SHIFT_LEFT | SHIFT_RIGHT))) {
-      holdx = crossx;
-      holdy = crossy;
-    }
-    if (std::abs(crossy - holdy) > std::abs(crossx - holdx))
+    if (!(last_bioskey & (SHIFT_LEFT | SHIFT_RIGHT))) hold_cross_at(crossx, crossy, mx, my);
+    map_point hold = hold_point();
+    if (std::abs(crossy - holdy) > std::abs(crossx - holdx)) {
       crossx = holdx;
-    else
+      mx = hold.x;
+    } else {
       crossy = holdy;
+      my = hold.y;
+    }
   }
   last_bioskey = (short)shift;
+  kept_cross = {crossx, crossy, {mx, my}, current_view()};
   cross_drawn = 0;
   if (allow_cross && cross_on && crossx >= 0 && crossx <= maxx && crossy > MAP_TOP - 1 &&
       crossy < maxy - 12)

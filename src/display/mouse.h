@@ -39,6 +39,23 @@ extern short last_bioskey;       // shift state at the last pointer drawing
 extern short mouse;              // 1 while the pointer is drawn
 extern short override_keycheck;  // when not 0, mouse_check reads no key
 
+// A point of the map.
+struct map_point {
+  short x, y;
+};
+
+// The map point the cross-hair stands for: the snapped point under the
+// pointer, Shift's axis lock applied, as the last drawing of the pointer
+// worked it out.  Every placing of an object at the cross-hair takes its
+// point from here, and the status line shows it.  (The screen point turned
+// back into the map can snap to a neighbouring grid point when the view's
+// centre is off the grid.)  When the cross-hair was put elsewhere since, or
+// the view has changed, it is the snapped point under the cross-hair.
+map_point cross_point(void);
+// Shift's axis lock holds to screen point (sx, sy), which stands for map
+// point (mx, my).
+void hold_cross_at(short sx, short sy, short mx, short my);
+
 // Cursor-key codes of the eight scroll arrows, up-left first, clockwise.
 extern const short arrow_keys[8];
 

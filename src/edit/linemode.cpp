@@ -600,7 +600,8 @@ short line_edit(void) {
         } else {
           uint16_t before = max_vertex;
           update_locals = 1;
-          cur_drag = add_vertex(re_x(crossx), re_y(crossy));
+          map_point at = cross_point();
+          cur_drag = add_vertex(at.x, at.y);
           update_locals = 0;
           if (cur_drag == -1) {
             remove_drawing();
@@ -763,9 +764,8 @@ short line_drag1(void) {
   // A vertex added since the last redraw has its screen position only when
   // the lists had room for it.
   store_vertex_screen(s);
-  holdx = adjvx[u16(s)];
-  holdy = adjvy[u16(s)];
-  short sx = holdx, sy = holdy;
+  short sx = adjvx[u16(s)], sy = adjvy[u16(s)];
+  hold_cross_at(sx, sy, vertexes[u16(s)].x, vertexes[u16(s)].y);
   short second_click = 0;
   short target = -2, tx = 0, ty = 0;
   band b;
@@ -804,7 +804,8 @@ short line_drag1(void) {
       tx = nx;
       ty = ny;
       save_point_background(tx, ty);
-      int dx = plain_map_x(tx) - plain_map_x(sx), dy = plain_map_y(ty) - plain_map_y(sy);
+      map_point end = t >= 0 ? map_point{vertexes[u16(t)].x, vertexes[u16(t)].y} : cross_point();
+      int dx = end.x - vertexes[u16(s)].x, dy = end.y - vertexes[u16(s)].y;
       which = 1 - which;
       snprintf(length_text[which], sizeof length_text[which], "Line length = %-5d",
                (int)std::hypot((double)dx, (double)dy));
@@ -846,7 +847,8 @@ short line_drag1(void) {
   if (!cancel) {
     short end = target;
     if (end < 0) {
-      end = add_vertex(re_x(crossx), re_y(crossy));
+      map_point at = cross_point();
+      end = add_vertex(at.x, at.y);
       if (end == -1) error("Maximum number of vertexes reached");
     }
     if (end >= 0 && end != s) add_line(s, end, -1, -1);
@@ -929,7 +931,8 @@ short line_drag2(void) {
       m = target;
       drop_split_vertex(n);
     } else {
-      short x = re_x(crossx), y = re_y(crossy);
+      map_point at = cross_point();
+      short x = at.x, y = at.y;
       // A vertex already at the drop point is used rather than a second
       // one laid on it.
       short there = -1;

@@ -130,7 +130,8 @@ static void shift_marked(int dx, int dy) {
 }
 
 short move_marked(void) {
-  int startx = re_x(crossx), starty = re_y(crossy);
+  map_point start = cross_point();
+  int startx = start.x, starty = start.y;
   int lastx = startx, lasty = starty;
   sync_time();
   for (;;) {
@@ -147,7 +148,8 @@ short move_marked(void) {
       return 0;
     }
     if (!(button_status & FN_ADD)) break;
-    int x = re_x(crossx), y = re_y(crossy);
+    map_point at = cross_point();
+    int x = at.x, y = at.y;
     if (x != lastx || y != lasty) {
       shift_marked(x - lastx, y - lasty);
       lastx = x;
@@ -372,8 +374,9 @@ short paste_cb(void) {
   // the map's 16-bit range is kept at its edge.
   int dx = 0, dy = 0;
   if (minx <= maxx_) {
-    dx = (minx + maxx_) / 2 - re_x(crossx);
-    dy = (miny + maxy_) / 2 - re_y(crossy);
+    map_point at = cross_point();
+    dx = (minx + maxx_) / 2 - at.x;
+    dy = (miny + maxy_) / 2 - at.y;
     dx = std::clamp(dx, maxx_ - SHRT_MAX, minx - SHRT_MIN);
     dy = std::clamp(dy, maxy_ - SHRT_MAX, miny - SHRT_MIN);
   }

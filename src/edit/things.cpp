@@ -246,7 +246,8 @@ static short add_at_cross(void) {
     await_release();
     return 0;
   }
-  short n = add_thing(re_x(crossx), re_y(crossy));
+  map_point at = cross_point();
+  short n = add_thing(at.x, at.y);
   if (n < 0) return 0;
   if (lthing_num == nullptr) {  // nothing drawn yet: nothing to drag
     draw_map();
@@ -374,7 +375,9 @@ short thing_edit(void) {
 
 short thing_drag(void) {
   made_changes = 1;
+  // The screen step moves the boxes as drawn, the map step the things.
   short lastx = crossx, lasty = crossy;
+  map_point last = cross_point();
   bool group = marked_thing_count() > 0;
   if (!group && (cur_drag < 0 || cur_drag >= lthing_count)) {
     edit_mode = MODE_THINGS;
@@ -383,11 +386,13 @@ short thing_drag(void) {
   short box_colour = 0;
   for (;;) {
     mouse_check();
-    if (crossx != lastx || crossy != lasty) {
+    map_point at = cross_point();
+    if (crossx != lastx || crossy != lasty || at.x != last.x || at.y != last.y) {
       short dx = (short)(crossx - lastx), dy = (short)(crossy - lasty);
-      short mx = (short)(dx * scalers[scale] / 2), my = (short)(dy * scalers[scale] / 2);
+      short mx = (short)(at.x - last.x), my = (short)(at.y - last.y);
       lastx = crossx;
       lasty = crossy;
+      last = at;
       bool shown = mouse != 0;
       mouse_off();
       if (group) {
@@ -395,7 +400,7 @@ short thing_drag(void) {
         for (short k = 0; k < marked_thing_count(); k++) {
           short n = marked_thing(k);
           things[n].x = (short)(things[n].x + mx);
-          things[n].y = (short)(things[n].y - my);
+          things[n].y = (short)(things[n].y + my);
           for (short i = 0; i < lthing_count; i++)
             if (lthing_num[i] == n) {
               lthingx[i] = (short)(lthingx[i] + dx);
@@ -412,7 +417,7 @@ short thing_drag(void) {
         highlight_box(cur_drag, box_colour);
         short n = lthing_num[cur_drag];
         things[n].x = (short)(things[n].x + mx);
-        things[n].y = (short)(things[n].y - my);
+        things[n].y = (short)(things[n].y + my);
       }
       if (shown) mouse_on();
     }

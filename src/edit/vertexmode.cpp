@@ -184,7 +184,8 @@ short vertex_edit(void) {
         cur_drag = cur_vertex;
       } else {
         update_locals = 1;
-        cur_drag = add_vertex(re_x(crossx), re_y(crossy));
+        map_point at = cross_point();
+        cur_drag = add_vertex(at.x, at.y);
         update_locals = 0;
         if (cur_drag == -1) {
           error("Maximum number of vertexes reached");
@@ -307,7 +308,8 @@ short vertex_drag(void) {
     }
     if (!(buttons & FN_ADD)) {
       image_held = false;
-      place_vertex(v, re_x(crossx), re_y(crossy));
+      map_point at = cross_point();
+      place_vertex(v, at.x, at.y);
       break;
     }
     if (buttons & FN_DELETE) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/datafiles.h"
 #include "app/main.h"
@@ -122,21 +123,24 @@ static void pointer_to(short x, short y) {
 short rect_drag(void) {
   short ax = crossx, ay = crossy;  // the anchor
   short cx = ax, cy = ay;          // the other corner as drawn
+  map_point am = cross_point();    // the corners' map points
+  map_point cm = am;
   drag_end end = begin_drag();
   bool cancelled = false;
   short previous = FN_ADD;
   drag_help("Box size = %d x %d          ", 0, 0);
   for (;;) {
     short buttons = mouse_check();
-    if (crossx != cx || crossy != cy) {
+    map_point at = cross_point();
+    if (crossx != cx || crossy != cy || at.x != cm.x || at.y != cm.y) {
       begin_xor();
       xor_box(ax, ay, cx, cy);
       cx = crossx;
       cy = crossy;
+      cm = at;
       xor_box(ax, ay, cx, cy);
       end_xor();
-      drag_help("Box size = %d x %d          ", std::abs(re_x(cx) - re_x(ax)),
-                std::abs(re_y(cy) - re_y(ay)));
+      drag_help("Box size = %d x %d          ", std::abs(cm.x - am.x), std::abs(cm.y - am.y));
     }
     if (keypress == KEY_ESCAPE || (buttons & FN_DELETE)) {
       cancelled = true;
@@ -155,6 +159,7 @@ short rect_drag(void) {
       ay = cy;
       cx = ox;
       cy = oy;
+      std::swap(am, cm);
       begin_xor();
       xor_box(ax, ay, cx, cy);
       end_xor();
@@ -167,7 +172,7 @@ short rect_drag(void) {
   xor_box(ax, ay, cx, cy);
   end_xor();
   set_helpbar(nullptr);
-  if (!cancelled) build_rect(re_x(ax), re_y(ay), re_x(cx), re_y(cy));
+  if (!cancelled) build_rect(am.x, am.y, cm.x, cm.y);
   await_release_on();
   draw_map();
   edit_mode = MODE_RECTANGLES;
@@ -217,6 +222,8 @@ short draw_stairs(short x, short y, short ax, short ay, short axis) {
 short stair_drag(void) {
   short ax = crossx, ay = crossy;
   short cx = ax, cy = ay;
+  map_point am = cross_point();  // the corners' map points
+  map_point cm = am;
   short axis = stair_dir;
   short extent = 0;
   drag_end end = begin_drag();
@@ -229,7 +236,8 @@ short stair_drag(void) {
     previous = buttons;
     bool flip = (pressed & FN_EDIT) != 0;
     bool swap = (pressed & FN_MARK) != 0;
-    if (crossx != cx || crossy != cy || flip || swap) {
+    map_point at = cross_point();
+    if (crossx != cx || crossy != cy || at.x != cm.x || at.y != cm.y || flip || swap) {
       begin_xor();
       draw_stairs(cx, cy, ax, ay, axis);
       if (flip) axis = (short)(1 - axis);
@@ -239,10 +247,12 @@ short stair_drag(void) {
         ay = cy;
         cx = ox;
         cy = oy;
+        std::swap(am, cm);
         pointer_to(ox, oy);
       } else {
         cx = crossx;
         cy = crossy;
+        cm = at;
       }
       begin_xor();
       extent = draw_stairs(cx, cy, ax, ay, axis);
@@ -263,7 +273,7 @@ short stair_drag(void) {
   await_release_on();
   if (!cancelled) {
     short steps = (short)(extent * scalers[scale] / 64);
-    if (steps > 0) build_stairs(re_x(ax), re_y(ay), re_x(cx), re_y(cy), axis, steps);
+    if (steps > 0) build_stairs(am.x, am.y, cm.x, cm.y, axis, steps);
   }
   draw_map();
   mouse_on();
@@ -447,22 +457,27 @@ short polygon_drag(void) {
   polygon_tables();
   short ox = crossx, oy = crossy;  // the centre
   short cx = ox, cy = oy;          // the cross as drawn
+  map_point om = cross_point();    // their map points
+  map_point cm = om;
   short radius = 0;
   drag_end end = begin_drag();
   bool cancelled = false;
   drag_help("Radius = %d     ", 0, 0);
   for (;;) {
     short buttons = mouse_check();
-    if (crossx != cx || crossy != cy) {
+    map_point at = cross_point();
+    if (crossx != cx || crossy != cy || at.x != cm.x || at.y != cm.y) {
       begin_xor();
       draw_polygon(cx, cy, ox, oy);
       if (buttons & (FN_EDIT | FN_MARK)) {
         // The whole outline moves with the cross.
         ox = (short)(ox + crossx - cx);
         oy = (short)(oy + crossy - cy);
+        om = {(short)(om.x + at.x - cm.x), (short)(om.y + at.y - cm.y)};
       }
       cx = crossx;
       cy = crossy;
+      cm = at;
       radius = draw_polygon(cx, cy, ox, oy);
       end_xor();
       drag_help("Radius = %d     ", map_units(radius), 0);
@@ -479,7 +494,7 @@ short polygon_drag(void) {
   set_helpbar(nullptr);
   await_release_on();
   if (!cancelled)
-    build_polygon(re_x(ox), re_y(oy), (short)map_units(radius));
+    build_polygon(om.x, om.y, (short)map_units(radius));
   else
     draw_map();
   free_polygon_tables();

@@ -11,6 +11,7 @@
 #include "app/keylist.h"
 #include "app/loop_setup.h"
 #include "display/menus.h"
+#include "display/windows.h"
 #include "platform/codes.h"
 #include "support/support.h"
 
@@ -126,6 +127,74 @@ TEST(KeyList, TheReadmesKeyListIsTheTables) {
   EXPECT_EQ(listed, readme_key_list())
       << "README.md's key list differs from the table; the list as the table gives it:\n"
       << readme_key_list();
+}
+
+// The screen when the scripted input ran out (kept as a TGA file in
+// $KEYS_SHOT_DIR when that is set, to look at).
+std::vector<uint8_t> shot;
+std::string shot_name;
+framed_button shot_button;  // the window's first framed button then
+// What was open is then closed with Escape, and the run ends at the next
+// end of the input.
+bool shot_taken = false;
+void keep_the_screen() {
+  if (shot_taken) throw_input_ended();
+  shot_taken = true;
+  shot.assign(gr_pixels, gr_pixels + (size_t)gr_width * gr_height);
+  shot_button = bigb.count > 0 ? bigb.button[0] : framed_button{};
+  if (const char* dir = getenv("KEYS_SHOT_DIR"))
+    host_save_screenshot((std::string(dir) + "/" + shot_name + ".tga").c_str(), 640, 480);
+  host_script_key(KEY_ESCAPE);
+}
+int count(int c, int l, int t, int r, int b) {
+  int n = 0;
+  for (int y = t; y <= b; y++)
+    for (int x = l; x <= r; x++) n += shot[(size_t)y * 640 + x] == c;
+  return n;
+}
+
+// The summary's two pages and the menus as drawn: the Edit menu holds Undo
+// and Redo with their keys, the Miscellaneous menu the staircase's.
+TEST_F(LoopTest, TheSummaryPagesAndTheMenusOnTheScreen) {
+  auto screen_of = [&](std::initializer_list<int> codes, const char* name) {
+    reset();
+    shot_name = name;
+    shot_taken = false;
+    input_ended_hook = keep_the_screen;
+    keys(codes);
+    host_script_idle();
+    EXPECT_EQ(run_loop(), -2);
+    input_ended_hook = throw_input_ended;
+  };
+  screen_of({'?'}, "summary1");
+  int text1 = count(255, 0, 42, 639, 465);
+  ASSERT_GT(shot_button.x2, 0);
+  short more_x = (short)((shot_button.x1 + shot_button.x2) / 2), more_y = shot_button.y;
+  reset();
+  shot_name = "summary2";
+  shot_taken = false;
+  input_ended_hook = keep_the_screen;
+  keys({'?'});
+  click(more_x, more_y);
+  host_script_idle();
+  EXPECT_EQ(run_loop(), -2);
+  input_ended_hook = throw_input_ended;
+  int text2 = count(255, 0, 42, 639, 465);
+  // White text fills far more of page one than of the shorter page two.
+  EXPECT_GT(text1, 2 * text2);
+  EXPECT_GT(text2, 500);
+
+  // The Edit menu: Undo and Redo first, each with its key.
+  screen_of({KEY_ALT_E}, "edit_menu");
+  for (int row = 0; row < 2; row++)
+    EXPECT_GT(count(252, menu_x + 1, 18 + 13 * row - 2, menu_x2 - 1, 18 + 13 * row + 9), 5) << row;
+  // The Miscellaneous menu: the staircase is its sixth item, after two
+  // separators; its key shows in its row's shortcut colour (252).  (Sector
+  // mode, where the row shows none, is not connected in these tests.)
+  const int row_y = 18 + 5 * 13 + 2 * 9;
+  screen_of({KEY_ALT_I}, "misc_menu");
+  EXPECT_GT(count(252, menu_x + 1, row_y - 2, menu_x2 - 1, row_y + 9), 5);
+  screen_of({KEY_ALT_F}, "file_menu");
 }
 
 }  // namespace

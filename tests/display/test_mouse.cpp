@@ -4,6 +4,8 @@
 #include "display/input_setup.h"
 #include "platform/codes.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -141,6 +143,86 @@ TEST_F(Mouse, CrossHairSitsOnTheSnappedPoint) {
     EXPECT_EQ(crossy, c.cy) << c.x << "," << c.y;
     mouse_off();
   }
+}
+
+// The cross-hair stands for the snapped map point under the pointer, and the
+// status line shows that point, in any view.  The cross-hair's screen pixel
+// turned back into the map is not always that point: with the view's centre
+// off the grid it can snap to the neighbouring grid point, so the point is
+// kept with the cross-hair rather than worked out again from the screen.
+TEST_F(Mouse, CrossPointIsTheSnappedPointUnderThePointerInAnyView) {
+  const struct {
+    short scale, roundoff, xoffset, yoffset;
+    bool screen_point_strays;  // some pixel of the cross-hair snaps elsewhere
+  } views[] = {
+      {4, 2, 0, 0, false},    {4, 2, 1013, -2987, true}, {5, 2, 1013, -2987, true},
+      {6, 3, -77, 501, true}, {7, 2, 5, 9, true},        {3, 2, 11, -7, false},
+      {1, 1, 3, -3, false},   {0, 0, 1, 1, false},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << "scale " << v.scale << " roundoff " << v.roundoff
+                                    << " centre " << v.xoffset << "," << v.yoffset);
+    scale = v.scale;
+    roundoff = v.roundoff;
+    xoffset = v.xoffset;
+    yoffset = v.yoffset;
+    int strays = 0;
+    for (short x = 250; x < 330; x++) {
+      short y = (short)(x - 40);
+      memset(gr_pixels + 460 * 640, 0, 20 * 640);
+      mousex = x;
+      mousey = y;
+      mouse_on();
+      map_point p = cross_point();
+      ASSERT_EQ(p.x, re_x(x)) << x << "," << y;
+      ASSERT_EQ(p.y, re_y(y)) << x << "," << y;
+      ASSERT_EQ(crossx, screen_x(p.x));
+      ASSERT_EQ(crossy, screen_y(p.y));
+      if (re_x(crossx) != p.x || re_y(crossy) != p.y) strays++;
+      // The status line: the same text drawn again over it changes nothing.
+      std::vector<uint8_t> status(gr_pixels + 460 * 640, gr_pixels + 480 * 640);
+      ASSERT_GT(std::count(status.begin(), status.end(), 255), 20);
+      char expected[48];
+      snprintf(expected, sizeof expected, "(%d,%d)          ", p.x, p.y);
+      expected[15] = 0;
+      gr_setfillstyle(SOLID_FILL, 252);
+      text(4, -1, expected);
+      gr_setfillstyle(SOLID_FILL, 0);
+      ASSERT_EQ(memcmp(status.data(), gr_pixels + 460 * 640, status.size()), 0) << expected;
+      mouse_off();
+    }
+    EXPECT_EQ(strays > 0, v.screen_point_strays) << strays;
+  }
+}
+
+// Shift's axis lock holds the map point where Shift went down, in a view
+// whose pixels do not turn back into their grid points.
+TEST_F(Mouse, ShiftLockHoldsTheMapPointOfItsAxis) {
+  scale = 5;
+  roundoff = 2;
+  xoffset = 1013;
+  yoffset = -2987;
+  host_script_shift(SHIFT_LEFT);
+  host_script_motion(40, 3);
+  host_script_motion(-38, 50);
+  mouse_check();  // Shift goes down at 319,239
+  const map_point held = {re_x(319), re_y(239)};
+  EXPECT_EQ(cross_point().x, held.x);
+  EXPECT_EQ(cross_point().y, held.y);
+  mouse_check();  // mostly across: the row held
+  EXPECT_EQ(cross_point().x, re_x(359));
+  EXPECT_EQ(cross_point().y, held.y);
+  mouse_check();  // further down than across: the column held
+  EXPECT_EQ(cross_point().x, held.x);
+  EXPECT_EQ(cross_point().y, re_y(292));
+  // A lock set on a vertex that is off the grid holds the vertex's own
+  // column.
+  hold_cross_at(300, 250, 1001, -2950);
+  host_script_motion(0, 30);
+  mouse_check();
+  EXPECT_EQ(crossx, 300);
+  EXPECT_EQ(cross_point().x, 1001);
+  EXPECT_EQ(cross_point().y, re_y(322));
 }
 
 TEST_F(Mouse, ShiftLocksTheCrossHairToOneAxis) {

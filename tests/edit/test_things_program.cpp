@@ -86,11 +86,10 @@ struct view {
   int sx(int x) const { return 319 + 2 * ((x - xoff) / 16); }
   int sy(int y) const { return 239 + 2 * ((yoff - y) / 16); }
   static int snap(int v) { return (int16_t)((int16_t)(v + 8) & -16); }
+  // The snapped map point under a pointer position: the point the status
+  // line shows, where a thing is put and what a drag follows.
   int mx(int px) const { return snap((int16_t)(xoff + (((px - 319) * 16) >> 1))); }
   int my(int py) const { return snap((int16_t)(yoff + (((239 - py) * 16) >> 1))); }
-  // The cross-hair of a pointer position, on the screen.
-  int cx(int px) const { return sx(mx(px)); }
-  int cy(int py) const { return sy(my(py)); }
 };
 
 bool shown(const rec& t) { return (t.flags & 7) != 0; }
@@ -134,12 +133,12 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
   s.idle(5);
 
   // 1. Insert on empty map: the default thing (type 2007, angle 0, flags 7)
-  //    at the snapped cross-hair; then 2. a drag of it by (64, 32) pixels.
+  //    at the snapped point under the pointer; then 2. a drag of it by (64, 32) pixels.
   const int drag_dx = 64, drag_dy = 32;
   int px = -1, py = -1;
   for (int y = 120; y <= 330 && px < 0; y += 10)
     for (int x = 120; x <= 480 && px < 0; x += 10) {
-      rec a{v.mx(v.cx(x)), v.my(v.cy(y)), 0, 2007, 7};
+      rec a{v.mx(x), v.my(y), 0, 2007, 7};
       int ax = v.sx(a.x), ay = v.sy(a.y);
       if (!free_spot(ax, ay) || !free_spot(ax + drag_dx + 16, ay + drag_dy + 16)) continue;
       if (near_any(ax, ay, 40) || near_any(ax + drag_dx, ay + drag_dy, 60)) continue;
@@ -147,12 +146,12 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
       py = y;
     }
   ASSERT_GE(px, 0) << "no empty spot";
-  rec a{v.mx(v.cx(px)), v.my(v.cy(py)), 0, 2007, 7};
+  rec a{v.mx(px), v.my(py), 0, 2007, 7};
   s.move_to(px, py).key(KEY_INSERT).idle(2);
   int ax = v.sx(a.x), ay = v.sy(a.y);
   s.move_to(ax, ay).press(DEMO_LEFT).move(drag_dx, drag_dy).release(DEMO_LEFT).idle(2);
-  a.x += (v.cx(ax + drag_dx) - v.cx(ax)) * 8;
-  a.y -= (v.cy(ay + drag_dy) - v.cy(ay)) * 8;
+  a.x += v.mx(ax + drag_dx) - v.mx(ax);
+  a.y += v.my(ay + drag_dy) - v.my(ay);
   list.push_back(a);
   const size_t a_index0 = list.size() - 1;
   ax = v.sx(a.x);
@@ -222,7 +221,7 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
     maxy = std::max(maxy, t.y);
   }
   int qx = copy.r, qy = copy.b;  // where the pointer is
-  int dx = (minx + maxx) / 2 - v.mx(v.cx(qx)), dy = (miny + maxy) / 2 - v.my(v.cy(qy));
+  int dx = (minx + maxx) / 2 - v.mx(qx), dy = (miny + maxy) / 2 - v.my(qy);
   // A move that takes the pasted group well away from the added thing.
   int move_x = 0, move_y = 0;
   bool found = false;
@@ -231,8 +230,8 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
       if (found || !free_spot(qx + mx, qy + my)) continue;
       bool clear = true;
       for (const rec& t : group) {
-        int x = t.x - dx + (v.cx(qx + mx) - v.cx(qx)) * 8;
-        int y = t.y - dy - (v.cy(qy + my) - v.cy(qy)) * 8;
+        int x = t.x - dx + v.mx(qx + mx) - v.mx(qx);
+        int y = t.y - dy + v.my(qy + my) - v.my(qy);
         if (std::abs(v.sx(x) - ax) + std::abs(v.sy(y) - ay) < 60) clear = false;
       }
       if (clear) {
@@ -244,8 +243,8 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
   ASSERT_TRUE(found);
   s.key('o').idle(2).key('p').idle(3).move(move_x, move_y).key(' ').idle(2).key('u').idle(2);
   for (rec t : group) {
-    t.x = t.x - dx + (v.cx(qx + move_x) - v.cx(qx)) * 8;
-    t.y = t.y - dy - (v.cy(qy + move_y) - v.cy(qy)) * 8;
+    t.x = t.x - dx + v.mx(qx + move_x) - v.mx(qx);
+    t.y = t.y - dy + v.my(qy + move_y) - v.my(qy);
     list.push_back(t);
   }
 

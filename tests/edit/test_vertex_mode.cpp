@@ -4,17 +4,22 @@
 // exactly what the same edits give here.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/main.h"
 #include "display/graphics.h"
 #include "display/mapview.h"
+#include "display/windows.h"
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/vertexes.h"
 #include "mapdata/memory.h"
+#include "platform/raster.h"
+#include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/screen_fixtures.h"
 #include "support/support.h"
@@ -47,12 +52,9 @@ short vertex_at(short x, short y) {
   return -1;
 }
 
-// Where a drop with the pointer at (mx, my) puts a vertex: the map point of
-// the cross-hair, which sits on the screen position of the pointer's
-// snapped map point.
-vertex_rec drop_point(short mx, short my) {
-  return {re_x(screen_x(re_x(mx))), re_y(screen_y(re_y(my)))};
-}
+// Where a drop with the pointer at (mx, my) puts a vertex: the snapped map
+// point under the pointer, the point the status line shows.
+vertex_rec drop_point(short mx, short my) { return {re_x(mx), re_y(my)}; }
 
 // A pointer position within 4 pixels of vertex v's dot (so that v is the
 // one picked) from which a drop lands exactly on v; false when there is none.
@@ -218,6 +220,82 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
   EXPECT_LT(l_size * 14u, before["LINEDEFS"].size());
   EXPECT_FALSE(after["SEGS"].empty());
   EXPECT_NE(after["SEGS"], before["SEGS"]);
+}
+
+// A vertex added with the pointer lands on the point the status line shows
+// for it, at zoom steps where the cross-hair's pixel, turned back into the
+// map, would snap to the neighbouring grid point: the view's centre is off
+// the grid.
+TEST(VertexModeProgram, AddedVertexLandsOnThePointTheStatusLineShows) {
+  if (!file_exists(freedoom2)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
+  std::map<std::string, std::string> before = map_lumps(d.file("level.wad"), "MAP01");
+  program_view view(d.file("level.wad"));
+  ASSERT_TRUE(view.loaded);
+  ASSERT_TRUE(xoffset % 16 != 0 || yoffset % 16 != 0) << "the view's centre is on the grid";
+
+  // At each zoom step ('-' zooms out about the view's centre), an empty
+  // place whose snapped point the cross-hair's pixel does not give back.
+  demo_script s;
+  s.idle(5).key(KEY_F2).idle(3);
+  std::vector<vertex_rec> shown;
+  short px = -1, py = -1;
+  for (short step : {4, 5, 6}) {
+    SCOPED_TRACE(step);
+    scale = step;
+    if (step > 4) s.key('-').idle(3);
+    px = py = -1;
+    for (short y = 120; y < 400 && px < 0; y += 3)
+      for (short x = 120; x < 520 && px < 0; x += 5) {
+        short mx = re_x(x), my = re_y(y);
+        if (re_x(screen_x(mx)) == mx && re_y(screen_y(my)) == my) continue;
+        bool empty = true;
+        for (uint16_t w = 0; w < max_vertex && empty; w++)
+          empty =
+              std::abs(screen_x(vertexes[w].x) - x) + std::abs(screen_y(vertexes[w].y) - y) >= 16;
+        for (vertex_rec p : shown) empty = empty && (p.x != mx || p.y != my);
+        if (empty) {
+          px = x;
+          py = y;
+        }
+      }
+    ASSERT_GE(px, 0) << "no place to add a vertex";
+    shown.push_back({re_x(px), re_y(py)});
+    s.move_to(px, py).idle(3).press(DEMO_LEFT).idle(3).release(DEMO_LEFT).idle(3);
+  }
+  s.key(KEY_ALT_S).idle(3);
+  // The pointer nudged off and back: the status line shows its point again.
+  s.move(1, 0).idle(2).move(-1, 0).idle(3);
+  run_result r = run_demo(s, d.dir, {"level"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  for (vertex_rec p : shown) {
+    short v = add_vertex(p.x, p.y);
+    ASSERT_EQ(v, (short)(max_vertex - 1));
+    ASSERT_MAP_CONSISTENT();
+  }
+  std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
+  EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes());
+  std::string added;
+  for (vertex_rec p : shown) added += le16(p.x) + le16(p.y);
+  EXPECT_TRUE(after["VERTEXES"].substr(after["VERTEXES"].size() - 12) == added);
+  EXPECT_TRUE(after["LINEDEFS"] == before["LINEDEFS"]);
+  EXPECT_TRUE(after["THINGS"] == before["THINGS"]);
+
+  // The last screen, kept for a look: the status line shows the point of
+  // the last vertex added, the pointer still on it.
+  screenshot shot = read_screenshot(d.file("shot.tga"));
+  ASSERT_TRUE(shot.valid());
+  write_file("/tmp/vertex_added_shot.tga", read_file(d.file("shot.tga")));
+  gr_setfillstyle(SOLID_FILL, 0);
+  gr_bar(0, 460, 639, 479);
+  gr_setfillstyle(SOLID_FILL, 252);
+  text(4, -1,
+       text_printf("(%d,%d)          ", shown.back().x, shown.back().y).substr(0, 15).c_str());
+  gr_setfillstyle(SOLID_FILL, 0);
+  for (int y = 470; y < 480; y++)
+    for (int x = 3; x < 120; x++) ASSERT_EQ(shot.at(x, y), gr_pixels[y * 640 + x]) << x << "," << y;
 }
 
 // The panel of a vertex under the pointer, and the vertex's highlight.

@@ -13,6 +13,7 @@
 #include "edit/marking.h"
 #include "edit/undo.h"
 #include "platform/codes.h"
+#include "platform/platform.h"
 #include "sectors/rect.h"
 #include "sectors/sectormode.h"
 #include "sectors/sectors.h"
@@ -214,6 +215,7 @@ TEST_F(SectorLoop, ADoorSaysWhichSectorItWasAndNamesItsStep) {
   // The notice on the screen is the one drawn here with the expected words,
   // and not the one of another sector.
   std::vector<int> shown = helpbar_pixels();
+  host_save_screenshot("/tmp/door_notice.tga", (short)(maxx + 1), (short)(maxy + 1));
   helpbar_notice("Sector 1 converted to a door");
   EXPECT_EQ(shown, helpbar_pixels());
   helpbar_notice("Sector 0 converted to a door");

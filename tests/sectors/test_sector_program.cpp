@@ -33,7 +33,7 @@ struct point {
 
 // The program's view of a new map at 640x480: centred on (0, 0), zoom step
 // 4, roundoff step 2.  A vertex made with the pointer at a screen position
-// lands on the snapped map point of the cross-hair there.
+// lands on the snapped map point under it, the point the status line shows.
 struct new_map_view {
   short s0, r0, x0, y0;
   new_map_view() {
@@ -47,9 +47,7 @@ struct new_map_view {
     fixture_close_screen();
     scale = s0, roundoff = r0, xoffset = x0, yoffset = y0;
   }
-  static point at(point screen) {
-    return {re_x(screen_x(re_x(screen.x))), re_y(screen_y(re_y(screen.y)))};
-  }
+  static point at(point screen) { return {re_x(screen.x), re_y(screen.y)}; }
 };
 
 std::string name8_of(const char* n) {

@@ -134,21 +134,17 @@ void save_as(demo_script& s, const std::string& name) {
   s.idle(3).key('s').idle(3).keys(name + "\r").idle(3).key(KEY_ENTER).idle(3);
 }
 
-// Where a vertex drawn with the pointer at a screen column (row) lands: the
-// cross-hair is put on the screen place of the snapped map point under the
-// pointer, and the vertex on the snapped map point under the cross-hair.
-short drawn_x(int px) { return re_x(screen_x(re_x((short)px))); }
-short drawn_y(int py) { return re_y(screen_y(re_y((short)py))); }
-
-// The screen column (row) nearest to map x (y) that draws a vertex there.
+// The screen column (row) nearest to map x (y) where the status line shows
+// x (y) for the pointer: the snapped map point under it.  A vertex drawn
+// with the pointer there lands on that point.
 int pixel_x(short x) {
-  for (int d : {0, 1, -1, 2, -2, 3, -3})
-    if (drawn_x(screen_x(x) + d) == x) return screen_x(x) + d;
+  for (int d : {0, 1, -1, 2, -2})
+    if (re_x((short)(screen_x(x) + d)) == x) return screen_x(x) + d;
   return screen_x(x);
 }
 int pixel_y(short y) {
-  for (int d : {0, 1, -1, 2, -2, 3, -3})
-    if (drawn_y(screen_y(y) + d) == y) return screen_y(y) + d;
+  for (int d : {0, 1, -1, 2, -2})
+    if (re_y((short)(screen_y(y) + d)) == y) return screen_y(y) + d;
   return screen_y(y);
 }
 
@@ -158,7 +154,8 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   map_pwad(freedoom2, "MAP01").write(d.file("level.wad"));
 
   // MAP01 loaded here by the program's own loader, shown as the program
-  // shows it at 640x480: centred, 8 map units a pixel, roundoff 8.
+  // shows it at 640x480: centred, 8 map units a pixel, a roundoff grid of
+  // 16 units.
   reset_editor_state();
   fixture_open_screen(640, 480);
   scale = 4;
@@ -182,17 +179,20 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   const uint16_t lines_before = l_size, sides_before = s_size, sectors_before = sec_size;
 
   // The room: from the west corner up 128, east to above the east corner,
-  // and down to it, every corner on the roundoff grid.
-  // A drag starts with the pointer right on its start vertex and ends on
-  // its end vertex, or on a column and row that draw the new vertex on its
-  // grid point.
+  // and down to it, every corner on the roundoff grid.  A drag starts with
+  // the pointer right on its start vertex and ends on its end vertex, or
+  // where the status line shows the new vertex's grid point.
   const short north = 432;
   const int west = screen_x(208), east = screen_x(496), top = screen_y(north),
             bottom = screen_y(304);
   const int new_west = pixel_x(208), new_east = pixel_x(496), new_top = pixel_y(north);
-  ASSERT_EQ(drawn_x(new_west), 208);
-  ASSERT_EQ(drawn_x(new_east), 496);
-  ASSERT_EQ(drawn_y(new_top), north);
+  ASSERT_EQ(re_x((short)new_west), 208);
+  ASSERT_EQ(re_x((short)new_east), 496);
+  ASSERT_EQ(re_y((short)new_top), north);
+  // The view's centre is off the grid: the new corners' pixels on the
+  // screen do not turn back into their grid points.
+  ASSERT_NE(xoffset % 16, 0);
+  ASSERT_NE(re_x(screen_x(208)), 208);
   ASSERT_LT(max_vertex, 923) << "the split points beside the corners are the node builder's";
   const int inside_x = screen_x(352), inside_y = screen_y(368);
 
