@@ -110,8 +110,21 @@ static drag_end begin_drag(void) {
   return d;
 }
 
-// The pointer put on a screen point (the cross follows at the next poll).
-static void pointer_to(short x, short y) {
+// The pointer put on the screen place (x, y) of map point p, where the
+// cross follows at the next poll.  The place itself may snap to the
+// neighbouring grid point; the pixel nearest it whose snapped point is p is
+// taken when there is one.
+static void pointer_to(short x, short y, map_point p) {
+  for (int d : {0, 1, -1, 2, -2, 3, -3})
+    if (re_x((short)(x + d)) == p.x) {
+      x = (short)(x + d);
+      break;
+    }
+  for (int d : {0, 1, -1, 2, -2, 3, -3})
+    if (re_y((short)(y + d)) == p.y) {
+      y = (short)(y + d);
+      break;
+    }
   mouse_off();
   mousex = x;
   mousey = y;
@@ -163,7 +176,7 @@ short rect_drag(void) {
       begin_xor();
       xor_box(ax, ay, cx, cy);
       end_xor();
-      pointer_to(ox, oy);
+      pointer_to(ox, oy, cm);
       continue;
     }
     if (end.done(buttons, crossx, crossy)) break;
@@ -248,7 +261,7 @@ short stair_drag(void) {
         cx = ox;
         cy = oy;
         std::swap(am, cm);
-        pointer_to(ox, oy);
+        pointer_to(ox, oy, cm);
       } else {
         cx = crossx;
         cy = crossy;

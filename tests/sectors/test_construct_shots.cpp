@@ -4,12 +4,15 @@
 // checked for the window's text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/datafiles.h"
 #include "display/input_setup.h"
 #include "sectors/rect.h"
 #include "sectors/rectmode.h"
+#include "support/consistency.h"
 
 namespace {
 
@@ -70,6 +73,44 @@ TEST_F(ConstructShots, PolygonLiveOutline) {
   // The outline around (320, 240), about 47 pixels out.
   EXPECT_GT(white(260, 180, 380, 300), 100);
   EXPECT_LT(white(300, 220, 340, 260), 60) << "the middle is empty";
+}
+
+// A box whose corners change places (Mark) keeps both corners' grid points
+// in a view whose centre is off the grid: the pointer goes to a pixel that
+// stands for the anchor's point, not to one that snaps to its neighbour.
+TEST_F(ConstructShots, BoxCornersSwappedKeepTheirGridPoints) {
+  shot_file = "/tmp/construct_box_swapped.tga";
+  scale = 5;
+  xoffset = 1013;
+  yoffset = -2987;
+  draw_map();
+  const map_point a = {re_x(300), re_y(250)}, c = {re_x(345), re_y(281)};
+  ASSERT_TRUE(re_x(screen_x(a.x)) != a.x || re_y(screen_y(a.y)) != a.y)
+      << "the anchor's screen place snaps back to it: no case";
+  mousex = 300;
+  mousey = 250;
+  host_mouse_moved(300, 250);
+  mouse_on();
+  host_script_buttons(1);
+  host_script_motion(45, 31);
+  host_script_idle();
+  host_script_key('m');
+  host_script_idle();
+  host_script_idle();
+  // The release ends the drag, or, taken for a short click, the next one.
+  host_script_buttons(0);
+  host_script_buttons(1);
+  host_script_buttons(0);
+  try {
+    rect_drag();
+  } catch (input_ended&) {}
+  host_script_clear();
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_EQ(v_size, 4u);
+  std::set<std::pair<int, int>> corners,
+      expected = {{a.x, a.y}, {a.x, c.y}, {c.x, a.y}, {c.x, c.y}};
+  for (uint16_t i = 0; i < v_size; i++) corners.insert({vertexes[i].x, vertexes[i].y});
+  EXPECT_EQ(corners, expected);
 }
 
 TEST_F(ConstructShots, DoorSetupDialog) {
