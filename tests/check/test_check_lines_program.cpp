@@ -7,6 +7,7 @@
 // the map is as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,8 +117,17 @@ TEST_F(CheckLinesProgram, FixTurnsTheWallsRound) {
   }
   const auto after = map_lumps(d.file("level.wad"), "MAP01");
   EXPECT_TRUE(after.at("LINEDEFS") == want) << "LINEDEFS";
-  for (const char* same : {"THINGS", "SIDEDEFS", "VERTEXES", "SECTORS"})
+  for (const char* same : {"THINGS", "SIDEDEFS", "SECTORS"})
     EXPECT_TRUE(after.at(same) == before.at(same)) << same;
+  // The map's own vertexes are as they were; the turned walls made the save
+  // build nodes, whose vertexes follow them.
+  int own = 0;
+  for (int l = 0; l < (int)(want.size() / 14); l++)
+    own = std::max({own, field(want, l, V1) + 1, field(want, l, V2) + 1});
+  const std::string& vertexes = after.at("VERTEXES");
+  EXPECT_TRUE(vertexes.substr(0, (size_t)own * 4) ==
+              before.at("VERTEXES").substr(0, (size_t)own * 4));
+  EXPECT_FALSE(after.at("SEGS").empty());
 }
 
 }  // namespace

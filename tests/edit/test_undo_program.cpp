@@ -67,7 +67,11 @@ const std::vector<edit_step>& edit_steps() {
       {"marked things deleted",
        [](demo_script& s) { s.key(KEY_F1).idle(3).key('a').idle(3).key(KEY_DELETE).idle(3); },
        [](const lumps&, const lumps& b) { EXPECT_EQ(b.at("THINGS"), ""); }},
-      {"sectors generated", [](demo_script& s) { s.key(KEY_ALT_A).idle(3).key('g').idle(10); },
+      {"sectors generated",
+       [](demo_script& s) {
+         // Generate Sectors asks first: Enter answers OK.
+         s.key(KEY_ALT_A).idle(3).key('g').idle(3).key(KEY_ENTER).idle(10);
+       },
        [](const lumps& a, const lumps& b) {
          size_t n = count(b, "SECTORS", 26);
          EXPECT_EQ(b.at("REJECT"), std::string((n * n + 7) / 8, '\0'));

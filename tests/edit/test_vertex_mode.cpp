@@ -276,10 +276,13 @@ TEST(VertexModeProgram, AddedVertexLandsOnThePointTheStatusLineShows) {
     ASSERT_MAP_CONSISTENT();
   }
   std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
-  EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes());
+  // The map's own vertexes, the three added last; the nodes the save built
+  // for the new vertexes bring theirs after them.
+  const std::string own = lump_of_vertexes();
+  EXPECT_TRUE(after["VERTEXES"].substr(0, own.size()) == own);
   std::string added;
   for (vertex_rec p : shown) added += le16(p.x) + le16(p.y);
-  EXPECT_TRUE(after["VERTEXES"].substr(after["VERTEXES"].size() - 12) == added);
+  EXPECT_TRUE(own.substr(own.size() - 12) == added);
   EXPECT_TRUE(after["LINEDEFS"] == before["LINEDEFS"]);
   EXPECT_TRUE(after["THINGS"] == before["THINGS"]);
 
