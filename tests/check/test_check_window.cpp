@@ -97,20 +97,6 @@ const char* const expected_repair =
     "1 unused vertexes (removed)\n1 lines needed inverting (fixed)\n"
     "1 unused sidedefs (removed)\n1 unused sectors (removed)\n";
 
-// The map's arrays as bytes, to tell whether anything changed.
-std::string map_bytes() {
-  std::string b;
-  auto add = [&b](const void* p, size_t n) {
-    if (n != 0) b.append(static_cast<const char*>(p), n);
-  };
-  add(things, t_size * sizeof(thing_rec));
-  add(vertexes, v_size * sizeof(vertex_rec));
-  add(linedefs, l_size * sizeof(linedef_rec));
-  add(sidedefs, s_size * sizeof(sidedef_rec));
-  add(sectors, sec_size * sizeof(sector_rec));
-  return b + std::to_string(max_vertex);
-}
-
 // Where the report's "Fix" button is: the window laid out on the screen as
 // the command lays it out, then taken down again.
 void fix_button(int* x, int* y) {

@@ -77,20 +77,6 @@ short inner_line(uint32_t right_textures, uint32_t left_textures) {
 
 typedef short (*checker_fn)(std::string&, short);
 
-// The map's arrays as bytes, to tell whether anything changed.
-std::string map_bytes() {
-  std::string b;
-  auto add = [&b](const void* p, size_t n) {
-    if (n != 0) b.append(static_cast<const char*>(p), n);
-  };
-  add(things, t_size * sizeof(thing_rec));
-  add(vertexes, v_size * sizeof(vertex_rec));
-  add(linedefs, l_size * sizeof(linedef_rec));
-  add(sidedefs, s_size * sizeof(sidedef_rec));
-  add(sectors, sec_size * sizeof(sector_rec));
-  return b + std::to_string(max_vertex);
-}
-
 // What the report says of faults whose repair says `repaired`: the same
 // counts, without what the repair did.
 std::string as_reported(std::string repaired) {

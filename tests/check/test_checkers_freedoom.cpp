@@ -48,22 +48,6 @@ void select_map(const std::string& m) {
   }
 }
 
-// The map's arrays as bytes, to tell whether anything changed.
-std::string map_bytes() {
-  std::string b;
-  auto add = [&b](const void* p, size_t n) {
-    if (n != 0) b.append(static_cast<const char*>(p), n);
-  };
-  add(things, t_size * sizeof(thing_rec));
-  add(vertexes, v_size * sizeof(vertex_rec));
-  add(linedefs, l_size * sizeof(linedef_rec));
-  add(sidedefs, s_size * sizeof(sidedef_rec));
-  add(sectors, sec_size * sizeof(sector_rec));
-  add(segs, seg_size * sizeof(seg_rec));
-  b += std::to_string(max_vertex);
-  return b;
-}
-
 // The report's lines, without the title.
 std::string lines_of(const std::string& results) { return results.substr(9); }
 

@@ -32,18 +32,6 @@ int notice_pixels() {
   return n;
 }
 
-std::string map_bytes() {
-  std::string b;
-  auto add = [&b](const void* p, size_t n) {
-    if (n != 0) b.append(static_cast<const char*>(p), n);
-  };
-  add(vertexes, v_size * sizeof(vertex_rec));
-  add(linedefs, l_size * sizeof(linedef_rec));
-  add(sidedefs, s_size * sizeof(sidedef_rec));
-  add(sectors, sec_size * sizeof(sector_rec));
-  return b;
-}
-
 // The question's window as the command lays it out.
 struct question_place {
   int left, right, top, bottom, ok_x, cancel_x;

@@ -26,20 +26,6 @@ namespace {
 
 const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
-// Every map array as bytes, with the counts that go with them.
-std::string map_bytes() {
-  std::string all;
-  for (int k = 0; k < MAP_LUMPS; k++) {
-    const map_lump_rec& l = subfiles[k];
-    uint32_t n = l.used != nullptr ? (uint32_t)*l.used * l.memory_bytes : *l.bytes;
-    const char* data = static_cast<const char*>(*static_cast<void* const*>(l.array));
-    all += std::string(l.name) + ":" + std::to_string(n) + ":";
-    if (n != 0) all.append(data, n);
-  }
-  all += "max_vertex:" + std::to_string(max_vertex);
-  return all;
-}
-
 class Undo : public ::testing::Test {
  protected:
   void SetUp() override {

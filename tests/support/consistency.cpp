@@ -7,6 +7,7 @@
 #include "mapdata/memory.h"
 #include "mapdata/references.h"
 #include "support/support.h"
+#include "wad/wad.h"
 
 namespace {
 
@@ -121,4 +122,17 @@ std::string map_consistency_fault() {
   if (f.empty()) f = marks_fault();
   if (f.empty()) f = clipboard_fault();
   return f;
+}
+
+std::string map_bytes() {
+  std::string all;
+  for (int k = 0; k < MAP_LUMPS; k++) {
+    const map_lump_rec& l = subfiles[k];
+    uint32_t n = l.used != nullptr ? (uint32_t)*l.used * l.memory_bytes : *l.bytes;
+    const char* data = static_cast<const char*>(*static_cast<void* const*>(l.array));
+    all += std::string(l.name) + ":" + std::to_string(n) + ":";
+    if (n != 0) all.append(data, n);
+  }
+  all += "max_vertex:" + std::to_string(max_vertex);
+  return all;
 }

@@ -13,6 +13,10 @@
 // ("line 12: vertex 40 is not below max_vertex 39").
 std::string map_consistency_fault();
 
+// Every map array as bytes, with the counts that go with them and
+// max_vertex: equal strings mean an unchanged map.
+std::string map_bytes();
+
 // Fails the test (and carries on) with the fault when the map is not
 // consistent.
 #define EXPECT_MAP_CONSISTENT() EXPECT_EQ(map_consistency_fault(), "") << "the map is inconsistent"
