@@ -27,6 +27,7 @@
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
+#include "support/maplumps.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/screen_fixtures.h"
@@ -143,28 +144,6 @@ short line_between(short v1, short v2) {
   for (uint16_t l = 0; l < l_size; l++)
     if (linedefs[l].vertex1 == v1 && linedefs[l].vertex2 == v2) return (short)l;
   return -1;
-}
-
-std::string lump_of_linedefs() {
-  std::string out((size_t)l_size * LINEDEF_BYTES, '\0');
-  for (uint16_t i = 0; i < l_size; i++)
-    linedef_to_bytes(&linedefs[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * LINEDEF_BYTES]));
-  return out;
-}
-
-std::string lump_of_sidedefs() {
-  std::string out((size_t)s_size * 30, '\0');
-  for (uint16_t i = 0; i < s_size; i++) {
-    uint8_t* b = reinterpret_cast<uint8_t*>(&out[(size_t)i * 30]);
-    const sidedef_rec& s = sidedefs[i];
-    put_le16(b, s.xoffset);
-    put_le16(b + 2, s.yoffset);
-    copy_tname(reinterpret_cast<char*>(b + 4), (short)side_upper(&s));
-    copy_tname(reinterpret_cast<char*>(b + 12), (short)side_lower(&s));
-    copy_tname(reinterpret_cast<char*>(b + 20), (short)side_middle(&s));
-    put_le16(b + 28, s.sector);
-  }
-  return out;
 }
 
 // The dialogs' windows on a 640x480 screen (set_window and window_text1

@@ -20,6 +20,7 @@
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
+#include "support/maplumps.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/mapbuild.h"
@@ -36,36 +37,6 @@ namespace {
 // number of pixels from the centre are exactly on the grid.
 short map_x(int sx) { return (short)(((sx - 319) * 8 + 8) & -16); }
 short map_y(int sy) { return (short)(((239 - sy) * 8 + 8) & -16); }
-
-std::string lump_of_vertexes() {
-  std::string out((size_t)max_vertex * VERTEX_BYTES, '\0');
-  for (uint16_t i = 0; i < max_vertex; i++)
-    vertex_to_bytes(&vertexes[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * VERTEX_BYTES]));
-  return out;
-}
-
-std::string lump_of_linedefs() {
-  std::string out((size_t)l_size * LINEDEF_BYTES, '\0');
-  for (uint16_t i = 0; i < l_size; i++)
-    linedef_to_bytes(&linedefs[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * LINEDEF_BYTES]));
-  return out;
-}
-
-// Sidedefs as saved: offsets, the three texture names, the sector.
-std::string lump_of_sidedefs() {
-  std::string out;
-  for (uint16_t i = 0; i < s_size; i++) {
-    const sidedef_rec& s = sidedefs[i];
-    out += le16(s.xoffset) + le16(s.yoffset);
-    for (uint16_t t : {side_upper(&s), side_lower(&s), side_middle(&s)}) {
-      char name[9] = {0};
-      copy_tname(name, (short)t);
-      out += name8(name);
-    }
-    out += le16(s.sector);
-  }
-  return out;
-}
 
 // The lumps in words, for failure messages.
 std::string describe(const std::string& vertexes_lump, const std::string& linedefs_lump) {

@@ -19,6 +19,7 @@
 #include "edit/vertexes.h"
 #include "mapdata/memory.h"
 #include "platform/raster.h"
+#include "support/maplumps.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/screen_fixtures.h"
@@ -95,20 +96,6 @@ short pickable_vertex(const std::vector<short>& avoid, bool exact = false) {
     if (alone && vertex_line_count((short)v) > 0) return (short)v;
   }
   return -1;
-}
-
-std::string lump_of_vertexes() {
-  std::string out((size_t)v_size * VERTEX_BYTES, '\0');
-  for (uint16_t i = 0; i < v_size; i++)
-    vertex_to_bytes(&vertexes[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * VERTEX_BYTES]));
-  return out;
-}
-
-std::string lump_of_linedefs() {
-  std::string out((size_t)l_size * LINEDEF_BYTES, '\0');
-  for (uint16_t i = 0; i < l_size; i++)
-    linedef_to_bytes(&linedefs[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * LINEDEF_BYTES]));
-  return out;
 }
 
 // The sidedefs as saved: each one's record from the original lump (its

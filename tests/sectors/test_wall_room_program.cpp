@@ -24,6 +24,7 @@
 #include "platform/codes.h"
 #include "sectors/rect.h"
 #include "sectors/trace.h"
+#include "support/maplumps.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
 #include "support/screen_fixtures.h"
@@ -41,43 +42,6 @@ typedef std::map<std::string, std::string> lumps;
 // MAP01's waterfall wall and its corners.
 const short WALL = 104, WEST_CORNER = 150, EAST_CORNER = 151;
 const short WALL_SIDE = 162, POOL = 13;
-
-// The map as it stands, as the save writes it.
-std::string lump_of_linedefs() {
-  std::string out((size_t)l_size * LINEDEF_BYTES, '\0');
-  for (uint16_t i = 0; i < l_size; i++)
-    linedef_to_bytes(&linedefs[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * LINEDEF_BYTES]));
-  return out;
-}
-
-std::string lump_of_sidedefs() {
-  std::string out;
-  for (uint16_t i = 0; i < s_size; i++) {
-    const sidedef_rec& s = sidedefs[i];
-    out += le16(s.xoffset) + le16(s.yoffset);
-    for (uint16_t t : {side_upper(&s), side_lower(&s), side_middle(&s)}) {
-      char name[9] = {0};
-      copy_tname(name, (short)t);
-      out += name8(name);
-    }
-    out += le16(s.sector);
-  }
-  return out;
-}
-
-std::string lump_of_sectors() {
-  std::string out((size_t)sec_size * SECTOR_BYTES, '\0');
-  for (uint16_t i = 0; i < sec_size; i++)
-    sector_to_bytes(&sectors[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * SECTOR_BYTES]));
-  return out;
-}
-
-std::string lump_of_vertexes() {
-  std::string out((size_t)max_vertex * VERTEX_BYTES, '\0');
-  for (uint16_t i = 0; i < max_vertex; i++)
-    vertex_to_bytes(&vertexes[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * VERTEX_BYTES]));
-  return out;
-}
 
 int16_t at16(const std::string& lump, size_t offset) {
   return (int16_t)((unsigned char)lump[offset] | ((unsigned char)lump[offset + 1] << 8));
