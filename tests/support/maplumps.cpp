@@ -13,7 +13,8 @@ template <class Rec>
 std::string records(const Rec* array, uint32_t n, uint32_t bytes,
                     void (*put)(const Rec*, uint8_t*)) {
   std::string out((size_t)n * bytes, '\0');
-  for (uint32_t i = 0; i < n; i++) put(&array[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * bytes]));
+  for (uint32_t i = 0; i < n; i++)
+    put(&array[i], reinterpret_cast<uint8_t*>(&out[(size_t)i * bytes]));
   return out;
 }
 
@@ -25,9 +26,13 @@ std::string le16_of(int16_t v) {
 
 }  // namespace
 
-std::string lump_of_vertexes() { return records(vertexes, max_vertex, VERTEX_BYTES, vertex_to_bytes); }
+std::string lump_of_vertexes() {
+  return records(vertexes, max_vertex, VERTEX_BYTES, vertex_to_bytes);
+}
 
-std::string lump_of_linedefs() { return records(linedefs, l_size, LINEDEF_BYTES, linedef_to_bytes); }
+std::string lump_of_linedefs() {
+  return records(linedefs, l_size, LINEDEF_BYTES, linedef_to_bytes);
+}
 
 std::string lump_of_sectors() { return records(sectors, sec_size, SECTOR_BYTES, sector_to_bytes); }
 
