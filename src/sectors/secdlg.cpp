@@ -235,6 +235,17 @@ struct sector_form {
   bool floor_flat_varied, ceil_flat_varied;
 };
 
+// The dialog's working values taken from one sector.
+static void form_from_sector(sector_form& f, const sector_rec& s) {
+  f.light = s.light;
+  f.tag = s.trig;
+  f.floor = s.floorz;
+  f.ceil = s.ceilingz;
+  f.type = s.type;
+  memcpy(f.floor_flat, s.floor_name, 8);
+  memcpy(f.ceil_flat, s.ceiling_name, 8);
+}
+
 // The working values of the marked sectors: the first one's, with every
 // field in which another differs noted as varied.
 static void read_marked_sectors(sector_form& f) {
@@ -244,13 +255,7 @@ static void read_marked_sectors(sector_form& f) {
     if (n < 0 || n >= sec_size) continue;
     const sector_rec& s = sectors[n];
     if (first) {
-      f.light = s.light;
-      f.tag = s.trig;
-      f.floor = s.floorz;
-      f.ceil = s.ceilingz;
-      f.type = s.type;
-      memcpy(f.floor_flat, s.floor_name, 8);
-      memcpy(f.ceil_flat, s.ceiling_name, 8);
+      form_from_sector(f, s);
       first = false;
       continue;
     }
@@ -413,14 +418,7 @@ void change_sector(short sector) {
   if (sector < 0 || (uint16_t)sector >= sec_size) sector = -1;
   sector_form f = {};
   if (sector >= 0) {
-    const sector_rec& s = sectors[sector];
-    f.light = s.light;
-    f.tag = s.trig;
-    f.floor = s.floorz;
-    f.ceil = s.ceilingz;
-    f.type = s.type;
-    memcpy(f.floor_flat, s.floor_name, 8);
-    memcpy(f.ceil_flat, s.ceiling_name, 8);
+    form_from_sector(f, sectors[sector]);
   } else {
     f.light = default_light;
     f.tag = default_sector_trig;
