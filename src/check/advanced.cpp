@@ -285,9 +285,8 @@ bool set_attrib(short line, bool two_sided) {
 void clear_middle(int16_t sd) {
   if (!sidedef_ok(sd)) return;
   sidedef_rec& s = sidedefs[(uint16_t)sd];
-  uint32_t textures = s.textures & ~(0x3FFu << 10);
-  if (textures != s.textures) {
-    s.textures = textures;
+  if (!no_texture(s.middle)) {
+    set_texture(s.middle, "-");
     made_changes = 1;
   }
 }
@@ -399,7 +398,7 @@ void fixup_lines(void) {
     if (ld.sd1 != -1 && ld.sd2 != -1) {
       changed = set_attrib((short)l, true);
       for (int16_t sd : {ld.sd1, ld.sd2}) {
-        if (sidedef_ok(sd) && query_num_patches((short)side_middle(&sidedefs[(uint16_t)sd])) > 1)
+        if (sidedef_ok(sd) && query_num_patches(sidedefs[(uint16_t)sd].middle) > 1)
           clear_middle(sd);
       }
     } else {

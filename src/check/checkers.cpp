@@ -581,8 +581,8 @@ short check_sidedefs1(std::string& result, short bar_y) {
   for (uint16_t d = 0; d < s_size; d++) {
     const sidedef_rec& s = sidedefs[d];
     bool bad = false;
-    for (uint16_t t : {side_upper(&s), side_middle(&s), side_lower(&s)})
-      if (t != 0 && t >= wall_textr_max) bad = true;
+    for (const char* name : {s.upper, s.middle, s.lower})
+      if (find_textr(name) < 0) bad = true;
     if (bad) {
       unknown++;
       mark_sidedef(d);
@@ -596,11 +596,11 @@ short check_sidedefs1(std::string& result, short bar_y) {
       int16_t sd = side == 0 ? line.sd1 : line.sd2, od = side == 0 ? line.sd2 : line.sd1;
       if (!sidedef_exists(sd)) continue;
       const sidedef_rec& s = sidedefs[(uint16_t)sd];
-      if (!two_sided && side_middle(&s) == 0) {
+      if (!two_sided && no_texture(s.middle)) {
         no_middle++;
         mark_sidedef(sd);
       }
-      if (two_sided && side_middle(&s) != 0 && query_num_patches((short)side_middle(&s)) > 1) {
+      if (two_sided && !no_texture(s.middle) && query_num_patches(s.middle) > 1) {
         multi_patch++;
         mark_sidedef(sd);
       }
@@ -610,12 +610,12 @@ short check_sidedefs1(std::string& result, short bar_y) {
         const sector_rec& other = sectors[sidedefs[(uint16_t)od].sector];
         bool missing = false;
         // Between two sky ceilings the game draws no upper texture.
-        if (other.ceilingz < mine.ceilingz && side_upper(&s) == 0 &&
+        if (other.ceilingz < mine.ceilingz && no_texture(s.upper) &&
             !(sky_ceiling(mine) && sky_ceiling(other))) {
           no_upper_lower++;
           missing = true;
         }
-        if (mine.floorz < other.floorz && side_lower(&s) == 0) {
+        if (mine.floorz < other.floorz && no_texture(s.lower)) {
           no_upper_lower++;
           missing = true;
         }

@@ -290,7 +290,8 @@ short wall_textr_pick(short current) {
   picker p = {};
   p.walls = true;
   p.total = wall_textr_max;
-  p.start = wrap(current - picker_centre(), p.total);
+  // A texture the list lacks starts the picker at the top.
+  p.start = wrap((current < 0 ? 0 : current) - picker_centre(), p.total);
   int chosen = run_picker(p);
   return chosen < 0 ? current : (short)chosen;
 }
@@ -320,7 +321,7 @@ short select_wall_textr(char* name, short x, short y) {
   if (true_button & MB_LEFT) {
     short current = find_textr(name);
     short chosen = wall_textr_pick(current);
-    if (chosen != current) copy_tname(name, chosen);
+    if (chosen >= 0 && chosen != current) copy_tname(name, chosen);
     return 1;
   }
   char typed[9] = {};

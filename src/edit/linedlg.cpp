@@ -114,17 +114,15 @@ static short drop_sidedef(short line, short d) {
 
 // One side of a line: save_sidedef, except that a deleted sidedef shared
 // with another side is only let go.
-static short save_side(short line, short d, const line_side_values& s, short mask,
-                       const short tx[3]) {
+static short save_side(short line, short d, const line_side_values& s, short mask) {
   if (s.state == SIDE_STATE_NONE) {
     if (d != -1 && (mask & SIDE_UPPER)) return drop_sidedef(line, d);
     return d;
   }
-  return save_sidedef(d, s.state, mask, s.sector, s.xoffset, s.yoffset, tx[0], tx[1], tx[2]);
+  return save_sidedef(d, s.state, mask, s.sector, s.xoffset, s.yoffset, s.upper, s.middle, s.lower);
 }
 
-static void apply_to_line(short line, const line_dialog_values& v, bool whole,
-                          const short tx[2][3]) {
+static void apply_to_line(short line, const line_dialog_values& v, bool whole) {
   if (line < 0 || (uint16_t)line >= l_size) return;
   linedef_rec* l = &linedefs[(uint16_t)line];
   if (whole) {
@@ -138,10 +136,10 @@ static void apply_to_line(short line, const line_dialog_values& v, bool whole,
   }
   // The right side first: deleting a sidedef renumbers the later ones, so the
   // left one is read again afterwards.
-  short right = save_side(line, l->sd1, v.side[1], whole ? 255 : v.side_mask[1], tx[1]);
+  short right = save_side(line, l->sd1, v.side[1], whole ? 255 : v.side_mask[1]);
   linedefs[(uint16_t)line].sd1 = right;
   short left =
-      save_side(line, linedefs[(uint16_t)line].sd2, v.side[0], whole ? 255 : v.side_mask[0], tx[0]);
+      save_side(line, linedefs[(uint16_t)line].sd2, v.side[0], whole ? 255 : v.side_mask[0]);
   linedefs[(uint16_t)line].sd2 = left;
   flip_line(line);
 }
@@ -156,18 +154,12 @@ void apply_line_dialog(short line, const line_dialog_values& v) {
     default_linedef_trig = v.tag;
     return;
   }
-  short tx[2][3];
-  for (int s = 0; s < 2; s++) {
-    tx[s][0] = find_textr(v.side[s].upper);
-    tx[s][1] = find_textr(v.side[s].middle);
-    tx[s][2] = find_textr(v.side[s].lower);
-  }
   made_changes = 1;
   if (marked > 0) {
     for (int32_t i = 0; i < marked_count(mlinedefs); i++)
-      apply_to_line((short)mlinedefs[MARK_FIRST + i], v, false, tx);
+      apply_to_line((short)mlinedefs[MARK_FIRST + i], v, false);
   } else {
-    apply_to_line(line, v, true, tx);
+    apply_to_line(line, v, true);
   }
 }
 
@@ -223,17 +215,12 @@ void copy_name(char* out, const char* name) {
   for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
 }
 
-void texture_of(char* out, uint16_t index) {
-  memset(out, 0, 9);
-  if (index < wall_textr_max + excess_size) copy_tname(out, (short)index);
-}
-
 void side_from_sidedef(line_side_values* s, short d) {
   s->state = d;
   const sidedef_rec& r = sidedefs[(uint16_t)d];
-  texture_of(s->upper, side_upper(&r));
-  texture_of(s->middle, side_middle(&r));
-  texture_of(s->lower, side_lower(&r));
+  copy_name(s->upper, r.upper);
+  copy_name(s->middle, r.middle);
+  copy_name(s->lower, r.lower);
   s->xoffset = r.xoffset;
   s->yoffset = r.yoffset;
   s->sector = r.sector;

@@ -164,22 +164,21 @@ static void remove_line_highlight(short line) {
 enum { PANEL_COLUMNS = 63, PANEL_ROWS = 8 };
 constexpr short RED = 104, GREY = 128;
 
-static void texture_name_of(char* out, uint16_t index) {
-  memset(out, 0, 9);
-  if (index < (uint16_t)(wall_textr_max + excess_size)) copy_tname(out, (short)index);
-  if (out[0] == 0) strcpy(out, "-");
-}
-
 static void copy_name8(char* out, const char* name) {
   memset(out, 0, 9);
   for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
+}
+
+static void texture_name_of(char* out, const char* name) {
+  copy_name8(out, name);
+  if (out[0] == 0) strcpy(out, "-");
 }
 
 // One side of the panel's line: whether it is there, its textures, offsets
 // and sector.
 struct panel_side {
   bool present;
-  uint16_t upper, middle, lower;
+  char upper[9], middle[9], lower[9];
   short xoff, yoff, sector;
 };
 
@@ -191,9 +190,9 @@ static panel_side side_of_line(short d) {
   }
   const sidedef_rec& s = sidedefs[u16(d)];
   p.present = true;
-  p.upper = side_upper(&s);
-  p.middle = side_middle(&s);
-  p.lower = side_lower(&s);
+  copy_name8(p.upper, s.upper);
+  copy_name8(p.middle, s.middle);
+  copy_name8(p.lower, s.lower);
   p.xoff = s.xoffset;
   p.yoff = s.yoffset;
   p.sector = s.sector;
@@ -205,14 +204,10 @@ static panel_side default_side(short exists, const char* top, const char* middle
   panel_side p{};
   p.sector = -1;
   if (exists == -1) return p;
-  char name[9];
   p.present = true;
-  copy_name8(name, top);
-  p.upper = (uint16_t)find_textr(name);
-  copy_name8(name, middle);
-  p.middle = (uint16_t)find_textr(name);
-  copy_name8(name, bottom);
-  p.lower = (uint16_t)find_textr(name);
+  copy_name8(p.upper, top);
+  copy_name8(p.middle, middle);
+  copy_name8(p.lower, bottom);
   p.xoff = xoff;
   p.yoff = yoff;
   p.sector = sector;
@@ -247,8 +242,9 @@ static void draw_side_column(short column, const char* word, const panel_side& m
   snprintf(buf, sizeof buf, "%s\t", word);
   text_to_window(column, 0, buf, 8);
   bool one_sided = !me.present || !other.present;
-  auto wall = [&](uint16_t t, bool upper) -> short {
-    if (t >= (uint16_t)wall_textr_max) return RED;
+  auto wall = [&](const char* name, bool upper) -> short {
+    short t = find_textr(name);
+    if (t < 0) return RED;
     if (one_sided) return GREY;
     if (!sector_ok(me.sector) || !sector_ok(other.sector)) return GREY;
     const sector_rec& S = sectors[u16(me.sector)];
@@ -266,8 +262,7 @@ static void draw_side_column(short column, const char* word, const panel_side& m
   texture_name_of(name, me.middle);
   snprintf(buf, sizeof buf, "%s\n", name);
   text_color = colour;
-  if (me.middle >= (uint16_t)wall_textr_max ||
-      ((attrib & LINE_TWO_SIDED) && query_num_patches((short)me.middle) > 1))
+  if (find_textr(me.middle) < 0 || ((attrib & LINE_TWO_SIDED) && query_num_patches(me.middle) > 1))
     text_color = RED;
   text_to_window(column, 3, buf, 8);
   texture_name_of(name, me.lower);

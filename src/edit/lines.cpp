@@ -33,6 +33,11 @@ static short duplicate_sidedef(short d) { return valid_sidedef(d) ? add_sidedef(
 
 // ---- orienting and normalising ----------------------------------------------
 
+// Whether a sidedef names a texture for any of its three walls.
+static bool textured(const sidedef_rec& s) {
+  return !no_texture(s.upper) || !no_texture(s.middle) || !no_texture(s.lower);
+}
+
 void flip_line(short line) {
   if (!valid_line(line)) return;
   linedef_rec* l = &linedefs[u16(line)];
@@ -41,8 +46,8 @@ void flip_line(short line) {
     l->sd1 = l->sd2;
     l->sd2 = -1;
   } else if (l->sd1 != -1 && l->sd2 != -1 && valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
-    bool left_textured = (sidedefs[u16(l->sd2)].textures & 0x3FFFFFFF) != 0;
-    bool right_textured = (sidedefs[u16(l->sd1)].textures & 0x3FFFFFFF) != 0;
+    bool left_textured = textured(sidedefs[u16(l->sd2)]);
+    bool right_textured = textured(sidedefs[u16(l->sd1)]);
     if (left_textured && !right_textured) {
       std::swap(l->vertex1, l->vertex2);
       std::swap(l->sd1, l->sd2);
@@ -52,8 +57,6 @@ void flip_line(short line) {
   made_changes = 1;
 }
 
-enum : uint32_t { MIDDLE_CLEARED = 0x3FF003FF };
-
 void fix_line(short line) {
   if (!valid_line(line)) return;
   flip_line(line);
@@ -62,15 +65,13 @@ void fix_line(short line) {
     l->attrib = (int16_t)((l->attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
     for (short d : {l->sd1, l->sd2}) {
       if (!valid_sidedef(d)) continue;
-      if (query_num_patches((short)side_middle(&sidedefs[u16(d)])) > 1)
-        sidedefs[u16(d)].textures &= MIDDLE_CLEARED;
+      if (query_num_patches(sidedefs[u16(d)].middle) > 1) set_texture(sidedefs[u16(d)].middle, "-");
     }
   } else {
     l->attrib = (int16_t)((l->attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
     for (short d : {l->sd1, l->sd2}) {
-      if (!valid_sidedef(d) || side_middle(&sidedefs[u16(d)]) != 0) continue;
-      uint32_t middle = (uint32_t)find_textr(default_middle_tx) & 0x3FF;
-      sidedefs[u16(d)].textures = (sidedefs[u16(d)].textures & MIDDLE_CLEARED) | (middle << 10);
+      if (!valid_sidedef(d) || !no_texture(sidedefs[u16(d)].middle)) continue;
+      set_wall_texture(sidedefs[u16(d)].middle, default_middle_tx);
     }
   }
 }

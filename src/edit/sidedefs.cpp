@@ -17,12 +17,10 @@ short add_sidedef(short model) {
   } else {
     s.xoffset = default_xoffset;
     s.yoffset = default_yoffset;
-    uint16_t upper = (uint16_t)find_textr(default_top_tx);
-    uint16_t middle = (uint16_t)find_textr(default_middle_tx);
-    uint16_t lower = (uint16_t)find_textr(default_bottom_tx);
-    s.textures = pack_textures(upper, middle, lower);
+    set_wall_texture(s.upper, default_top_tx);
+    set_wall_texture(s.middle, default_middle_tx);
+    set_wall_texture(s.lower, default_bottom_tx);
     s.sector = default_sidedef_sector;
-    s.pad = 0;
   }
   made_changes = 1;
   return (short)s_size++;
@@ -46,12 +44,8 @@ void del_sidedef(short d) {
   remove_item(n, &msidedefs);
 }
 
-static void set_texture_field(sidedef_rec* s, int shift, short texture) {
-  s->textures = (s->textures & ~(0x3FFu << shift)) | (((uint32_t)texture & 0x3FF) << shift);
-}
-
 short save_sidedef(short d, short state, short mask, short sector, short xoffset, short yoffset,
-                   short upper, short middle, short lower) {
+                   const char* upper, const char* middle, const char* lower) {
   if (state == SIDE_STATE_NONE) {
     if (d != -1 && (mask & SIDE_UPPER)) {
       del_sidedef(d);
@@ -66,9 +60,9 @@ short save_sidedef(short d, short state, short mask, short sector, short xoffset
   }
   if ((uint16_t)d >= s_size) return d;
   sidedef_rec* s = &sidedefs[(uint16_t)d];
-  if (mask & SIDE_UPPER) set_texture_field(s, 0, upper);
-  if (mask & SIDE_MIDDLE) set_texture_field(s, 10, middle);
-  if (mask & SIDE_LOWER) set_texture_field(s, 20, lower);
+  if (mask & SIDE_UPPER) set_wall_texture(s->upper, upper);
+  if (mask & SIDE_MIDDLE) set_wall_texture(s->middle, middle);
+  if (mask & SIDE_LOWER) set_wall_texture(s->lower, lower);
   if (mask & SIDE_XOFFSET) s->xoffset = xoffset;
   if (mask & SIDE_YOFFSET) s->yoffset = yoffset;
   if (mask & SIDE_SECTOR) s->sector = sector;

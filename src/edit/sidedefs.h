@@ -13,9 +13,8 @@
 // ---- primitives (sidedefs.cpp: no display) ------------------------------------
 
 // Appends a copy of sidedef `model`, or with -1 a sidedef made from the default
-// sidedef (default_top_tx .. default_sidedef_sector, names looked up in the
-// texture list).  Sets made_changes and returns the new number; -1 when the
-// map already holds as many sidedefs as lines can refer to (nothing added).
+// sidedef (default_top_tx .. default_sidedef_sector).  Sets made_changes and returns the new
+// number; -1 when the map already holds as many sidedefs as lines can refer to (nothing added).
 short add_sidedef(short model);
 
 // Removes sidedef `d`: later sidedefs move down by one, every line side that
@@ -40,11 +39,11 @@ enum { SIDE_STATE_NONE = -1, SIDE_STATE_NEW = -2 };
 // Applies one side of a dialog to a line's sidedef `d` (or -1):
 // - state not SIDE_STATE_NONE: with d -1, a default sidedef is created when
 //   the mask holds SIDE_CREATE (else -1 is returned); then each field in the
-//   mask is set on d (a texture replaces only its 10-bit field);
+//   mask is set on d (a texture field takes the name, NUL-padded);
 // - state SIDE_STATE_NONE: d is deleted when the mask holds bit 1, else kept.
 // Returns the sidedef the line must now refer to, or -1.
 short save_sidedef(short d, short state, short mask, short sector, short xoffset, short yoffset,
-                   short upper, short middle, short lower);
+                   const char* upper, const char* middle, const char* lower);
 
 // ---- the panel and the dialog (sidedefs_dialog.cpp) ----------------------------
 

@@ -28,9 +28,9 @@ static void panel_text(short column, short row, const char* s, short colour, boo
   gr_outtextxy(x, 2 + 10 * row, s);
 }
 
-static void name_of(char* out, uint16_t index) {
+static void name_of(char* out, const char* field) {
   memset(out, 0, 9);
-  if (index < wall_textr_max + excess_size) copy_tname(out, (short)index);
+  memcpy(out, field, 8);
 }
 
 void sidedef_infobox(short line, short side, char* upper, char* middle, char* lower) {
@@ -44,7 +44,7 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
   short colour = deflt ? PANEL_DEFAULT : 255;
   short grey_colour = deflt ? PANEL_DEFAULT : PANEL_GREY;
   short sector, xoff, yoff, other_sector = -1;
-  uint16_t tu, tm, tl;
+  short tu, tm, tl;  // list positions, -1 for a texture the list lacks
   short attrib = 0;
   if (deflt) {
     panel_text(0, 0, "Default sidedef", colour, true);
@@ -52,9 +52,6 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     memcpy(middle, default_middle_tx, 8);
     memcpy(lower, default_bottom_tx, 8);
     upper[8] = middle[8] = lower[8] = 0;
-    tu = (uint16_t)find_textr(upper);
-    tm = (uint16_t)find_textr(middle);
-    tl = (uint16_t)find_textr(lower);
     sector = default_sidedef_sector;
     xoff = default_xoffset;
     yoff = default_yoffset;
@@ -77,17 +74,17 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     snprintf(buf, sizeof buf, "On line number: %d", line);
     panel_text(0, 1, buf, colour);
     const sidedef_rec& s = sidedefs[(uint16_t)d];
-    tu = side_upper(&s);
-    tm = side_middle(&s);
-    tl = side_lower(&s);
-    name_of(upper, tu);
-    name_of(middle, tm);
-    name_of(lower, tl);
+    name_of(upper, s.upper);
+    name_of(middle, s.middle);
+    name_of(lower, s.lower);
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
     if (o != -1 && (uint16_t)o < s_size) other_sector = sidedefs[(uint16_t)o].sector;
   }
+  tu = find_textr(upper);
+  tm = find_textr(middle);
+  tl = find_textr(lower);
   static const char* const labels[] = {"Upper texture:", "Middle texture:", "Lower texture:",
                                        "Textr X-shift:", "Textr Y-shift:",  "Sector Facing:"};
   for (int i = 0; i < 6; i++) panel_text(0, (short)(3 + i), labels[i], colour);
@@ -95,8 +92,8 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
   // The colours of the line panel: S this side's sector, O the other's.
   bool s_ok = sector >= 0 && sector < sec_size;
   bool o_ok = other_sector >= 0 && other_sector < sec_size;
-  auto wall_colour = [&](uint16_t t, bool upper_wall) -> short {
-    if (t >= (uint16_t)wall_textr_max) return PANEL_RED;
+  auto wall_colour = [&](short t, bool upper_wall) -> short {
+    if (t < 0) return PANEL_RED;
     if (sector == -1 || other_sector == -1 || !s_ok || !o_ok) return grey_colour;
     const sector_rec& S = sectors[sector];
     const sector_rec& O = sectors[other_sector];
@@ -105,8 +102,7 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     return t == 0 ? PANEL_RED : colour;
   };
   short middle_colour = colour;
-  if (tm >= (uint16_t)wall_textr_max || ((attrib & 4) && query_num_patches((short)tm) > 1))
-    middle_colour = PANEL_RED;
+  if (tm < 0 || ((attrib & 4) && query_num_patches(middle) > 1)) middle_colour = PANEL_RED;
   panel_text(16, 3, upper, wall_colour(tu, true));
   panel_text(16, 4, middle, middle_colour);
   panel_text(16, 5, lower, wall_colour(tl, false));
@@ -139,9 +135,9 @@ void change_sidedefs(short d) {
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
-    name_of(names[0], side_upper(&s));
-    name_of(names[1], side_middle(&s));
-    name_of(names[2], side_lower(&s));
+    name_of(names[0], s.upper);
+    name_of(names[1], s.middle);
+    name_of(names[2], s.lower);
   } else {
     sector = default_sidedef_sector;
     xoff = default_xoffset;
@@ -161,9 +157,9 @@ void change_sidedefs(short d) {
     if (m < 0 || m >= s_size) continue;
     const sidedef_rec& r = sidedefs[(uint16_t)m];
     char here[3][9];
-    name_of(here[0], side_upper(&r));
-    name_of(here[1], side_middle(&r));
-    name_of(here[2], side_lower(&r));
+    name_of(here[0], r.upper);
+    name_of(here[1], r.middle);
+    name_of(here[2], r.lower);
     if (first) {
       sector = r.sector;
       xoff = r.xoffset;
@@ -285,8 +281,6 @@ void change_sidedefs(short d) {
 
   if (result == WINDOW_OK) {
     if (multi) {
-      short tx[3];
-      for (int k = 0; k < 3; k++) tx[k] = find_textr(names[k]);
       // The marked sidedefs on a line of a kind whose filter is checked.
       std::vector<bool> chosen(s_size, false);
       for (uint16_t l = 0; l < l_size; l++) {
@@ -304,7 +298,8 @@ void change_sidedefs(short d) {
       if (set(F_XSHIFT)) mask |= SIDE_XOFFSET;
       if (set(F_YSHIFT)) mask |= SIDE_YOFFSET;
       for (uint16_t s = 0; s < s_size; s++)
-        if (chosen[s]) save_sidedef((short)s, 0, mask, sector, xoff, yoff, tx[0], tx[1], tx[2]);
+        if (chosen[s])
+          save_sidedef((short)s, 0, mask, sector, xoff, yoff, names[0], names[1], names[2]);
     } else {
       default_sidedef_sector = sector;
       memcpy(default_top_tx, names[0], 8);

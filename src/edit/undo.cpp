@@ -53,7 +53,6 @@ struct map_state {
   uint16_t max_vertex = 0;
   // What the state's node lumps were made for, which they keep.
   uint64_t nodes_made_for = 0, blockmap_made_for = 0;
-  std::vector<std::array<char, 8>> excess_names;
   map_place place;
   bool loaded = false;  // the step to this state read another map
   short lines_changed = 0;
@@ -68,7 +67,6 @@ struct map_state {
     max_vertex = o.max_vertex;
     nodes_made_for = o.nodes_made_for;
     blockmap_made_for = o.blockmap_made_for;
-    excess_names = std::move(o.excess_names);
     place = std::move(o.place);
     loaded = o.loaded;
     lines_changed = o.lines_changed;
@@ -103,12 +101,6 @@ bool same_place(const map_place& a, const map_place& b) {
   if (!a.pwad || !b.pwad) return false;
   return a.pwad->named == b.pwad->named && a.pwad->name == b.pwad->name &&
          a.pwad->cwd == b.pwad->cwd && a.pwad->editing == b.pwad->editing;
-}
-
-std::vector<std::array<char, 8>> current_excess_names(void) {
-  std::vector<std::array<char, 8>> v((size_t)excess_size);
-  for (short i = 0; i < excess_size; i++) memcpy(v[(size_t)i].data(), excess[i], 8);
-  return v;
 }
 
 // The map's place now, sharing the PWAD record of `before` when it is the
@@ -151,10 +143,9 @@ map_state capture(const map_state* before) {
   s.max_vertex = max_vertex;
   s.nodes_made_for = nodes_made_for;
   s.blockmap_made_for = blockmap_made_for;
-  s.excess_names = current_excess_names();
   s.place = current_place(before);
   s.lines_changed = lines_changed;
-  s.own_bytes = STATE_OVERHEAD + refs * sizeof(page_ref) + s.excess_names.size() * 8;
+  s.own_bytes = STATE_OVERHEAD + refs * sizeof(page_ref);
   held_bytes += s.own_bytes;
   return s;
 }
@@ -167,7 +158,7 @@ bool same_map(const map_state& a, const map_state& b) {
     for (size_t p = 0; p < x.pages.size(); p++)
       if (x.pages[p] != y.pages[p]) return false;
   }
-  return a.max_vertex == b.max_vertex && a.excess_names == b.excess_names;
+  return a.max_vertex == b.max_vertex;
 }
 
 // Whether the map now equals `s`, without making a state: the arrays are
@@ -184,9 +175,6 @@ bool map_equals(const map_state& s) {
     }
   }
   if (max_vertex != s.max_vertex) return false;
-  if (excess_size != (short)s.excess_names.size()) return false;
-  for (short i = 0; i < excess_size; i++)
-    if (memcmp(excess[i], s.excess_names[(size_t)i].data(), 8) != 0) return false;
   return true;
 }
 
@@ -240,7 +228,7 @@ std::string describe(const map_state& a, const map_state& b) {
 // Whether `a` and `b` differ only in what the node builders make: the
 // SEGS, SSECTORS, NODES and BLOCKMAP, and the vertexes past max_vertex.
 bool only_node_lumps_differ(const map_state& a, const map_state& b) {
-  if (a.max_vertex != b.max_vertex || a.excess_names != b.excess_names) return false;
+  if (a.max_vertex != b.max_vertex) return false;
   for (int k = 0; k < MAP_LUMPS; k++) {
     if (k == LUMP_SEGS || k == LUMP_SSECTORS || k == LUMP_NODES || k == LUMP_BLOCKMAP) continue;
     const lump_state& x = a.lumps[k];
@@ -289,13 +277,6 @@ void restore(const map_state& s, bool with_place) {
     }
     episode = s.place.episode;
     mission = s.place.mission;
-  }
-
-  free_excess_names();
-  for (const auto& name : s.excess_names) {
-    char n[9] = {0};
-    memcpy(n, name.data(), 8);
-    find_textr(n);
   }
 
   for (int k = 0; k < MAP_LUMPS; k++) {

@@ -76,16 +76,18 @@ void linedef_to_bytes(const linedef_rec* r, uint8_t* b) {
 void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b) {
   r->xoffset = get_le16(b);
   r->yoffset = get_le16(b + 2);
-  r->textures = get_le32(b + 4) & 0x3FFFFFFFu;
-  r->sector = get_le16(b + 8);
-  r->pad = 0;
+  memcpy(r->upper, b + 4, 8);
+  memcpy(r->lower, b + 12, 8);
+  memcpy(r->middle, b + 20, 8);
+  r->sector = get_le16(b + 28);
 }
 void sidedef_to_bytes(const sidedef_rec* r, uint8_t* b) {
   put_le16(b, r->xoffset);
   put_le16(b + 2, r->yoffset);
-  put_le32(b + 4, r->textures);
-  put_le16(b + 8, r->sector);
-  put_le16(b + 10, 0);
+  memcpy(b + 4, r->upper, 8);
+  memcpy(b + 12, r->lower, 8);
+  memcpy(b + 20, r->middle, 8);
+  put_le16(b + 28, r->sector);
 }
 
 void sector_from_bytes(sector_rec* r, const uint8_t* b) {
@@ -151,12 +153,12 @@ void node_to_bytes(const node_rec* r, uint8_t* b) {
   words_to_bytes(w, 14, b);
 }
 
-uint16_t side_upper(const sidedef_rec* s) { return (uint16_t)(s->textures & 0x3FF); }
-uint16_t side_middle(const sidedef_rec* s) { return (uint16_t)((s->textures >> 10) & 0x3FF); }
-uint16_t side_lower(const sidedef_rec* s) { return (uint16_t)((s->textures >> 20) & 0x3FF); }
-uint32_t pack_textures(uint16_t upper, uint16_t middle, uint16_t lower) {
-  return (uint32_t)(upper & 0x3FF) | ((uint32_t)(middle & 0x3FF) << 10) |
-         ((uint32_t)(lower & 0x3FF) << 20);
+bool no_texture(const char* field) { return field[0] == '-' && field[1] == 0; }
+
+void set_texture(char* field, const char* name) {
+  int i = 0;
+  for (; i < 8 && name[i] != 0; i++) field[i] = name[i];
+  for (; i < 8; i++) field[i] = 0;
 }
 
 // ---- the map --------------------------------------------------------------
@@ -273,7 +275,6 @@ int grow_array(void** array, uint16_t used, uint16_t* allocated, uint32_t record
 }
 
 void (*clear_map_unmark_hook)(void) = nullptr;
-void (*clear_map_texture_hook)(void) = nullptr;
 void (*clear_map_center_hook)(void) = nullptr;
 
 template <class T>
@@ -298,7 +299,6 @@ void clear_map(void) {
   r_size = 0;
   b_size = 0;
   max_vertex = 0;
-  if (clear_map_texture_hook) clear_map_texture_hook();
   if (clear_map_center_hook) clear_map_center_hook();
   lines_changed = 0;
   made_changes = 0;

@@ -8,10 +8,11 @@
 #include <string>
 
 // ---- records --------------------------------------------------------------
-// Each record mirrors the map lump of the same name field for field.  The
-// sidedef is the exception: its three texture names are packed as 10-bit
-// indexes into the wall texture list.  Conversion to and from the lump
-// bytes is explicit and little-endian, whatever the host.
+// Each record mirrors the map lump of the same name field for field.  Names
+// (the sidedef's wall textures, the sector's flats) are kept as the lump
+// stores them, 8 bytes NUL-padded and not necessarily NUL-terminated, so any
+// name a map uses survives a load and a save byte for byte.  Conversion to
+// and from the lump bytes is explicit and little-endian, whatever the host.
 
 struct thing_rec {
   int16_t x, y;
@@ -35,9 +36,10 @@ struct linedef_rec {
 
 struct sidedef_rec {
   int16_t xoffset, yoffset;
-  uint32_t textures;  // bits 0-9 upper, 10-19 middle, 20-29 lower texture index
+  char upper[8];  // wall texture names; "-" is no texture
+  char lower[8];
+  char middle[8];
   int16_t sector;
-  int16_t pad;
 };
 
 struct sector_rec {
@@ -73,7 +75,7 @@ struct node_rec {
 static_assert(sizeof(thing_rec) == 10);
 static_assert(sizeof(vertex_rec) == 4);
 static_assert(sizeof(linedef_rec) == 14);
-static_assert(sizeof(sidedef_rec) == 12);
+static_assert(sizeof(sidedef_rec) == 30);
 static_assert(sizeof(sector_rec) == 26);
 static_assert(sizeof(seg_rec) == 12);
 static_assert(sizeof(ssector_rec) == 4);
@@ -84,8 +86,7 @@ enum {
   THING_BYTES = 10,
   VERTEX_BYTES = 4,
   LINEDEF_BYTES = 14,
-  SIDEDEF_BYTES = 12,       // packed, in memory
-  SIDEDEF_LUMP_BYTES = 30,  // with the three texture names
+  SIDEDEF_BYTES = 30,
   SECTOR_BYTES = 26,
   SEG_BYTES = 12,
   SSECTOR_BYTES = 4,
@@ -103,7 +104,7 @@ void vertex_from_bytes(vertex_rec* r, const uint8_t* b);
 void vertex_to_bytes(const vertex_rec* r, uint8_t* b);
 void linedef_from_bytes(linedef_rec* r, const uint8_t* b);
 void linedef_to_bytes(const linedef_rec* r, uint8_t* b);
-void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b);  // the 12-byte packed form
+void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b);
 void sidedef_to_bytes(const sidedef_rec* r, uint8_t* b);
 void sector_from_bytes(sector_rec* r, const uint8_t* b);
 void sector_to_bytes(const sector_rec* r, uint8_t* b);
@@ -114,11 +115,11 @@ void ssector_to_bytes(const ssector_rec* r, uint8_t* b);
 void node_from_bytes(node_rec* r, const uint8_t* b);
 void node_to_bytes(const node_rec* r, uint8_t* b);
 
-// The packed texture indexes of a sidedef.
-uint16_t side_upper(const sidedef_rec* s);
-uint16_t side_middle(const sidedef_rec* s);
-uint16_t side_lower(const sidedef_rec* s);
-uint32_t pack_textures(uint16_t upper, uint16_t middle, uint16_t lower);
+// Wall texture names in a sidedef.  `no_texture` is true for "-", the name
+// of no texture.  `set_texture` stores a name of up to 8 characters (ended
+// by a NUL or by the 8th character) NUL-padded into an 8-byte field.
+bool no_texture(const char* field);
+void set_texture(char* field, const char* name);
 
 // ---- the map --------------------------------------------------------------
 // Counts are unsigned 16-bit; an array holds a block only while its allocated
@@ -194,10 +195,9 @@ int grow_array(void** array, uint16_t used, uint16_t* allocated, uint32_t record
                const char* name);
 
 // Hooks for steps of clear_map that belong to other areas of the editor
-// (marking, the texture catalog's excess names, centring the view); each is
-// set by its area when that area is linked in.
+// (marking, centring the view); each is set by its area when that area is
+// linked in.
 extern void (*clear_map_unmark_hook)(void);
-extern void (*clear_map_texture_hook)(void);
 extern void (*clear_map_center_hook)(void);
 
 void clear_map(void);

@@ -70,7 +70,7 @@ static int side_sector(int16_t sd, bool* middle) {
   if (sd < 0 || (uint16_t)sd >= s_size) return -1;
   int sector = sidedefs[sd].sector;
   if (sector < 0 || (uint16_t)sector >= sec_size) return -1;
-  *middle = side_middle(&sidedefs[sd]) != 0;
+  *middle = !no_texture(sidedefs[sd].middle);
   return sector;
 }
 

@@ -292,11 +292,9 @@ constexpr int LINE_LOWER_UNPEGGED = 0x10;
 
 short make_door(short sector) {
   if (sector < 0 || u16(sector) >= sec_size) return sector;
-  char name[9];
-  name9(name, trak_texture);
-  uint32_t track = (uint32_t)find_textr(name) & 0x3FF;
-  name9(name, door_texture);
-  uint32_t face = (uint32_t)find_textr(name) & 0x3FF;
+  char track[9], face[9];
+  name9(track, trak_texture);
+  name9(face, door_texture);
   auto sector_of = [](int16_t d) -> short {
     return d != -1 && u16(d) < s_size ? sidedefs[u16(d)].sector : (short)-1;
   };
@@ -307,7 +305,7 @@ short make_door(short sector) {
       if (sector_of(l.sd1) != sector) continue;
       l.attrib = (int16_t)(l.attrib | (int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED);
       sidedef_rec& sd = sidedefs[u16(l.sd1)];
-      sd.textures = (sd.textures & ~(uint32_t)(0x3FF << 10)) | (track << 10);
+      set_wall_texture(sd.middle, track);
       continue;
     }
     // A line with the door on both sides is inside it, not a face.
@@ -320,7 +318,7 @@ short make_door(short sector) {
     l.type = door_type;
     l.attrib = (int16_t)(l.attrib & ~((int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED));
     sidedef_rec& sd = sidedefs[u16(l.sd1)];
-    sd.textures = (sd.textures & ~(uint32_t)0x3FF) | face;
+    set_wall_texture(sd.upper, face);
   }
   sector_rec& r = sectors[sector];
   memcpy(r.ceiling_name, door_ceiling_texture, 8);

@@ -327,14 +327,12 @@ static bool give_missing_walls(short d, short near, short far) {
   const sector_rec& a = sectors[u16(near)];
   const sector_rec& b = sectors[u16(far)];
   bool changed = false;
-  if (b.floorz > a.floorz && side_lower(sd) == 0) {
-    uint16_t t = (uint16_t)find_textr(default_tx) & 0x3FF;
-    sd->textures = pack_textures(side_upper(sd), side_middle(sd), t);
+  if (b.floorz > a.floorz && no_texture(sd->lower)) {
+    set_wall_texture(sd->lower, default_tx);
     changed = true;
   }
-  if (b.ceilingz < a.ceilingz && side_upper(sd) == 0) {
-    uint16_t t = (uint16_t)find_textr(default_tx) & 0x3FF;
-    sd->textures = pack_textures(t, side_middle(sd), side_lower(sd));
+  if (b.ceilingz < a.ceilingz && no_texture(sd->upper)) {
+    set_wall_texture(sd->upper, default_tx);
     changed = true;
   }
   return changed;
@@ -356,15 +354,13 @@ void fix_sector_sidedefs(short s) {
 // to both.  The middle is left "-".
 static void middle_to_walls(short d, short near, short far) {
   sidedef_rec* sd = &sidedefs[u16(d)];
-  uint16_t middle = side_middle(sd);
-  if (middle == 0) return;
+  if (no_texture(sd->middle)) return;
   bool known = near != -1 && far != -1;
   bool upper_shows = !known || sectors[u16(far)].ceilingz < sectors[u16(near)].ceilingz;
   bool lower_shows = !known || sectors[u16(far)].floorz > sectors[u16(near)].floorz;
-  uint16_t upper = side_upper(sd), lower = side_lower(sd);
-  if (upper_shows && upper == 0) upper = middle;
-  if (lower_shows && lower == 0) lower = middle;
-  sd->textures = pack_textures(upper, 0, lower);
+  if (upper_shows && no_texture(sd->upper)) memcpy(sd->upper, sd->middle, 8);
+  if (lower_shows && no_texture(sd->lower)) memcpy(sd->lower, sd->middle, 8);
+  set_texture(sd->middle, "-");
 }
 
 void open_line(short line) {

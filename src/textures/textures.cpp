@@ -1,12 +1,11 @@
 // The texture catalog: wall textures, PNAMES, the patch and flat directories
-// of the IWADs, and wall texture names <-> indexes.
+// of the IWADs, and wall texture names <-> list positions.
 //
 // The wall texture list stays a linked list in name order, so that an index
 // is a list position as before; beside it `texture_index` holds the records
 // in list order, which makes index -> record a lookup and name -> index a
-// bisection (the list is sorted by the same comparison).  Excess names have a
-// small hash table.  Loading a map converts three names per sidedef, so these
-// lookups are on the load path of every map.
+// bisection (the list is sorted by the same comparison).  Drawing and the
+// checkers look names up this way, so it stays quick for long lists.
 #include "textures/textures.h"
 
 #include <algorithm>
@@ -22,8 +21,6 @@
 
 texture_rec* first_texture = nullptr;
 short wall_textr_max = 0;
-char (*excess)[8] = nullptr;
-short excess_size = 0, excess_max = 0;
 
 pname_rec* ptable = nullptr;
 uint16_t pnames_max = 0;
@@ -34,36 +31,13 @@ uint16_t fc_textr_max = 0;
 
 static texture_rec** texture_index = nullptr;  // wall_textr_max records, list order
 static uint8_t* texture_lump = nullptr;        // a TEXTURE lump while it is read
-static char (*convert_names)[8] = nullptr;     // the old index space during a reload
 
-// Open addressing over the excess names: position + 1, 0 for an empty slot.
-// There are never more than 1024 excess names, so the table stays half empty.
-enum { EXCESS_HASH = 2048 };
-static short excess_hash[EXCESS_HASH];
-
-// The list may hold more textures than indexes can name, but not without
-// bound: the count must stay a short.
+// The list holds any number of textures a list position (a short) can name.
 enum { MAX_LIST = 32767 };
 
 static void notice(const char* text) {
   if (wad_notice_hook != nullptr) wad_notice_hook(text);
 }
-
-static uint32_t name_hash(const char* name) {
-  uint32_t h = 2166136261u;
-  for (int i = 0; i < 8 && name[i] != 0; i++) {
-    unsigned char c = (unsigned char)name[i];
-    if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
-    h = (h ^ c) * 16777619u;
-  }
-  return h;
-}
-
-// Clears the excess names when clear_map empties the map.
-static const bool excess_hook_set = [] {
-  clear_map_texture_hook = free_excess_names;
-  return true;
-}();
 
 // ---- texture records ----------------------------------------------------
 
@@ -221,17 +195,7 @@ short load_textures1(void) {
 void load_textures(void) {
   notice("Loading in new wall textures...\n");
 
-  // The names of the current index space, so sidedefs keep their names.
-  if (convert_names != nullptr) free_mem(&convert_names, "wall texture names convertion list");
-  int old_names = 0;
-  if (first_texture != nullptr && s_size > 0) {
-    old_names = wall_textr_max + excess_size;
-    get_mem(&convert_names, (uint32_t)old_names * 8, "wall texture names convertion list");
-    for (int i = 0; i < old_names; i++) memcpy(convert_names[i], texture_name((short)i), 8);
-  }
-
   free_texture_list();
-  free_excess_names();
   make_blank_texture();
 
   if (open_wad_seekto("rb", "TEXTURE1") != 0 || load_textures1() != 0)
@@ -240,54 +204,9 @@ void load_textures(void) {
   if (open_wad_seekto("rb", "TEXTURE2") == 0 && load_textures1() != 0)
     fatal_error("Can't load \"texture2\" subfile");
   close_wad();
-
-  if (convert_names != nullptr) {
-    for (uint32_t i = 0; i < s_size; i++) {
-      uint16_t old[3] = {side_upper(&sidedefs[i]), side_middle(&sidedefs[i]),
-                         side_lower(&sidedefs[i])};
-      short now[3];
-      for (int k = 0; k < 3; k++) {
-        if (old[k] >= old_names) fatal_error("Texture index is illegal");
-        now[k] = find_textr(convert_names[old[k]]);
-      }
-      sidedefs[i].textures = pack_textures((uint16_t)now[0], (uint16_t)now[1], (uint16_t)now[2]);
-    }
-    free_mem(&convert_names, "wall texture names convertion list");
-  }
 }
 
 // ---- names and indexes ----------------------------------------------------
-
-void free_excess_names(void) {
-  if (excess != nullptr) free_mem(&excess, "excess texture names list");
-  excess_size = 0;
-  excess_max = 0;
-  memset(excess_hash, 0, sizeof excess_hash);
-}
-
-static int find_excess(const char* name) {
-  uint32_t slot = name_hash(name) & (EXCESS_HASH - 1);
-  while (excess_hash[slot] != 0) {
-    int pos = excess_hash[slot] - 1;
-    if (name_equal(excess[pos], name)) return pos;
-    slot = (slot + 1) & (EXCESS_HASH - 1);
-  }
-  return -1;
-}
-
-static void add_excess(const char* name) {
-  if (excess_size == excess_max) {
-    excess_max = (short)(excess_max + 10);
-    resize_mem(&excess, (uint32_t)excess_max * 8, "excess texture names list");
-  }
-  char* e = excess[excess_size];
-  memset(e, 0, 8);
-  for (int i = 0; i < 8 && name[i] != 0; i++) e[i] = name[i];
-  uint32_t slot = name_hash(name) & (EXCESS_HASH - 1);
-  while (excess_hash[slot] != 0) slot = (slot + 1) & (EXCESS_HASH - 1);
-  excess_size++;
-  excess_hash[slot] = excess_size;
-}
 
 // The position of a name in the list, or -1.
 static int list_position(const char* name) {
@@ -311,24 +230,11 @@ texture_rec* find_texture(const char* name) {
   return pos < 0 ? nullptr : texture_index[pos];
 }
 
-short find_textr(const char* name) {
-  int listed = list_position(name);
-  if (listed >= 0) {
-    // A sidedef holds 10 bits: a texture listed beyond them cannot be used.
-    if (listed >= MAX_TEXTURE_NAMES) fatal_error("wall texture name list full");
-    return (short)listed;
-  }
-  int pos = find_excess(name);
-  if (pos >= 0) return (short)(wall_textr_max + pos);
-  if (wall_textr_max + excess_size >= MAX_TEXTURE_NAMES) fatal_error("wall texture name list full");
-  add_excess(name);
-  return (short)(wall_textr_max + excess_size - 1);
-}
+short find_textr(const char* name) { return (short)list_position(name); }
 
 const char* texture_name(short index) {
-  if (index < 0 || index >= wall_textr_max + excess_size) fatal_error("Texture index is illegal");
-  if (index < wall_textr_max) return texture_index[index]->name;
-  return excess[index - wall_textr_max];
+  if (index < 0 || index >= wall_textr_max) fatal_error("Texture index is illegal");
+  return texture_index[index]->name;
 }
 
 void copy_tname(char* destination, short index) {
@@ -338,8 +244,13 @@ void copy_tname(char* destination, short index) {
   for (; i < 8; i++) destination[i] = 0;
 }
 
-short query_num_patches(short index) {
-  texture_rec* t = texture_at(index);
+void set_wall_texture(char* field, const char* name) {
+  int pos = list_position(name);
+  set_texture(field, pos < 0 ? name : texture_index[pos]->name);
+}
+
+short query_num_patches(const char* name) {
+  texture_rec* t = find_texture(name);
   return t == nullptr ? (short)-1 : t->patch_count;
 }
 
@@ -469,9 +380,7 @@ void load_fc_textures(void) {
 
 void free_textures(void) {
   drop_texture_lump();
-  if (convert_names != nullptr) free_mem(&convert_names, "wall texture names convertion list");
   free_texture_list();
-  free_excess_names();
   free_ptable();
   if (patch_list != nullptr) free_mem(&patch_list, "Wall texture patch list");
   patch_max = 0;

@@ -1,16 +1,14 @@
 // The texture catalog: wall textures from TEXTURE1/TEXTURE2, the PNAMES
-// table, the patch and flat directories of the IWADs, and the conversion
-// between wall texture names and the 10-bit indexes sidedefs hold.
+// table, and the patch and flat directories of the IWADs.
 //
 // Index space: 0 is the blank texture "-", 1 .. wall_textr_max-1 the list
-// records in name order, then the excess names (names maps use that no
-// texture lump defines).  At most 1024 names are addressable.
+// records in name order.  Sidedefs hold names, not indexes: an index is
+// looked up from a name when a texture is drawn or picked, and a name the
+// list lacks is simply a missing texture.
 #ifndef BRACKWEN_TEXTURES_H
 #define BRACKWEN_TEXTURES_H
 
 #include <cstdint>
-
-enum { MAX_TEXTURE_NAMES = 1024 };
 
 // One wall texture: a single heap block holding the record and its patch
 // placements (x origin, y origin, patch number; three shorts each).
@@ -48,8 +46,6 @@ struct flat_entry {
 
 extern texture_rec* first_texture;
 extern short wall_textr_max;  // list records, the blank one included
-extern char (*excess)[8];
-extern short excess_size, excess_max;
 
 extern pname_rec* ptable;
 extern uint16_t pnames_max;
@@ -64,22 +60,24 @@ void load_pnames(void);
 void load_patches_index(void);
 void load_fc_textures(void);
 
-// The index of a name, adding it to the excess names when it is unknown.
+// The list position of a name (case-insensitive, at most 8 characters), or
+// -1 when the list has no such texture.
 short find_textr(const char* name);
-// The name of an index: 8 characters, not necessarily NUL-terminated.  The
-// pointer is good until the next name is added or the catalog reloads.
+// The name of a list position: 8 characters, not necessarily NUL-terminated.
+// The pointer is good until the catalog reloads.
 const char* texture_name(short index);
+// Copies the name of a list position into an 8-byte field, NUL-padded.
 void copy_tname(char* destination, short index);
-// Patch count of a list texture; -1 for an excess name.
-short query_num_patches(short index);
+// Stores a wall texture name an edit gives into a sidedef's 8-byte field:
+// spelled as the list spells it when the list has it, else as given.
+void set_wall_texture(char* field, const char* name);
+// Patch count of the texture a name stands for; -1 when the list lacks it.
+short query_num_patches(const char* name);
 // The list record at a position, or null beyond the list.
 texture_rec* texture_at(short index);
 // The list record of a name (case-insensitive), or null when the list has
-// none; unlike find_textr it adds no excess name.
+// none.
 texture_rec* find_texture(const char* name);
-
-// Frees the excess names (clear_map does this through its hook).
-void free_excess_names(void);
 // Frees every catalog: the state before the first load.
 void free_textures(void);
 

@@ -5,7 +5,6 @@
 #include "mapdata/memory.h"
 #include "mapdata/nodefit.h"
 #include "platform/errors.h"
-#include "textures/textures.h"
 #include "wad/savedlumps.h"
 #include "wad/wad.h"
 
@@ -19,30 +18,6 @@ static void from(void* record, const uint8_t* b) {
 template <class T, void (*F)(const T*, uint8_t*)>
 static void to(const void* record, uint8_t* b) {
   F(static_cast<const T*>(record), b);
-}
-
-// A SIDEDEFS entry (30 bytes) holds the three texture names; the record in
-// memory holds their indexes in the wall texture list.
-static void sidedef_from_lump(void* record, const uint8_t* b) {
-  sidedef_rec* s = static_cast<sidedef_rec*>(record);
-  s->xoffset = get_le16(b);
-  s->yoffset = get_le16(b + 2);
-  short upper = find_textr(reinterpret_cast<const char*>(b + 4));
-  short lower = find_textr(reinterpret_cast<const char*>(b + 12));
-  short middle = find_textr(reinterpret_cast<const char*>(b + 20));
-  s->textures = pack_textures((uint16_t)upper, (uint16_t)middle, (uint16_t)lower);
-  s->sector = get_le16(b + 28);
-  s->pad = 0;
-}
-
-static void sidedef_to_lump(const void* record, uint8_t* b) {
-  const sidedef_rec* s = static_cast<const sidedef_rec*>(record);
-  put_le16(b, s->xoffset);
-  put_le16(b + 2, s->yoffset);
-  copy_tname(reinterpret_cast<char*>(b + 4), (short)side_upper(s));
-  copy_tname(reinterpret_cast<char*>(b + 12), (short)side_lower(s));
-  copy_tname(reinterpret_cast<char*>(b + 20), (short)side_middle(s));
-  put_le16(b + 28, s->sector);
 }
 
 static void byte_from_lump(void* record, const uint8_t* b) { *static_cast<uint8_t*>(record) = *b; }
@@ -67,8 +42,9 @@ const map_lump_rec subfiles[MAP_LUMPS] = {
     {"LINEDEFS", "Linedefs", &linedefs, &l_size, &l_max, nullptr, LINEDEF_BYTES,
      sizeof(linedef_rec), from<linedef_rec, linedef_from_bytes>, to<linedef_rec, linedef_to_bytes>,
      false},
-    {"SIDEDEFS", "Sidedefs", &sidedefs, &s_size, &s_max, nullptr, SIDEDEF_LUMP_BYTES,
-     sizeof(sidedef_rec), sidedef_from_lump, sidedef_to_lump, false},
+    {"SIDEDEFS", "Sidedefs", &sidedefs, &s_size, &s_max, nullptr, SIDEDEF_BYTES,
+     sizeof(sidedef_rec), from<sidedef_rec, sidedef_from_bytes>, to<sidedef_rec, sidedef_to_bytes>,
+     false},
     {"VERTEXES", "Vertexes", &vertexes, &v_size, &v_max, nullptr, VERTEX_BYTES, sizeof(vertex_rec),
      from<vertex_rec, vertex_from_bytes>, to<vertex_rec, vertex_to_bytes>, false},
     {"SEGS", "Segments", &segs, &seg_size, &seg_max, nullptr, SEG_BYTES, sizeof(seg_rec),

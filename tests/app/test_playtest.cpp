@@ -55,8 +55,6 @@ struct PlayTest : LoopTest {
     map_reset();
     map_loop({{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}, map_sector());
     draw_map();
-    // Without a texture catalog, index 0 (the sidedefs' textures) names "-".
-    if (wall_textr_max + excess_size == 0) find_textr("-");
     set_mem_string(&iwad, "/games/doom.wad", "Doom IWAD path");
     set_mem_string(&iwad2, "/games/doom2.wad", "Doom 2 IWAD path");
     setenv("TMPDIR", d.dir.c_str(), 1);
@@ -70,7 +68,6 @@ struct PlayTest : LoopTest {
     if (iwad != nullptr) free_mem(&iwad, "Doom IWAD path");
     if (iwad2 != nullptr) free_mem(&iwad2, "Doom 2 IWAD path");
     reset_settings(nullptr);
-    free_excess_names();
     LoopTest::TearDown();
   }
   // A stand-in engine that prints `output`, exits with `status`, and leaves
@@ -209,7 +206,6 @@ TEST_F(PlayTest, OneRoomBuildsPlaysAndSavesAsOneSubsector) {
   map_reset();
   map_loop({{-100, -100}, {-100, 100}, {100, 100}, {100, -100}}, map_sector());
   draw_map();
-  if (wall_textr_max + excess_size == 0) find_textr("-");
   made_changes = 1;
   // Alt-N, and a key for its report; then F9.
   keys({KEY_ALT_N, KEY_ENTER});

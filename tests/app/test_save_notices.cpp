@@ -106,8 +106,6 @@ TEST_F(SaveNotice, AltSSaysWhatBecameOfTheNodesAndTheReject) {
     map_reset();
     map_loop({{-100, -100}, {-100, 100}, {100, 100}, {100, -100}}, map_sector());
     draw_map();
-    // Without a texture catalog, index 0 (the sidedefs' textures) names "-".
-    if (wall_textr_max + excess_size == 0) find_textr("-");
     const std::string file = d.file(std::string(c.name).substr(0, 5) + ".wad");
     host_remove(file);
     set_mem_string(&pwad, file.c_str(), "PWAD pathname");

@@ -66,11 +66,10 @@ void faulty_room() {
   map_sector(0, 64);
   short v[6] = {map_vertex(0, 0),   map_vertex(0, 256),   map_vertex(256, 256),
                 map_vertex(256, 0), map_vertex(512, 512), map_vertex(0, 0)};
-  uint32_t wall = pack_textures(0, (uint16_t)find_textr("STARTAN3"), 0);
   short sd[5];
   for (short& k : sd) {
     k = map_sidedef(0);
-    sidedefs[k].textures = wall;
+    set_walls(k, "-", "STARTAN3", "-");
   }
   sidedefs[sd[4]].sector = 1;
   map_line(v[0], v[1], sd[0]);

@@ -45,7 +45,12 @@ std::vector<int> marks(const int32_t* list) {
   return out;
 }
 
-short texture(const char* name) { return find_textr(name); }
+// A sidedef's three wall textures.
+struct walls {
+  const char *upper, *middle, *lower;
+};
+const walls NO_WALLS = {"-", "-", "-"};
+void put_walls(short d, const walls& w) { set_walls(d, w.upper, w.middle, w.lower); }
 
 // The room every case starts from: a 256 x 256 square of one-sided lines
 // (lines 0..3 through vertexes 0..3, sidedefs 0..3, all facing sector 0),
@@ -57,8 +62,7 @@ void clean_room() {
   set_name(sectors[s].floor_name, "FLOOR4_8");
   set_name(sectors[s].ceiling_name, "CEIL3_5");
   map_loop({{0, 0}, {0, 256}, {256, 256}, {256, 0}}, s);
-  for (uint16_t d = 0; d < s_size; d++)
-    sidedefs[d].textures = pack_textures(0, (uint16_t)texture("STARTAN3"), 0);
+  for (uint16_t d = 0; d < s_size; d++) set_walls((short)d, "-", "STARTAN3", "-");
   linedefs[2].type = 11;
   for (short p = 1; p <= 4; p++) thing_of_type((short)(32 * p), 64, p);
   for (short p = 1; p <= 4; p++) thing_of_type((short)(32 * p), 128, 11);
@@ -68,10 +72,10 @@ void clean_room() {
 
 // A two-sided line inside the room from (64, 32) to (64, 224), both sides
 // facing sector 0, textured as given; returns the line.
-short inner_line(uint32_t right_textures, uint32_t left_textures) {
+short inner_line(const walls& right, const walls& left) {
   short a = map_sidedef(0), b = map_sidedef(0);
-  sidedefs[a].textures = right_textures;
-  sidedefs[b].textures = left_textures;
+  put_walls(a, right);
+  put_walls(b, left);
   return map_line_xy(64, 32, 64, 224, a, b);
 }
 
@@ -146,9 +150,8 @@ struct fault_case {
 };
 
 TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
-  const uint32_t startan = pack_textures(0, (uint16_t)texture("STARTAN3"), 0);
-  const uint32_t all_three = pack_textures(
-      (uint16_t)texture("STARTAN3"), (uint16_t)texture("COMPUTE1"), (uint16_t)texture("BROWN1"));
+  const walls startan = {"-", "STARTAN3", "-"};
+  const walls all_three = {"STARTAN3", "COMPUTE1", "BROWN1"};
   const std::vector<fault_case> cases = {
       {"three vertexes at one point",
        [] {
@@ -178,7 +181,7 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          map_line(a, b, map_sidedef(0));
          map_vertex(800, 800);  // 7, unused
          map_line(1, a);        // a line from the room's corner: 1 now has 3 ends
-         sidedefs[s_size - 1].textures = pack_textures(0, 1, 0);
+         set_walls(s_size - 1, "-", texture_name(1), "-");
        },
        check_vertexes1, "2 unused vertexes (removed)\nPolygon(s) open at 1 vertexes\n", 1,
        [] {
@@ -212,7 +215,7 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          EXPECT_EQ(linedefs[1].sd2, -1);
        }},
       {"a two-sided line textured only on its second side is right as it is",
-       [all_three] { inner_line(0, all_three); }, check_lines1, "", 0,
+       [all_three] { inner_line(NO_WALLS, all_three); }, check_lines1, "", 0,
        [] {
          EXPECT_EQ(linedefs[4].vertex1, 4);
          EXPECT_EQ(linedefs[4].sd1, 4);
@@ -241,7 +244,7 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          set_name(sectors[other].ceiling_name, "CEIL3_5");
          short a = map_sidedef(0), b = map_sidedef(other), c = map_sidedef(0),
                e = map_sidedef(other);
-         for (short k : {a, b, c, e}) sidedefs[k].textures = startan;
+         for (short k : {a, b, c, e}) put_walls(k, startan);
          map_line(0, 2, a, b);
          map_line(0, 2, c, e);
        },
@@ -258,12 +261,12 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
       {"a secret exit walked over is an exit", [] { linedefs[2].type = 124; }, check_lines1, "", 0,
        [] {}},
       {"a trigger line inside one sector has no open ends",
-       [] { linedefs[inner_line(0, 0)].type = 52; }, check_vertexes1, "", 0,
+       [] { linedefs[inner_line(NO_WALLS, NO_WALLS)].type = 52; }, check_vertexes1, "", 0,
        [] { EXPECT_EQ(marks(mvertexes), std::vector<int>{}); }},
       {"a one-sided line's free ends are open",
        [] {
          map_line_xy(64, 32, 64, 224, map_sidedef(0));
-         sidedefs[4].textures = pack_textures(0, 1, 0);
+         set_walls(4, "-", texture_name(1), "-");
        },
        check_vertexes1, "Polygon(s) open at 2 vertexes\n", 1,
        [] {
@@ -274,14 +277,14 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          short other = map_sector(0, 96);
          set_name(sectors[other].ceiling_name, "F_SKY1");
          set_name(sectors[0].ceiling_name, "F_SKY1");
-         sidedefs[linedefs[inner_line(0, 0)].sd2].sector = other;
+         sidedefs[linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
        },
        check_sidedefs1, "", 0, [] {}},
       {"under one sky ceiling the upper texture is needed",
        [] {
          short other = map_sector(0, 96);
          set_name(sectors[other].ceiling_name, "F_SKY1");
-         sidedefs[linedefs[inner_line(0, 0)].sd2].sector = other;
+         sidedefs[linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
        },
        check_sidedefs1, "1 missing top/bottom textures\n", 1,
        [] { EXPECT_EQ(marks(msidedefs), std::vector<int>{4}); }},
@@ -324,12 +327,12 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        }},
       {"wall textures: unknown, missing middle, multi-patch, missing upper and lower",
        [] {
-         sidedefs[0].textures = pack_textures(0, 900, 0);  // an index past the list
-         sidedefs[1].textures = 0;
+         set_walls(0, "-", "NOSUCH", "-");  // a name the list lacks
+         set_walls(1, "-", "-", "-");
          short other = map_sector(16, 96);
          set_name(sectors[other].floor_name, "FLOOR4_8");
          set_name(sectors[other].ceiling_name, "CEIL3_5");
-         short l = inner_line(pack_textures(0, (uint16_t)texture("BROWN1"), 0), 0);
+         short l = inner_line({"-", "BROWN1", "-"}, NO_WALLS);
          sidedefs[linedefs[l].sd2].sector = other;
        },
        check_sidedefs1,
@@ -357,7 +360,7 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          set_name(sectors[s].floor_name, "NOTAFLAT");
          set_name(sectors[s].ceiling_name, "CEIL3_5");
          map_line(map_vertex(32, 200), map_vertex(96, 200), map_sidedef(s));
-         sidedefs[s_size - 1].textures = pack_textures(0, 1, 0);
+         set_walls(s_size - 1, "-", texture_name(1), "-");
          map_sector(0, 8);  // 3: unused
        },
        check_sectors1, "2 unused sectors (removed)\n1 unknown floor/ceiling texture references\n",
@@ -609,8 +612,10 @@ TEST_F(Checkers, RandomBrokenMapsComeOutConsistent) {
     for (int i = 0; i < ns; i++) map_sector((short)below(64), (short)below(64));
     for (int i = 0; i < nsd; i++) {
       short d = map_sidedef((short)(below(ns + 2) - 1));
-      sidedefs[d].textures =
-          pack_textures((uint16_t)below(6), (uint16_t)below(6), (uint16_t)below(6));
+      static const char* const names[6] = {"-", "STARTAN3", "BROWN1", "COMPUTE1", "NOSUCH", ""};
+      const char* upper = names[below(6)];
+      const char* middle = names[below(6)];
+      set_walls(d, upper, middle, names[below(6)]);
     }
     auto any_vertex = [&] { return (short)(below(8) == 0 ? nv + below(5) : below(nv)); };
     auto any_sidedef = [&] {

@@ -85,9 +85,9 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   EXPECT_TRUE(after.at("SECTORS") == sectors_lump) << "SECTORS";
   // SIDEDEFS: each record as it was but for its sector (its last two bytes).
   std::string sides = before.at("SIDEDEFS");
-  ASSERT_EQ(sides.size(), (size_t)s_size * SIDEDEF_LUMP_BYTES);
+  ASSERT_EQ(sides.size(), (size_t)s_size * SIDEDEF_BYTES);
   for (uint16_t i = 0; i < s_size; i++)
-    sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, le16(sidedefs[i].sector));
+    sides.replace((size_t)i * SIDEDEF_BYTES + 28, 2, le16(sidedefs[i].sector));
   EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
   // Each new sector is the old one its sidedefs named: its 26 bytes as the
   // old SECTORS held them.
@@ -95,7 +95,7 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   std::string carried((size_t)sec_size * 26, '\0');
   std::vector<int> old_of(sec_size, -1);
   for (uint16_t i = 0; i < s_size; i++) {
-    const size_t at = (size_t)i * SIDEDEF_LUMP_BYTES + 28;
+    const size_t at = (size_t)i * SIDEDEF_BYTES + 28;
     int was =
         (int16_t)((uint8_t)before.at("SIDEDEFS")[at] | (uint8_t)before.at("SIDEDEFS")[at + 1] << 8);
     int now = sidedefs[i].sector;
@@ -116,7 +116,7 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(s_size * SIDEDEF_LUMP_BYTES, sides.size());
+  ASSERT_EQ(s_size * SIDEDEF_BYTES, sides.size());
   for (uint16_t i = 0; i < s_size; i++) {
     ASSERT_GE(sidedefs[i].sector, 0) << "sidedef " << i;
     ASSERT_LT(sidedefs[i].sector, sec_size) << "sidedef " << i;
@@ -160,8 +160,8 @@ TEST(GenerateProgram, FixSectorsFromTheMenuThenSave) {
   int moved = 0;
   for (uint16_t i = 0; i < s_size; i++) {
     std::string sector = le16(sidedefs[i].sector);
-    moved += sides.compare((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector) != 0;
-    sides.replace((size_t)i * SIDEDEF_LUMP_BYTES + 28, 2, sector);
+    moved += sides.compare((size_t)i * SIDEDEF_BYTES + 28, 2, sector) != 0;
+    sides.replace((size_t)i * SIDEDEF_BYTES + 28, 2, sector);
   }
   EXPECT_EQ(moved, 18);
   EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";

@@ -257,7 +257,7 @@ TEST_F(LineDialog, AddingTheLeftSidedefMakesOneFromTheTemplate) {
   default_sidedef_sector = 0;
   // A textured right side stays on the right (flip_line turns a line whose
   // left side alone is textured).
-  sidedefs[linedefs[1].sd1].textures = pack_textures(0, 1, 0);
+  set_walls(linedefs[1].sd1, "-", texture_name(1), "-");
   short before = s_size;
   auto at = buttons(1);
   ASSERT_EQ(at.size(), 20u);
@@ -270,9 +270,9 @@ TEST_F(LineDialog, AddingTheLeftSidedefMakesOneFromTheTemplate) {
   EXPECT_EQ(l.sd2, (short)(s_size - 1));
   EXPECT_EQ(l.attrib, 1);  // the dialog's flags: 4 is not set by itself
   const sidedef_rec& s = sidedefs[l.sd2];
-  EXPECT_EQ(side_upper(&s), find_textr("TEX04"));
-  EXPECT_EQ(side_middle(&s), 0);
-  EXPECT_EQ(side_lower(&s), find_textr("TEX06"));
+  EXPECT_EQ(wall_name(s.upper), "TEX04");
+  EXPECT_EQ(wall_name(s.middle), "-");
+  EXPECT_EQ(wall_name(s.lower), "TEX06");
   EXPECT_EQ(s.xoffset, 8);
   EXPECT_EQ(s.sector, 0);
   EXPECT_MAP_CONSISTENT();
@@ -597,8 +597,8 @@ TEST_F(LineScreens, TheDialogOfATwoSidedLine) {
   linedefs[4].type = 117;
   linedefs[4].trig = 3;
   linedefs[4].attrib = 4 | 64;
-  sidedefs[linedefs[4].sd1].textures = pack_textures(3, 0, 5);
-  sidedefs[linedefs[4].sd2].textures = pack_textures(0, 7, 0);
+  set_walls(linedefs[4].sd1, texture_name(3), "-", texture_name(5));
+  set_walls(linedefs[4].sd2, "-", texture_name(7), "-");
   center_map();
   draw_map();
   shot_name = "dialog";

@@ -58,11 +58,9 @@ struct program_view {
     loaded = fixture_load_wad_map(wad, "MAP01");
     // The texture names of the sidedefs, as the program reads them.
     std::string lump = map_lumps(wad, "MAP01")["SIDEDEFS"];
-    for (uint16_t i = 0; loaded && i < s_size; i++) {
-      const char* r = lump.data() + (size_t)i * 30;
-      sidedefs[i].textures = pack_textures(
-          (uint16_t)find_textr(r + 4), (uint16_t)find_textr(r + 20), (uint16_t)find_textr(r + 12));
-    }
+    for (uint16_t i = 0; loaded && i < s_size; i++)
+      sidedef_from_bytes(&sidedefs[i],
+                         reinterpret_cast<const uint8_t*>(lump.data()) + (size_t)i * 30);
     std::string here = path;
     path = program_dir();
     testing::internal::CaptureStdout();
@@ -293,7 +291,7 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
     ASSERT_GE(l, 0);
     short sd = right ? linedefs[l].sd1 : linedefs[l].sd2;
     ASSERT_GE(sd, 0);
-    sidedefs[sd].textures = (sidedefs[sd].textures & ~(0x3FFu << 10)) | ((uint32_t)chosen << 10);
+    copy_tname(sidedefs[sd].middle, chosen);
   }
   EXPECT_MAP_CONSISTENT();
 

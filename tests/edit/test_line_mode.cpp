@@ -51,7 +51,7 @@ class LineOps : public EditTest {
   }
   short textured_side(short sector, short middle) {
     short s = map_sidedef(sector);
-    sidedefs[s].textures = pack_textures(0, (uint16_t)middle, 0);
+    set_walls(s, "-", texture_name(middle), "-");
     return s;
   }
 };
@@ -289,7 +289,7 @@ TEST_F(LineOps, AddOnTheEmptySideMakesTheLineTwoSided) {
     EXPECT_EQ(linedefs[line].attrib & 5, c.flags);
     if (c.new_middle >= 0 && d >= 0) {
       short want = c.new_middle == 0 ? (short)0 : startan3;
-      EXPECT_EQ(side_middle(&sidedefs[d]), (uint16_t)want);
+      EXPECT_EQ(find_textr(sidedefs[d].middle), want);
     }
   }
 }

@@ -42,7 +42,7 @@ class Lines : public EditTest {
   }
   short side(short sector, short upper, short middle, short lower) {
     short s = map_sidedef(sector);
-    sidedefs[s].textures = pack_textures((uint16_t)upper, (uint16_t)middle, (uint16_t)lower);
+    set_walls(s, texture_name(upper), texture_name(middle), texture_name(lower));
     return s;
   }
 };
@@ -107,10 +107,9 @@ TEST_F(Lines, AddLineMergesOverlaps) {
     map_reset();
     sectors_up_to(8);
     // Walls as the editor leaves them: one-sided with a middle texture.
-    uint16_t middle = (uint16_t)find_textr(default_middle_tx);
     for (const seg& s : c.existing) {
       short side = map_sidedef(s.right);
-      sidedefs[side].textures = pack_textures(0, middle, 0);
+      set_walls(side, "-", default_middle_tx, "-");
       map_line(add_vertex(s.x1, s.y1), add_vertex(s.x2, s.y2), side);
     }
     short a = add_vertex(c.added.x1, c.added.y1), b = add_vertex(c.added.x2, c.added.y2);
@@ -187,7 +186,10 @@ TEST_F(Lines, AddLineAtTheCornerOfASpecialWallTakesTheDefaultFlagsAndType) {
     EXPECT_EQ(linedefs[2].type, 0);
     EXPECT_EQ(linedefs[2].trig, 0);
     for (short d : {linedefs[2].sd1, linedefs[2].sd2}) {
-      if (d != -1) { EXPECT_EQ(sidedefs[d].textures, pack_textures(0, (uint16_t)compute1, 0)); }
+      if (d == -1) continue;
+      EXPECT_EQ(wall_name(sidedefs[d].upper), "-");
+      EXPECT_EQ(wall_name(sidedefs[d].middle), "COMPUTE1");
+      EXPECT_EQ(wall_name(sidedefs[d].lower), "-");
     }
     EXPECT_MAP_CONSISTENT();
   }
@@ -356,8 +358,12 @@ TEST_F(Lines, FixAndFlip) {
     EXPECT_EQ(linedefs[l].vertex1, c.reversed ? b : a);
     EXPECT_EQ(linedefs[l].sd1, c.reversed ? s2 : s1);
     EXPECT_EQ(linedefs[l].attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), c.attrib);
-    if (c.middle1 != -2) { EXPECT_EQ(side_middle(&sidedefs[linedefs[l].sd1]), tex(c.middle1)); }
-    if (c.middle2 != -2) { EXPECT_EQ(side_middle(&sidedefs[linedefs[l].sd2]), tex(c.middle2)); }
+    if (c.middle1 != -2) {
+      EXPECT_EQ(find_textr(sidedefs[linedefs[l].sd1].middle), tex(c.middle1));
+    }
+    if (c.middle2 != -2) {
+      EXPECT_EQ(find_textr(sidedefs[linedefs[l].sd2].middle), tex(c.middle2));
+    }
     EXPECT_MAP_CONSISTENT();
   }
 }

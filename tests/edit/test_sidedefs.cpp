@@ -82,9 +82,9 @@ TEST_F(Sidedefs, AddFromTheDefaultSidedefOrAModel) {
   short a = add_sidedef(-1);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(made_changes, 1);
-  EXPECT_EQ(side_upper(&sidedefs[a]), 0);
-  EXPECT_EQ(side_middle(&sidedefs[a]), find_textr("STARTAN3"));
-  EXPECT_EQ(side_lower(&sidedefs[a]), 0);
+  EXPECT_EQ(wall_name(sidedefs[a].upper), "-");
+  EXPECT_EQ(wall_name(sidedefs[a].middle), "STARTAN3");
+  EXPECT_EQ(wall_name(sidedefs[a].lower), "-");
   EXPECT_EQ(sidedefs[a].sector, -1);
   EXPECT_MAP_CONSISTENT();
 
@@ -96,14 +96,14 @@ TEST_F(Sidedefs, AddFromTheDefaultSidedefOrAModel) {
   default_sidedef_sector = s;
   short b = add_sidedef(-1);
   EXPECT_EQ(b, 1);
-  EXPECT_EQ(side_upper(&sidedefs[b]), find_textr("BROWN1"));
-  EXPECT_EQ(side_lower(&sidedefs[b]), find_textr("COMPUTE1"));
+  EXPECT_EQ(wall_name(sidedefs[b].upper), "BROWN1");
+  EXPECT_EQ(wall_name(sidedefs[b].lower), "COMPUTE1");
   EXPECT_EQ(sidedefs[b].xoffset, 16);
   EXPECT_EQ(sidedefs[b].yoffset, -8);
   EXPECT_EQ(sidedefs[b].sector, s);
 
   // A copy of a model is the same record.
-  sidedefs[b].textures = pack_textures(3, 2, 1);
+  set_walls(b, "STARTAN3", "COMPUTE1", "NOSUCH");
   short c = add_sidedef(b);
   EXPECT_EQ(c, 2);
   EXPECT_EQ(memcmp(&sidedefs[b], &sidedefs[c], sizeof(sidedef_rec)), 0);
@@ -202,7 +202,7 @@ TEST_F(Sidedefs, SaveSidedefStatesAndMasks) {
     map_reset();
     sec = map_sector();
     short model = map_sidedef(sec, 50, 50);
-    sidedefs[model].textures = pack_textures(2, 2, 2);
+    set_walls(model, texture_name(2), texture_name(2), texture_name(2));
     memcpy(default_top_tx, "-\0\0\0\0\0\0", 8);
     memcpy(default_middle_tx, "-\0\0\0\0\0\0", 8);
     memcpy(default_bottom_tx, "-\0\0\0\0\0\0", 8);
@@ -210,15 +210,15 @@ TEST_F(Sidedefs, SaveSidedefStatesAndMasks) {
     default_xoffset = default_yoffset = 0;
     short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
     map_line(v0, v1, model);
-    short r = save_sidedef(c.start, c.state, c.mask, sec, 7, 9, up, mid, low);
+    short r = save_sidedef(c.start, c.state, c.mask, sec, 7, 9, "BROWN1", "COMPUTE1", "STARTAN3");
     EXPECT_EQ(r, c.result) << c.what;
     EXPECT_EQ(s_size, c.count) << c.what;
     if (c.u != -9) {
       ASSERT_NE(r, -1) << c.what;
       const sidedef_rec& s = sidedefs[r];
-      EXPECT_EQ(side_upper(&s), c.u) << c.what;
-      EXPECT_EQ(side_middle(&s), c.m) << c.what;
-      EXPECT_EQ(side_lower(&s), c.l) << c.what;
+      EXPECT_EQ(find_textr(s.upper), c.u) << c.what;
+      EXPECT_EQ(find_textr(s.middle), c.m) << c.what;
+      EXPECT_EQ(find_textr(s.lower), c.l) << c.what;
       EXPECT_EQ(s.xoffset, c.x) << c.what;
       EXPECT_EQ(s.yoffset, c.y) << c.what;
       EXPECT_EQ(s.sector, c.sector == 0 ? sec : c.sector) << c.what;

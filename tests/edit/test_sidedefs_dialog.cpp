@@ -121,8 +121,8 @@ TEST_F(SidedefDialog, TheDefaultSidedefTakesTheTypedValues) {
   short s = add_sidedef(-1);
   EXPECT_EQ(sidedefs[s].sector, 5);
   EXPECT_EQ(sidedefs[s].xoffset, 16);
-  EXPECT_EQ(side_upper(&sidedefs[s]), find_textr("TEX07"));
-  EXPECT_EQ(side_lower(&sidedefs[s]), 18);
+  EXPECT_EQ(wall_name(sidedefs[s].upper), "TEX07");
+  EXPECT_EQ(find_textr(sidedefs[s].lower), 18);
   EXPECT_MAP_CONSISTENT();
 
   // Cancel keeps it.
@@ -203,7 +203,8 @@ TEST_F(SidedefDialog, MarkedSidedefsFollowTheFilters) {
       EXPECT_EQ(sidedefs[s].sector, changed ? sec2 : sec) << c.what << ": sidedef " << s;
       // Fields left unchanged stay as they were.
       EXPECT_EQ(sidedefs[s].yoffset, 20) << c.what;
-      EXPECT_EQ(sidedefs[s].textures, 0u) << c.what;
+      for (const char* wall : {sidedefs[s].upper, sidedefs[s].middle, sidedefs[s].lower})
+        EXPECT_EQ(wall_name(wall), "-") << c.what;
     }
     EXPECT_EQ(made_changes, 1);
     EXPECT_MAP_CONSISTENT();
@@ -217,9 +218,8 @@ TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
   short sec = map_sector();
   map_sidedef(sec, 10, 20);
   map_sidedef(sec, 10, 30);
-  const uint16_t t1 = (uint16_t)find_textr("TEX01"), t2 = (uint16_t)find_textr("TEX02");
-  sidedefs[0].textures = pack_textures(t1, 0, 0);
-  sidedefs[1].textures = pack_textures(t1, t2, 0);
+  set_walls(0, "TEX01", "-", "-");
+  set_walls(1, "TEX01", "TEX02", "-");
   short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
   map_line(v0, v1, 0, 1);
   mark_sidedef(0);
@@ -249,9 +249,9 @@ TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
     EXPECT_EQ(sidedefs[s].xoffset, 4);
     EXPECT_EQ(sidedefs[s].yoffset, before[(size_t)s].yoffset);  // differed: kept
     EXPECT_EQ(sidedefs[s].sector, sec);
-    EXPECT_EQ(side_upper(&sidedefs[s]), t1);
-    EXPECT_EQ(side_middle(&sidedefs[s]), side_middle(&before[(size_t)s]));  // differed
-    EXPECT_EQ(side_lower(&sidedefs[s]), 0u);
+    EXPECT_EQ(wall_name(sidedefs[s].upper), "TEX01");
+    EXPECT_EQ(wall_name(sidedefs[s].middle), wall_name(before[(size_t)s].middle));  // differed
+    EXPECT_EQ(wall_name(sidedefs[s].lower), "-");
   }
   EXPECT_MAP_CONSISTENT();
 }
@@ -259,8 +259,7 @@ TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
 TEST_F(SidedefDialog, InformationPanelReportsTheNamesShown) {
   short sec = map_sector();
   short s0 = map_sidedef(sec);
-  sidedefs[s0].textures =
-      pack_textures((uint16_t)find_textr("TEX04"), 0, (uint16_t)find_textr("NOSUCH"));
+  set_walls(s0, "TEX04", "-", "NOSUCH");
   short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
   short l = map_line(v0, v1, s0);
   char u[9], m[9], lo[9];
@@ -279,8 +278,8 @@ TEST_F(SidedefDialog, InformationPanelReportsTheNamesShown) {
     EXPECT_EQ(std::string(m), c.middle);
     EXPECT_EQ(std::string(lo), c.lower);
   }
-  // The panel of the missing side says so in colour 254; an excess name is
-  // red (104).
+  // The panel of the missing side says so in colour 254; a texture the list
+  // lacks is red (104).
   auto count = [](int colour) {
     int n = 0;
     for (int y = 0; y < gr_height; y++)

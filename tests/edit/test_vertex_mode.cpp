@@ -99,11 +99,14 @@ short pickable_vertex(const std::vector<short>& avoid, bool exact = false) {
 }
 
 // The sidedefs as saved: each one's record from the original lump (its
-// number there kept in the pad field), with the sector it faces now.
+// number there kept in the first two bytes of its upper name, which the view
+// does not otherwise use), with the sector it faces now.
 std::string lump_of_sidedefs(const std::string& original) {
   std::string out;
   for (uint16_t i = 0; i < s_size; i++) {
-    std::string rec = original.substr((size_t)(uint16_t)sidedefs[i].pad * 30, 30);
+    uint16_t was;
+    memcpy(&was, sidedefs[i].upper, 2);
+    std::string rec = original.substr((size_t)was * 30, 30);
     put_le16(reinterpret_cast<uint8_t*>(&rec[28]), sidedefs[i].sector);
     out += rec;
   }
@@ -118,7 +121,7 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
 
   program_view view(d.file("level.wad"));
   ASSERT_TRUE(view.loaded);
-  for (uint16_t i = 0; i < s_size; i++) sidedefs[i].pad = (int16_t)i;
+  for (uint16_t i = 0; i < s_size; i++) memcpy(sidedefs[i].upper, &i, 2);
   short b = pickable_vertex({}, true);
   ASSERT_GE(b, 0) << "no vertex a drop can land on";
   short a = pickable_vertex({b}), c = pickable_vertex({a, b});

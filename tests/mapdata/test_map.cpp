@@ -11,7 +11,7 @@ namespace {
 struct MapTest : ::testing::Test {
   void SetUp() override { clear_map(); }
   void TearDown() override {
-    clear_map_unmark_hook = clear_map_texture_hook = clear_map_center_hook = nullptr;
+    clear_map_unmark_hook = clear_map_center_hook = nullptr;
     clear_map();
   }
 };
@@ -55,7 +55,7 @@ TEST_F(MapTest, ArraysStopAtTheLargestCount) {
   free_mem_block(&block, "Vertexes");
 }
 
-int unmarked, textures_dropped, centred;
+int unmarked, centred;
 
 TEST_F(MapTest, ClearMapFreesEverythingAndClearsTheFlags) {
   uint64_t before = mem_live_bytes();
@@ -67,9 +67,8 @@ TEST_F(MapTest, ClearMapFreesEverythingAndClearsTheFlags) {
   b_size = 8;
   max_vertex = 4;
   made_changes = lines_changed = 1;
-  unmarked = textures_dropped = centred = 0;
+  unmarked = centred = 0;
   clear_map_unmark_hook = [] { unmarked++; };
-  clear_map_texture_hook = [] { textures_dropped++; };
   clear_map_center_hook = [] { centred++; };
   clear_map();
   EXPECT_EQ(mem_live_bytes(), before);
@@ -78,7 +77,7 @@ TEST_F(MapTest, ClearMapFreesEverythingAndClearsTheFlags) {
   EXPECT_EQ(linedefs, nullptr);
   EXPECT_EQ(reject, nullptr);
   EXPECT_EQ(made_changes + lines_changed, 0);
-  EXPECT_EQ(unmarked + textures_dropped + centred, 3);
+  EXPECT_EQ(unmarked + centred, 2);
 
   // An empty map frees nothing and is still recentred with its flags cleared.
   made_changes = 1;

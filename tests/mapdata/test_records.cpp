@@ -86,25 +86,45 @@ TEST(Records, FieldsSitWhereTheLumpsPutThem) {
   EXPECT_EQ(n.left_child, 2);
 }
 
-TEST(Records, SidedefPacksThreeTenBitIndexes) {
-  sidedef_rec s{};
-  s.xoffset = -8;
-  s.yoffset = 16;
-  s.textures = pack_textures(1023, 5, 700);
-  s.sector = 3;
-  EXPECT_EQ(side_upper(&s), 1023);
-  EXPECT_EQ(side_middle(&s), 5);
-  EXPECT_EQ(side_lower(&s), 700);
-  EXPECT_EQ(s.textures >> 30, 0u);
-  uint8_t b[12];
-  sidedef_to_bytes(&s, b);
-  sidedef_rec back;
-  sidedef_from_bytes(&back, b);
-  EXPECT_EQ(back.xoffset, -8);
-  EXPECT_EQ(back.yoffset, 16);
-  EXPECT_EQ(back.textures, s.textures);
-  EXPECT_EQ(back.sector, 3);
-  EXPECT_EQ(pack_textures(1024, 0, 0), 0u);  // an index never spills into its neighbour
+// A sidedef holds its three names as the lump does: any bytes, kept exactly,
+// whether or not a texture of that name exists.
+TEST(Records, SidedefKeepsItsNamesByteForByte) {
+  const uint8_t lump[30] = {0xF8, 0xFF, 0x10, 0x00,                      // offsets -8, 16
+                            'B',  'I',  'G',  'D',  'O', 'O', 'R', '7',  // all 8 used
+                            's',  't',  'a',  'r',  't', 0,   'x', 'y',  // bytes after the NUL
+                            '-',  0,    0,    0,    0,   0,   0,   0,   0x03, 0x00};
+  sidedef_rec s;
+  sidedef_from_bytes(&s, lump);
+  EXPECT_EQ(s.xoffset, -8);
+  EXPECT_EQ(s.yoffset, 16);
+  EXPECT_EQ(memcmp(s.upper, "BIGDOOR7", 8), 0);
+  EXPECT_EQ(memcmp(s.lower, "start\0xy", 8), 0);
+  EXPECT_TRUE(no_texture(s.middle));
+  EXPECT_EQ(s.sector, 3);
+  uint8_t back[30];
+  sidedef_to_bytes(&s, back);
+  EXPECT_EQ(memcmp(back, lump, 30), 0);
+}
+
+TEST(Records, WallTextureNames) {
+  struct {
+    const char* given;
+    const char field[8];
+    bool none;
+  } cases[] = {
+      {"-", {'-', 0, 0, 0, 0, 0, 0, 0}, true},
+      {"STARTAN3", {'S', 'T', 'A', 'R', 'T', 'A', 'N', '3'}, false},
+      {"LONGERTHAN8", {'L', 'O', 'N', 'G', 'E', 'R', 'T', 'H'}, false},  // cut at 8
+      {"", {0, 0, 0, 0, 0, 0, 0, 0}, false},                             // empty is not "-"
+      {"--", {'-', '-', 0, 0, 0, 0, 0, 0}, false},
+  };
+  for (auto& c : cases) {
+    char field[8];
+    memset(field, 'z', 8);
+    set_texture(field, c.given);
+    EXPECT_EQ(memcmp(field, c.field, 8), 0) << c.given;
+    EXPECT_EQ(no_texture(field), c.none) << c.given;
+  }
 }
 
 }  // namespace

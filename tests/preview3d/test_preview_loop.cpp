@@ -29,7 +29,7 @@ struct PreviewLoop : LoopTest {
   }
   // The room's walls get a middle texture: four panels.
   static void middles() {
-    for (uint16_t i = 0; i < s_size; i++) sidedefs[i].textures = pack_textures(0, 1, 0);
+    for (uint16_t i = 0; i < s_size; i++) set_texture(sidedefs[i].middle, "STARTAN3");
   }
   static void preview_defaults() {
     z_offset = 0;

@@ -68,17 +68,11 @@ class SectorTest : public ::testing::Test {
 inline std::string field8(const char* field) { return std::string(field, strnlen(field, 8)); }
 
 // The three texture names of a sidedef, "upper/middle/lower".
-inline std::string side_textures(short d) {
-  const sidedef_rec* s = &sidedefs[(uint16_t)d];
-  return field8(texture_name((short)side_upper(s))) + "/" +
-         field8(texture_name((short)side_middle(s))) + "/" +
-         field8(texture_name((short)side_lower(s)));
-}
+inline std::string side_textures(short d) { return side_walls(d); }
 
 // Sets a sidedef's textures by name.
 inline void set_side_textures(short d, const char* upper, const char* middle, const char* lower) {
-  sidedefs[(uint16_t)d].textures = pack_textures(
-      (uint16_t)find_textr(upper), (uint16_t)find_textr(middle), (uint16_t)find_textr(lower));
+  set_walls(d, upper, middle, lower);
 }
 
 #endif

@@ -57,12 +57,9 @@ class Construct : public EditTest {
   }
 };
 
-std::string tex(uint16_t index) {
-  return index == 0 ? "-" : std::string(texture_name((short)index));
-}
-std::string upper_of(short sd) { return tex(side_upper(&sidedefs[sd])); }
-std::string middle_of(short sd) { return tex(side_middle(&sidedefs[sd])); }
-std::string lower_of(short sd) { return tex(side_lower(&sidedefs[sd])); }
+std::string upper_of(short sd) { return wall_name(sidedefs[sd].upper); }
+std::string middle_of(short sd) { return wall_name(sidedefs[sd].middle); }
+std::string lower_of(short sd) { return wall_name(sidedefs[sd].lower); }
 
 // ---- rectangles ------------------------------------------------------------------------------
 

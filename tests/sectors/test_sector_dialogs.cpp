@@ -703,8 +703,8 @@ TEST_F(ChangeSector, FlatFromThePicker) {
 TEST_F(ChangeSector, NewHeightsTextureTheWalls) {
   build_rooms();
   auto at = change_buttons(0);
-  short wall = find_textr(default_tx);
-  ASSERT_GT(wall, 0);
+  const std::string wall = wall_name(default_tx);
+  ASSERT_NE(wall, "-");
   click_button(at, button_of(FLOOR, false));
   type("4\r");
   ok();
@@ -713,9 +713,9 @@ TEST_F(ChangeSector, NewHeightsTextureTheWalls) {
   // Line 0 faces sector 0 on its right, sector 1 on its left: the left
   // side now looks at a step up.
   const linedef_rec& l = linedefs[0];
-  EXPECT_EQ(side_lower(&sidedefs[l.sd2]), wall);
-  EXPECT_EQ(side_lower(&sidedefs[l.sd1]), 0);
-  EXPECT_EQ(side_upper(&sidedefs[l.sd1]), 0);
+  EXPECT_EQ(wall_name(sidedefs[l.sd2].lower), wall);
+  EXPECT_EQ(wall_name(sidedefs[l.sd1].lower), "-");
+  EXPECT_EQ(wall_name(sidedefs[l.sd1].upper), "-");
   EXPECT_MAP_CONSISTENT();
 }
 

@@ -447,10 +447,10 @@ TEST(SectorsOnFreedoom, PointedSectorAgreesWithTheNodesAndRaisingCompletesWalls)
         const sidedef_rec *r = &sidedefs[(uint16_t)l.sd1], *f = &sidedefs[(uint16_t)l.sd2];
         if (r->sector != (short)s && f->sector != (short)s) continue;
         const sector_rec &e = sectors[(uint16_t)r->sector], &b = sectors[(uint16_t)f->sector];
-        if (b.floorz > e.floorz) { EXPECT_NE(side_lower(r), 0) << "line " << i; }
-        if (e.floorz > b.floorz) { EXPECT_NE(side_lower(f), 0) << "line " << i; }
-        if (b.ceilingz < e.ceilingz) { EXPECT_NE(side_upper(r), 0) << "line " << i; }
-        if (e.ceilingz < b.ceilingz) { EXPECT_NE(side_upper(f), 0) << "line " << i; }
+        if (b.floorz > e.floorz) { EXPECT_FALSE(no_texture(r->lower)) << "line " << i; }
+        if (e.floorz > b.floorz) { EXPECT_FALSE(no_texture(f->lower)) << "line " << i; }
+        if (b.ceilingz < e.ceilingz) { EXPECT_FALSE(no_texture(r->upper)) << "line " << i; }
+        if (e.ceilingz < b.ceilingz) { EXPECT_FALSE(no_texture(f->upper)) << "line " << i; }
       }
     }
   }

@@ -255,7 +255,7 @@ TEST_F(SectorTest, DeleteWithItsSidedefs) {
     EXPECT_EQ(wall.attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), LINE_IMPASSABLE);
     ASSERT_NE(wall.sd1, -1);
     EXPECT_EQ(wall.sd2, -1);
-    EXPECT_EQ(field8(texture_name((short)side_middle(&sidedefs[wall.sd1]))), "STARTAN3");
+    EXPECT_EQ(field8(sidedefs[wall.sd1].middle), "STARTAN3");
   }
 }
 

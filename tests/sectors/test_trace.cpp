@@ -115,9 +115,8 @@ TEST_P(BareSquare, FourInwardDefaultSidedefsAndADefaultSector) {
   ASSERT_EQ(sec_size, 1);
   EXPECT_TRUE(same_sector(sectors[0], default_sector()));
   ASSERT_EQ(s_size, 4);
-  const uint32_t textures =
-      pack_textures((uint16_t)find_textr(default_top_tx), (uint16_t)find_textr(default_middle_tx),
-                    (uint16_t)find_textr(default_bottom_tx));
+  const std::string textures = wall_name(default_top_tx) + "/" + wall_name(default_middle_tx) +
+                               "/" + wall_name(default_bottom_tx);
   std::vector<int> uses(4, 0);
   for (short i = 0; i < 4; i++) {
     const linedef_rec& ld = linedefs[i];
@@ -126,7 +125,7 @@ TEST_P(BareSquare, FourInwardDefaultSidedefsAndADefaultSector) {
     EXPECT_EQ(ld.sd2, -1);
     uses[ld.sd1]++;
     EXPECT_EQ(sidedefs[ld.sd1].sector, 0);
-    EXPECT_EQ(sidedefs[ld.sd1].textures, textures);
+    EXPECT_EQ(side_walls(ld.sd1), textures);
     EXPECT_EQ(ld.attrib & 4, 0) << "one-sided";
     // The inside is on the right now: lines that had it on their left were
     // turned round.
@@ -320,8 +319,7 @@ TEST_F(MakeSector, AOneSidedWallWithTheNewSectorBeyondItBecomesAnOpening) {
   short wall = (short)(map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0) + 1);
   linedefs[wall].attrib = 0x81;  // blocking, not on the automap
   linedefs[wall].type = 48;
-  const uint16_t fall = 5;  // any texture number
-  sidedefs[linedefs[wall].sd1].textures = pack_textures(0, fall, 0);
+  set_walls(linedefs[wall].sd1, "-", "FALL5", "-");  // any texture
   short top_left = map_vertex(0, 256), top_right = map_vertex(128, 256);
   map_line(linedefs[wall].vertex1, top_left);
   map_line(top_left, top_right);
@@ -337,16 +335,16 @@ TEST_F(MakeSector, AOneSidedWallWithTheNewSectorBeyondItBecomesAnOpening) {
   ASSERT_EQ(ld.sd1, (short)old_side) << "the pool's side stays on the right";
   ASSERT_NE(ld.sd2, -1);
   EXPECT_EQ(sidedefs[ld.sd2].sector, 1);
-  EXPECT_EQ(sidedefs[old_side].textures, pack_textures(0, 0, fall));
-  uint16_t room_middle = (uint16_t)find_textr(default_middle_tx);
-  ASSERT_NE(room_middle, 0);
-  EXPECT_EQ(sidedefs[ld.sd2].textures, pack_textures(room_middle, 0, 0));
+  EXPECT_EQ(side_walls((short)old_side), "-/-/FALL5");
+  const std::string room_middle = wall_name(default_middle_tx);
+  ASSERT_NE(room_middle, "-");
+  EXPECT_EQ(side_walls(ld.sd2), room_middle + "/-/-");
   // The room's own walls stay one-sided and blocking, with their middles.
   for (short i = 4; i < 7; i++) {
     SCOPED_TRACE(i);
     EXPECT_EQ(linedefs[i].sd2, -1);
     EXPECT_EQ(linedefs[i].attrib & 5, 1);
-    EXPECT_EQ(side_middle(&sidedefs[linedefs[i].sd1]), room_middle);
+    EXPECT_EQ(wall_name(sidedefs[linedefs[i].sd1].middle), room_middle);
   }
 }
 
@@ -622,7 +620,7 @@ TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
   auto fill_sidedefs = [](uint16_t count) {
     resize_mem(&sidedefs, (uint32_t)count * (uint32_t)sizeof(sidedef_rec), "Sidedefs");
     s_max = count;
-    while (s_size < count) sidedefs[s_size++] = sidedef_rec{0, 0, 0, -1, 0};
+    while (s_size < count) sidedefs[s_size++] = sidedef_rec{0, 0, "-", "-", "-", -1};
   };
   map_loop(square(0, 0, 128), -2);
   fill_sidedefs(0xFFFF - 3);

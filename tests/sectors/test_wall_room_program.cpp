@@ -81,7 +81,7 @@ std::string differences(const lumps& saved) {
                        there.size() / record, here.size() / record, i / record);
   };
   compare("LINEDEFS", lump_of_linedefs(), LINEDEF_BYTES);
-  compare("SIDEDEFS", lump_of_sidedefs(), SIDEDEF_LUMP_BYTES);
+  compare("SIDEDEFS", lump_of_sidedefs(), SIDEDEF_BYTES);
   compare("SECTORS", lump_of_sectors(), SECTOR_BYTES);
   return out;
 }

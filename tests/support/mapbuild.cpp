@@ -36,8 +36,22 @@ short map_sector(short floorz, short ceilingz) {
 
 short map_sidedef(short sector, short xoffset, short yoffset) {
   sidedef_rec* s = grow(&sidedefs, s_size, &s_max, "Sidedefs");
-  *s = {xoffset, yoffset, 0, sector, 0};
+  *s = {xoffset, yoffset, "-", "-", "-", sector};
   return (short)s_size++;
+}
+
+void set_walls(short d, const char* upper, const char* middle, const char* lower) {
+  sidedef_rec& s = sidedefs[(uint16_t)d];
+  set_texture(s.upper, upper);
+  set_texture(s.middle, middle);
+  set_texture(s.lower, lower);
+}
+
+std::string wall_name(const char* field) { return std::string(field, strnlen(field, 8)); }
+
+std::string side_walls(short d) {
+  const sidedef_rec& s = sidedefs[(uint16_t)d];
+  return wall_name(s.upper) + "/" + wall_name(s.middle) + "/" + wall_name(s.lower);
 }
 
 short map_line(short v1, short v2, short sd1, short sd2) {

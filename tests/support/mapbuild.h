@@ -4,6 +4,7 @@
 #ifndef BRACKWEN_TEST_MAPBUILD_H
 #define BRACKWEN_TEST_MAPBUILD_H
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,15 @@ short map_vertex(short x, short y);
 // A sector with the given heights and otherwise the defaults for new sectors.
 short map_sector(short floorz = 0, short ceilingz = 128);
 
-// A sidedef facing `sector` (-1 for none), texture indexes all 0.
+// A sidedef facing `sector` (-1 for none), no textures ("-" on every wall).
 short map_sidedef(short sector, short xoffset = 0, short yoffset = 0);
+
+// Sets the three wall texture names of sidedef `d` as given (NUL-padded).
+void set_walls(short d, const char* upper, const char* middle, const char* lower);
+// A sidedef's wall texture field as a string: up to its first NUL, 8 at most.
+std::string wall_name(const char* field);
+// The three wall texture names of sidedef `d`, "upper/middle/lower".
+std::string side_walls(short d);
 
 // A line from v1 to v2 with the given sidedefs; the two-sided flag (4) is
 // set when both are given, the impassable flag (1) otherwise.

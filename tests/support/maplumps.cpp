@@ -41,11 +41,7 @@ std::string lump_of_sidedefs() {
   for (uint16_t i = 0; i < s_size; i++) {
     const sidedef_rec& s = sidedefs[i];
     out += le16_of(s.xoffset) + le16_of(s.yoffset);
-    for (uint16_t t : {side_upper(&s), side_lower(&s), side_middle(&s)}) {
-      char name[9] = {0};
-      copy_tname(name, (short)t);
-      out += name8(name);
-    }
+    for (const char* name : {s.upper, s.lower, s.middle}) out += std::string(name, 8);
     out += le16_of(s.sector);
   }
   return out;

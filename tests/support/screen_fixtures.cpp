@@ -78,6 +78,7 @@ short fixture_sector(short floor, short ceiling) {
 
 short fixture_sidedef(short sector) {
   sidedef_rec s{};
+  for (char* wall : {s.upper, s.lower, s.middle}) set_texture(wall, "-");
   s.sector = sector;
   return append(&sidedefs, &s_size, &s_max, s, "sidedefs");
 }
@@ -143,6 +144,7 @@ bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
     } else if (lump == "SIDEDEFS") {
       for (uint32_t k = 0; k + 30 <= size; k += 30) {
         sidedef_rec s{};
+        for (char* wall : {s.upper, s.lower, s.middle}) set_texture(wall, "-");
         s.xoffset = get_le16(p + k);
         s.yoffset = get_le16(p + k + 2);
         s.sector = get_le16(p + k + 28);

@@ -1,4 +1,4 @@
-// The texture catalog: the index space, excess names, reloads, PNAMES and
+// The texture catalog: the index space, long lists, reloads, PNAMES and
 // the patch and flat directories.
 #include <gtest/gtest.h>
 
@@ -60,25 +60,26 @@ TEST_F(Textures, IndexSpace) {
                  {"StArTaN3", 6}, {"zzwolf1", 7},  {"!early", 1}};
   for (auto& l : lookups) EXPECT_EQ(find_textr(l.name), l.index) << l.name;
 
-  // Unknown names become excess names, once each, after the list.
-  EXPECT_EQ(find_textr("NOSUCH"), 8);
-  EXPECT_EQ(find_textr("OTHER"), 9);
-  EXPECT_EQ(find_textr("nosuch"), 8);
-  EXPECT_EQ(excess_size, 2);
-  EXPECT_EQ(name_of(8), "NOSUCH");
-  EXPECT_EQ(query_num_patches(8), -1);
-  EXPECT_EQ(query_num_patches(0), 0);
-  EXPECT_EQ(query_num_patches(3), 0);
-  // Eight characters fill the field without a terminator.
-  EXPECT_EQ(find_textr("LONGNAME"), 10);
-  EXPECT_EQ(std::string(texture_name(10), 8), "LONGNAME");
-  EXPECT_EQ(fatal_message([] { texture_name(11); }), "Texture index is illegal");
+  // A name the list lacks has no position, and the list stays as it was.
+  EXPECT_EQ(find_textr("NOSUCH"), -1);
+  EXPECT_EQ(find_textr(""), -1);
+  EXPECT_EQ(wall_textr_max, 8);
+  EXPECT_EQ(query_num_patches("NOSUCH"), -1);
+  EXPECT_EQ(query_num_patches("-"), 0);
+  EXPECT_EQ(query_num_patches("compute1"), 0);
+  // A sidedef's field of eight characters has no terminator; the ninth byte
+  // is not read.
+  const char field[10] = {'S', 'T', 'A', 'R', 'T', 'A', 'N', '3', 'X', 0};
+  EXPECT_EQ(find_textr(field), 6);
+  EXPECT_EQ(fatal_message([] { texture_name(8); }), "Texture index is illegal");
   EXPECT_EQ(fatal_message([] { texture_name(-1); }), "Texture index is illegal");
 
-  // clear_map frees the excess names.
-  clear_map();
-  EXPECT_EQ(excess_size, 0);
-  EXPECT_EQ(find_textr("OTHER"), 8);
+  // An edit stores a listed name as the list spells it, any other as given.
+  char wall[8];
+  set_wall_texture(wall, "startan3");
+  EXPECT_EQ(std::string(wall, 8), std::string("STARTAN3", 8));
+  set_wall_texture(wall, "nosuch");
+  EXPECT_EQ(std::string(wall, 8), std::string("nosuch\0\0", 8));
 }
 
 TEST_F(Textures, PatchPlacementsAndDuplicates) {
@@ -95,25 +96,28 @@ TEST_F(Textures, PatchPlacementsAndDuplicates) {
   texture_rec* solo = texture_at(1);
   EXPECT_EQ(solo->width, 32);
   EXPECT_EQ(solo->height, 16);
-  EXPECT_EQ(query_num_patches(1), 3);
+  EXPECT_EQ(query_num_patches("SOLO"), 3);
   EXPECT_EQ(solo->patches[3 * 2 + 2], 2);
-  EXPECT_EQ(query_num_patches(3), 1);
+  EXPECT_EQ(query_num_patches("TWIN"), 2);  // the one read later
 }
 
-// With 1023 names in use one more still fits; the next one does not.
-TEST_F(Textures, NameLimit) {
-  use_iwad(test_iwad());
-  load_textures();
-  short base = wall_textr_max;
+// A list far longer than any fixed table: every name is found at its place.
+TEST_F(Textures, ThousandsOfTextures) {
+  test_iwad iwad;
+  iwad.texture1.clear();
   char name[9];
-  for (int i = base; i < 1023; i++) {
-    snprintf(name, sizeof name, "X%06d", i);
-    ASSERT_EQ(find_textr(name), i);
+  for (int i = 0; i < 3000; i++) {
+    snprintf(name, sizeof name, "T%07d", i);
+    iwad.texture1.push_back({name, 64, 64, {0}});
   }
-  EXPECT_EQ(find_textr("LAST"), 1023);
-  EXPECT_EQ(find_textr("X000500"), 500);
-  EXPECT_EQ(fatal_message([] { find_textr("ONEMORE"); }), "wall texture name list full");
-  EXPECT_EQ(find_textr("BROWN1"), 1);  // known names still resolve
+  use_iwad(iwad);
+  load_textures();
+  ASSERT_EQ(wall_textr_max, 3001);
+  for (int i = 0; i < 3000; i++) {
+    snprintf(name, sizeof name, "t%07d", i);
+    ASSERT_EQ(find_textr(name), i + 1) << name;
+  }
+  EXPECT_EQ(find_textr("T0003000"), -1);
 }
 
 // A reload (here: a PWAD that redefines TEXTURE1) keeps every sidedef's
@@ -137,14 +141,12 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
   auto names = [&] {
     std::vector<std::string> v;
     for (uint32_t i = 0; i < s_size; i++)
-      for (short t :
-           {side_upper(&sidedefs[i]), side_middle(&sidedefs[i]), side_lower(&sidedefs[i])})
-        v.push_back(name_of(t));
+      for (const char* t : {sidedefs[i].upper, sidedefs[i].middle, sidedefs[i].lower})
+        v.push_back(std::string(t, 8));
     return v;
   };
   std::vector<std::string> before = names();
-  short custom_before = find_textr("CUSTOM1");
-  EXPECT_GE(custom_before, wall_textr_max);
+  EXPECT_EQ(find_textr("CUSTOM1"), -1);
 
   // The new PWAD defines CUSTOM1 and AAA but not BROWN1.
   wad_file w2;
@@ -155,8 +157,8 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
   EXPECT_EQ(pwad_textures, 1);
   EXPECT_EQ(wall_textr_max, 5);
   EXPECT_EQ(names(), before);
-  EXPECT_LT(find_textr("CUSTOM1"), wall_textr_max);
-  EXPECT_GE(find_textr("BROWN1"), wall_textr_max);
+  EXPECT_GT(find_textr("CUSTOM1"), 0);
+  EXPECT_EQ(find_textr("BROWN1"), -1);
 
   // Back to a PWAD without texture lumps: the IWAD's textures return.
   wad_file w3;
@@ -315,5 +317,4 @@ TEST_F(Textures, FreedoomCatalogs) {
   for (short i = 2; i < wall_textr_max; i++)
     EXPECT_LE(name_compare(texture_at((short)(i - 1))->name, texture_at(i)->name), 0);
   for (short i = 1; i < wall_textr_max; i++) EXPECT_EQ(find_textr(texture_at(i)->name), i);
-  EXPECT_EQ(wall_textr_max + excess_size, 904);
 }

@@ -83,12 +83,8 @@ TEST(Freedoom, EveryMapLoadsWhole) {
     int wrong = 0;
     for (uint32_t i = 0; i < s_size; i++) {
       const char* e = sides + 30 * i;
-      char upper[8], lower[8], middle[8];
-      copy_tname(upper, (short)side_upper(&sidedefs[i]));
-      copy_tname(lower, (short)side_lower(&sidedefs[i]));
-      copy_tname(middle, (short)side_middle(&sidedefs[i]));
-      if (name_compare(upper, e + 4) != 0 || name_compare(lower, e + 12) != 0 ||
-          name_compare(middle, e + 20) != 0)
+      if (memcmp(sidedefs[i].upper, e + 4, 8) != 0 || memcmp(sidedefs[i].lower, e + 12, 8) != 0 ||
+          memcmp(sidedefs[i].middle, e + 20, 8) != 0)
         wrong++;
     }
     EXPECT_EQ(wrong, 0) << m;

@@ -232,8 +232,9 @@ TEST_F(LoadMap, LumpOrderAndMissingLumps) {
   }
 }
 
-// Sidedefs are packed: upper | middle << 10 | lower << 20.
-TEST_F(LoadMap, SidedefPacking) {
+// Sidedefs hold their names as the lump stores them, known or not, in
+// whatever case.
+TEST_F(LoadMap, SidedefNames) {
   test_map m;
   m.sides = {{"-", "-", "BROWN1"},
              {"startan3", "BROWN1", "-"},
@@ -244,20 +245,18 @@ TEST_F(LoadMap, SidedefPacking) {
   use_pwad(w);
   ASSERT_EQ(fatal_message(load_pwad_startup), "");
   ASSERT_EQ(s_size, 4);
-  short brown = find_textr("BROWN1"), start = find_textr("STARTAN3");
-  short compute = find_textr("COMPUTE1");
-  ASSERT_GT(brown, 0);
-  short nosuch = find_textr("NOSUCH"), other = find_textr("OTHER");
-  EXPECT_GE(nosuch, wall_textr_max);
-  EXPECT_EQ(sidedefs[0].textures, (uint32_t)brown << 10);
-  EXPECT_EQ(sidedefs[1].textures, (uint32_t)start | (uint32_t)brown << 20);
-  EXPECT_EQ(sidedefs[2].textures, (uint32_t)nosuch | (uint32_t)nosuch << 10);
-  EXPECT_EQ(sidedefs[3].textures, (uint32_t)other << 10 | (uint32_t)compute << 20);
+  for (uint16_t i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::string(sidedefs[i].upper, 8), name8(m.sides[i].upper));
+    EXPECT_EQ(std::string(sidedefs[i].lower, 8), name8(m.sides[i].lower));
+    EXPECT_EQ(std::string(sidedefs[i].middle, 8), name8(m.sides[i].middle));
+  }
   EXPECT_EQ(sidedefs[3].xoffset, 3);
   EXPECT_EQ(sidedefs[3].yoffset, -3);
-  char name[8];
-  copy_tname(name, nosuch);
-  EXPECT_EQ(std::string(name, 8), name8("NOSUCH"));
+  // The catalog finds the names it lists, in any case, and not the others.
+  EXPECT_EQ(find_textr(sidedefs[1].upper), find_textr("STARTAN3"));
+  EXPECT_GT(find_textr(sidedefs[1].upper), 0);
+  EXPECT_EQ(find_textr(sidedefs[2].upper), -1);
 }
 
 // -n: no segs, subsectors, nodes or blockmap; the reject table still loads.

@@ -12,9 +12,13 @@
 #include "app/main.h"
 #include "bsp/blockmap.h"
 #include "bsp/nodes.h"
+#include "check/checkers.h"
+#include "edit/sidedefs.h"
 #include "mapdata/memory.h"
 #include "mapdata/nodefit.h"
 #include "platform/platform.h"
+#include "support/consistency.h"
+#include "support/mapbuild.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
 #include "textures/textures.h"
@@ -297,7 +301,7 @@ TEST_F(SaveMap, NodeLumpsFitTheMapOrAreBuiltOrLeftOut) {
       {"thing added, no building", [] { add_thing(); }, 0, node_case::LOADED},
       {"texture and sector changed",
        [] {
-         sidedefs[1].textures = pack_textures(0, 0, 0);
+         set_walls(1, "-", "-", "-");
          sectors[0].floorz = 16;
        },
        1, node_case::LOADED},
@@ -584,6 +588,76 @@ TEST_F(EmergencySave, AFullDiskSaysFailedAndLeavesNoHalfFile) {
               "Attempting to save map to \"exit.wad\"...Failed.\n");
   EXPECT_FALSE(file_exists(d.file("exit.wad")));
   EXPECT_FALSE(file_exists(d.file("wad.tmp")));
+}
+
+}  // namespace
+
+namespace {
+
+// A PWAD's TEXTURE1 of 3,000 textures replaces the IWAD's list; a sidedef
+// set to the 2,900th with the sidedef primitive saves and reloads with that
+// name, and the rest of the lump stays as it was.
+TEST_F(SaveMap, ThousandsOfPwadTexturesAndASidedefSetToOneNearTheEnd) {
+  std::vector<test_texture> many;
+  char name[9];
+  for (int i = 0; i < 3000; i++) {
+    snprintf(name, sizeof name, "W%07d", i);
+    many.push_back({name, 64, 128, {0}});
+  }
+  wad_file w;
+  w.add("TEXTURE1", texture_lump(many));
+  add_map(w, "E1M1");
+  edit(w, "many.wad");
+  ASSERT_EQ(wall_textr_max, 3001);
+  const std::string before = read_wad(d.file("many.wad")).map_lump("E1M1", "SIDEDEFS");
+
+  const std::string chosen(texture_name(2900), 8);
+  ASSERT_EQ(chosen, std::string("W0002899", 8));
+  ASSERT_EQ(save_sidedef(2, 0, SIDE_MIDDLE, 0, 0, 0, "-", chosen.c_str(), "-"), 2);
+  EXPECT_MAP_CONSISTENT();
+  ASSERT_EQ(save(), 0);
+
+  std::string expected = before;
+  expected.replace(2 * 30 + 20, 8, chosen);
+  EXPECT_EQ(read_wad(d.file("many.wad")).map_lump("E1M1", "SIDEDEFS"), expected);
+
+  begin_case();
+  set_string(&pwad, d.file("many.wad"), "PWAD pathname");
+  editing_pwad = 1;
+  ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
+  ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
+  EXPECT_EQ(std::string(sidedefs[2].middle, 8), chosen);
+  EXPECT_EQ(find_textr(sidedefs[2].middle), 2900);
+}
+
+// A map naming 2,000 textures no catalog lists loads, the checker reports
+// every sidedef that names one, and an edit elsewhere saves them unchanged.
+TEST_F(SaveMap, TwoThousandUnknownTexturesAreKeptByteForByte) {
+  test_map m;
+  m.sides.clear();
+  char upper[9], lower[9];
+  for (int i = 0; i < 1000; i++) {
+    snprintf(upper, sizeof upper, "NO%06d", i);
+    snprintf(lower, sizeof lower, "gone%d", i);  // lower case, as a map may have it
+    m.sides.push_back({upper, lower, "STARTAN3"});
+  }
+  wad_file w;
+  add_map(w, "E1M1", m);
+  edit(w, "unknown.wad");
+  ASSERT_EQ(s_size, 1000);
+  for (uint16_t i = 0; i < s_size; i++) {
+    ASSERT_EQ(find_textr(sidedefs[i].upper), -1) << i;
+    ASSERT_EQ(find_textr(sidedefs[i].lower), -1) << i;
+  }
+  const std::string before = read_wad(d.file("unknown.wad")).map_lump("E1M1", "SIDEDEFS");
+  add_thing();
+  EXPECT_MAP_CONSISTENT();
+  ASSERT_EQ(save(), 0);
+  EXPECT_EQ(read_wad(d.file("unknown.wad")).map_lump("E1M1", "SIDEDEFS"), before);
+
+  std::string report;
+  check_sidedefs1(report, 0);
+  EXPECT_NE(report.find("1000 unknown wall texture references\n"), std::string::npos) << report;
 }
 
 }  // namespace
