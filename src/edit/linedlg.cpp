@@ -934,14 +934,12 @@ short linetype_picklist(short type) {
   cross_on = 0;
   short pointed = -1;
   short result = type;
-  // The press that opened the list is let go first; a key typed meanwhile
-  // is kept for the list.
-  short saved_override = override_keycheck;
-  override_keycheck = 1;
-  do { mouse_check(); } while (button_status != 0);
-  override_keycheck = saved_override;
+  // The press that opened the list is let go first; keys typed meanwhile
+  // are kept for the list.
+  typed_ahead keys;
+  await_dialog_release(&keys);
   for (;;) {
-    mouse_check();
+    dialog_poll(&keys);
     short now = pointed_row(L, mousex, mousey);
     if (now != pointed) {
       bool shown = mouse != 0;
