@@ -17,6 +17,7 @@
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "edit/undo.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
@@ -544,6 +545,7 @@ void finish_values(line_dialog* dlg) {
 }  // namespace
 
 void change_line(short line, short right_is_current) {
+  real_changes_only only_real;
   line_dialog dlg;
   dlg.line = line >= 0 && (uint16_t)line < l_size ? line : (short)-1;
   dlg.right_is_current = right_is_current;

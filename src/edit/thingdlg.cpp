@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/things.h"
+#include "edit/undo.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
@@ -214,6 +215,7 @@ static void angle_status_clear(void) {
 }
 
 void change_thing(short n) {
+  real_changes_only only_real;
   short type = default_type, angle = default_angle, flags = default_flags;
   if (n >= 0 && n < t_size) {
     type = things[n].type;
