@@ -383,6 +383,8 @@ short scroll_arrow(short x, short y) {
 
 static short clamp_short(int v, int lo, int hi) { return (short)(v < lo ? lo : v > hi ? hi : v); }
 
+bool escape_pressed(void) { return keypress == KEY_ESCAPE; }
+
 void no_input_left(void) {
   if (input_ended_hook != nullptr) {
     input_ended_hook();

@@ -110,4 +110,9 @@ extern void (*action_end_hook)(void);
 extern void (*input_ended_hook)(void);
 void no_input_left(void);
 
+// True when the last poll read Escape.  The end of a playback reads as
+// Escape at every poll from then on, so a loop that waits for a press or a
+// key and ends on this check also ends when the input does.
+bool escape_pressed(void);
+
 #endif

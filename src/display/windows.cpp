@@ -380,6 +380,21 @@ static void demo_cancelled(void) {
   scrollable = scroll;
 }
 
+void await_dialog_release(typed_ahead* keys) {
+  const int room = (int)(sizeof keys->key / sizeof keys->key[0]);
+  do {
+    mouse_check();
+    if (keypress != 0 && keys->count < room) keys->key[keys->count++] = keypress;
+  } while (button_status != 0 && button_status != button_lock);
+}
+
+short dialog_poll(typed_ahead* keys) {
+  if (keys->next >= keys->count) return mouse_check();
+  keypress = keys->key[keys->next++];
+  button_status = 0;
+  return 0;
+}
+
 short window_check(void) {
   screen_viewport();
   for (int i = 0; i < b.count; i++)
@@ -392,16 +407,13 @@ short window_check(void) {
   mouse_off();
   cross_on = 0;
   mouse_on();
-  // The buttons that opened the dialog are let go first; a key typed
-  // meanwhile is kept for the dialog.
-  short saved_override = override_keycheck;
-  override_keycheck = 1;
-  do { mouse_check(); } while (button_status != 0);
-  override_keycheck = saved_override;
+  // The buttons that opened the dialog are let go first.
+  typed_ahead keys;
+  await_dialog_release(&keys);
 
   short result = 0;
   for (;;) {
-    short s = mouse_check();
+    short s = dialog_poll(&keys);
     if (s != 0) {
       if (true_button != 0) button_status = true_button;
       short mx = mousex, my = mousey;

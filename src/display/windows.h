@@ -88,6 +88,19 @@ void update_button(short index);
 
 short window_check(void);
 void window_wait(void);
+
+// The keys typed while a dialog waits for the press that opened it to be
+// let go, kept for the dialog in their order.
+struct typed_ahead {
+  short key[16];
+  int count = 0, next = 0;
+};
+// Waits until the buttons are let go (a held lock is no button), reading
+// the keys that come meanwhile into `keys`: a playback may hold its release
+// back behind them, and an unread key would stop it for ever.
+void await_dialog_release(typed_ahead* keys);
+// A dialog loop's poll: the next kept key (no button then), or mouse_check.
+short dialog_poll(typed_ahead* keys);
 void next_button(void);
 
 short cursored_get(short x, short y);

@@ -17,6 +17,7 @@
 #include "edit/lines.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "edit/undo.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
@@ -531,6 +532,7 @@ void finish_values(line_dialog* dlg) {
 }  // namespace
 
 void change_line(short line, short right_is_current) {
+  real_changes_only only_real;
   line_dialog dlg;
   dlg.line = line >= 0 && (uint16_t)line < l_size ? line : (short)-1;
   dlg.right_is_current = right_is_current;
@@ -921,14 +923,12 @@ short linetype_picklist(short type) {
   cross_on = 0;
   short pointed = -1;
   short result = type;
-  // The press that opened the list is let go first; a key typed meanwhile
-  // is kept for the list.
-  short saved_override = override_keycheck;
-  override_keycheck = 1;
-  do { mouse_check(); } while (button_status != 0);
-  override_keycheck = saved_override;
+  // The press that opened the list is let go first; keys typed meanwhile
+  // are kept for the list.
+  typed_ahead keys;
+  await_dialog_release(&keys);
   for (;;) {
-    mouse_check();
+    dialog_poll(&keys);
     short now = pointed_row(L, mousex, mousey);
     if (now != pointed) {
       bool shown = mouse != 0;

@@ -818,7 +818,9 @@ short line_drag1(void) {
       plot_colored_point(tx, ty, c);
     }
 
-    if (buttons & FN_DELETE) {
+    // Delete or Escape gives the line up; so does the end of the input,
+    // which would otherwise leave the second click awaited for ever.
+    if ((buttons & FN_DELETE) || escape_pressed()) {
       cancel = true;
       break;
     }

@@ -9,6 +9,7 @@
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
 #include "mapdata/memory.h"
+#include "sectors/trace.h"
 
 static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
 static bool valid_line(short line) { return u16(line) < l_size; }
@@ -68,8 +69,12 @@ short add_side_sidedef(short line, short side) {
   if (!valid_line(line)) return -1;
   short current = side ? linedefs[u16(line)].sd1 : linedefs[u16(line)].sd2;
   if (current != -1) return -1;
+  // The new side faces the sector on its side of the line, not the default
+  // sidedef's, which is no sector at all unless the user chose one.
+  short facing = side_sector(line, side ? 1 : 0);
   short d = add_sidedef(-1);
   if (d == -1) return -1;
+  if (facing != -1) sidedefs[u16(d)].sector = facing;
   if (side)
     linedefs[u16(line)].sd1 = d;
   else

@@ -29,7 +29,8 @@ void reverse_line(short line);
 void turn_line(short line);
 
 // Gives `line` a sidedef made from the default sidedef on side `side` (1
-// right, 0 left) when it has none there, and corrects the line's flags
+// right, 0 left) when it has none there, facing the sector on that side of
+// the line where there is one (side_sector), and corrects the line's flags
 // (fix_line).  Returns the new sidedef, or -1 when the side already has one,
 // the line is not there or the map holds as many sidedefs as it can.
 short add_side_sidedef(short line, short side);

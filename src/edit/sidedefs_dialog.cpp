@@ -11,6 +11,7 @@
 #include "display/windows.h"
 #include "edit/marking.h"
 #include "edit/sidedefs.h"
+#include "edit/undo.h"
 #include "mapdata/memory.h"
 #include "platform/raster.h"
 #include "textures/textures.h"
@@ -128,6 +129,7 @@ static void copy_name(char* out, const char* name) {
 }
 
 void change_sidedefs(short d) {
+  real_changes_only only_real;
   short sector, xoff, yoff;
   char names[3][9];
   if (d != -1 && (uint16_t)d < s_size) {

@@ -13,6 +13,7 @@
 #include "display/mouse.h"
 #include "display/windows.h"
 #include "edit/things.h"
+#include "edit/undo.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
@@ -214,6 +215,7 @@ static void angle_status_clear(void) {
 }
 
 void change_thing(short n) {
+  real_changes_only only_real;
   short type = default_type, angle = default_angle, flags = default_flags;
   if (n >= 0 && n < t_size) {
     type = things[n].type;
@@ -452,14 +454,12 @@ short picklist(short type) {
   cross_on = 0;
   short pointed = -1;
   short result = type;
-  // The press that opened the list is let go first; a key typed meanwhile
-  // is kept for the list.
-  short saved_override = override_keycheck;
-  override_keycheck = 1;
-  do { mouse_check(); } while (button_status != 0);
-  override_keycheck = saved_override;
+  // The press that opened the list is let go first; keys typed meanwhile
+  // are kept for the list.
+  typed_ahead keys;
+  await_dialog_release(&keys);
   for (;;) {
-    mouse_check();
+    dialog_poll(&keys);
     short now = pointed_entry(page, mousex, mousey);
     if (now != pointed) {
       bool shown = mouse != 0;

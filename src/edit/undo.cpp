@@ -359,6 +359,30 @@ void undo_reset(void) {
 
 void undo_name_step(const std::string& what) { step_name = what; }
 
+// The records a dialog can change, with their counts.
+static std::string dialog_records(void) {
+  std::string r;
+  auto add = [&r](const void* p, uint32_t count, size_t size) {
+    r.append((const char*)&count, sizeof count);
+    if (p != nullptr && count > 0) r.append((const char*)p, count * size);
+  };
+  add(things, t_size, sizeof(thing_rec));
+  add(vertexes, v_size, sizeof(vertex_rec));
+  add(linedefs, l_size, sizeof(linedef_rec));
+  add(sidedefs, s_size, sizeof(sidedef_rec));
+  add(sectors, sec_size, sizeof(sector_rec));
+  return r;
+}
+
+real_changes_only::real_changes_only()
+    : before(dialog_records()), made(made_changes), lines(lines_changed) {}
+
+real_changes_only::~real_changes_only() {
+  if (dialog_records() != before) return;
+  made_changes = made;
+  lines_changed = lines;
+}
+
 void undo_hold(void) { holds++; }
 void undo_release(void) {
   if (holds > 0) holds--;

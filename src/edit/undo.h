@@ -52,6 +52,18 @@ void undo_release(void);
 short undo_step_back(std::string* what);
 short undo_step_forward(std::string* what);
 
+// Held over a dialog: when the dialog leaves the map's records as it found
+// them (OK with nothing changed, or only the defaults for new objects), the
+// change flags go back to what they were, for only a real change counts.
+struct real_changes_only {
+  std::string before;
+  short made, lines;
+  real_changes_only();
+  ~real_changes_only();
+  real_changes_only(const real_changes_only&) = delete;
+  real_changes_only& operator=(const real_changes_only&) = delete;
+};
+
 // Steps that can be undone and redone, and the bytes the history holds.
 int undo_depth(void);
 int redo_depth(void);

@@ -433,8 +433,10 @@ void mem_log(const char* format, ...) {
 void check_mem(void) {
   uint64_t n = host_free_memory();
   core = largest = freesize = n;
-  mem_log("mem=%llu %llu %llu\n", (unsigned long long)freesize, (unsigned long long)largest,
-          (unsigned long long)core);
+  // The figures go to the trace only when there is one.
+  if (mem_trace)
+    mem_log("mem=%llu %llu %llu\n", (unsigned long long)freesize, (unsigned long long)largest,
+            (unsigned long long)core);
 }
 
 void fatal_mem_error(const char* name, uint32_t size) {

@@ -155,7 +155,7 @@ short rect_drag(void) {
       end_xor();
       drag_help("Box size = %d x %d          ", std::abs(cm.x - am.x), std::abs(cm.y - am.y));
     }
-    if (keypress == KEY_ESCAPE || (buttons & FN_DELETE)) {
+    if (escape_pressed() || (buttons & FN_DELETE)) {
       cancelled = true;
       break;
     }
@@ -273,7 +273,7 @@ short stair_drag(void) {
       drag_help("Stair size = %d x %d             ", map_units(xsize), map_units(ysize));
       if (swap) continue;
     }
-    if (keypress == KEY_ESCAPE || (buttons & FN_DELETE)) {
+    if (escape_pressed() || (buttons & FN_DELETE)) {
       cancelled = true;
       break;
     }
@@ -495,7 +495,7 @@ short polygon_drag(void) {
       end_xor();
       drag_help("Radius = %d     ", map_units(radius), 0);
     }
-    if (keypress == KEY_ESCAPE || (buttons & FN_DELETE)) {
+    if (escape_pressed() || (buttons & FN_DELETE)) {
       cancelled = true;
       break;
     }

@@ -14,6 +14,7 @@
 #include "display/texpick.h"
 #include "display/windows.h"
 #include "edit/marking.h"
+#include "edit/undo.h"
 #include "mapdata/memory.h"
 #include "platform/codes.h"
 #include "platform/raster.h"
@@ -415,6 +416,7 @@ static void store_form(sector_rec& s, const sector_form& f) {
 }
 
 void change_sector(short sector) {
+  real_changes_only only_real;
   if (sector < 0 || (uint16_t)sector >= sec_size) sector = -1;
   sector_form f = {};
   if (sector >= 0) {

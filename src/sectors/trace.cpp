@@ -432,7 +432,75 @@ trace_end build_sector(void) {
   return TRACE_DONE;
 }
 
+// The sector most of the walked line sides from `first` on face (the lower
+// number on a tie), or -1 when none of them faces a sector.  With `flip` 1
+// the opposite sides of those lines are counted instead.
+short most_faced(uint32_t first, int32_t flip) {
+  std::vector<uint32_t> counts(sec_size, 0);
+  short best = -1;
+  for (uint32_t i = first; i < ls_size; i++) {
+    int32_t line_side = ls_list[i] ^ flip;
+    const linedef_rec& ld = linedefs[line_side >> 1];
+    short d = line_side & 1 ? ld.sd1 : ld.sd2;
+    if (d < 0 || (uint16_t)d >= s_size) continue;
+    int32_t s = sidedefs[(uint16_t)d].sector;
+    if (s < 0 || s >= (int32_t)sec_size) continue;
+    counts[(uint32_t)s]++;
+    if (best < 0 || counts[(uint32_t)s] > counts[(uint32_t)best] ||
+        (counts[(uint32_t)s] == counts[(uint32_t)best] && s < best))
+      best = (short)s;
+  }
+  return best;
+}
+
+// The walks of side_sector: the figure on the line's side first; when its
+// sides face no sector and the figure stands as an island inside a larger
+// region (or is lines standing free, which end nowhere), the figure below
+// it next, and so on outwards.  Every walk takes in at least one line side
+// not taken before, so the walks are at most as many as the line sides.
+short walk_for_sector(short line, short side) {
+  for (uint32_t walks = 0; walks <= 2u * l_size; walks++) {
+    uint32_t first = ls_size;
+    walk_end w = walk_figure(line, side);
+    short found = most_faced(first, 0);
+    if (found >= 0) return found;
+    short low = walk_lowest;
+    if (w == WALK_CLOSED) {
+      // When the walk went along the figure's inside, nothing further out
+      // bounds the region: at the figure's lowest vertex the side facing
+      // down is the outside, which the walk did not take.
+      short low_side = 0;
+      short low_line = line_down(low, &low_side);
+      if (low_line < 0 || !tracked((int32_t)low_line * 2 + low_side)) return -1;
+    } else {
+      // A walk that ran into a dead end went along lines standing free:
+      // their other sides face the same region.
+      found = most_faced(first, 1);
+      if (found >= 0) return found;
+      if (ls_size == first) return -1;
+    }
+    // The region the figure stands in, just below its lowest vertex.
+    if (vertexes[low].y == -32768) return -1;
+    line = line_below(vertexes[low].x, (short)(vertexes[low].y - 1), &side);
+    if (line < 0) return -1;
+  }
+  return -1;
+}
+
 }  // namespace
+
+short side_sector(short line, short side) {
+  if (!line_ok(line) || ls_max != 0) return -1;
+  void (*hook)(short) = sector_walk_hook;
+  sector_walk_hook = nullptr;
+  open_lists();
+  open_index();
+  short found = walk_for_sector(line, (short)(side & 1));
+  close_index();
+  close_lists();
+  sector_walk_hook = hook;
+  return found;
+}
 
 short make_sector(short x, short y, short line, short side) {
   if (line != -1) {

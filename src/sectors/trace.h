@@ -25,6 +25,14 @@
 // 0 when the walk closes, -1 when it does not (or no sector is being made).
 short make_sector(short x, short y, short line, short side);
 
+// The sector that a sidedef on `side` (1 right, 0 left) of `line` would
+// face: the one most of the other line sides around that region face, as
+// making a sector there would find them, or, where none of them faces one,
+// the sector of the region the figure stands in.  -1 in the void, for a
+// line that does not exist, or while a sector is being made.  The map is
+// not changed.
+short side_sector(short line, short side);
+
 // The diagnostic level the walks run at: from 2 on, the geometry routines
 // show their candidates step by step.  The sector mode sets it from the
 // program's diagnostic level.

@@ -85,6 +85,33 @@ static bool may_convert_iwad(void) {
   return window_check() == WINDOW_OK;
 }
 
+// A sidedef facing no sector would be written as sector 65535, which no
+// engine can load: the user is told which one and decides.  Without a
+// screen nobody can be asked, and the map is written as it is.
+static bool may_save_sectorless(void) {
+  if (!may_draw()) return true;
+  uint32_t bad = 0, first = 0;
+  for (uint32_t i = 0; i < s_size; i++) {
+    if ((uint16_t)sidedefs[i].sector != 0xFFFF) continue;
+    if (bad++ == 0) first = i;
+  }
+  if (bad == 0) return true;
+  char question[400];
+  if (bad == 1)
+    snprintf(
+        question, sizeof question,
+        "Sidedef %lu faces no sector.\nThe game can't load the map like this.\nSave anyway?\n\n",
+        (unsigned long)first);
+  else
+    snprintf(question, sizeof question,
+             "%lu sidedefs face no sector (the first is %lu).\nThe game can't load the map like "
+             "this.\nSave anyway?\n\n",
+             (unsigned long)bad, (unsigned long)first);
+  window_text(question, 1);
+  set_window_bars();
+  return window_check() == WINDOW_OK;
+}
+
 // ---- the node lumps and the REJECT of a save ----------------------------------------
 
 // How the node lumps stand when the map is written.
@@ -165,7 +192,7 @@ short save_wad_map(short ask) {
       return -1;
     }
   }
-  if (!may_convert_iwad()) {
+  if (!may_convert_iwad() || !may_save_sectorless()) {
     restore_pwad_choice(before);
     redraw();
     return -1;

@@ -529,7 +529,10 @@ TEST_F(Windows, StatisticsWindow) {
   host_script_idle();
   host_script_key(' ');
   host_script_idle();
+  // The figures go to the memory trace when there is one.
+  mem_trace = 1;
   statistics();
+  mem_trace = 0;
   EXPECT_NE(read_file(d.file("memory.log")).find("mem="), std::string::npos);
   EXPECT_EQ(win.bottom - win.top, 10 * 18 + 4);  // eighteen lines
   EXPECT_GE(win.right - win.left, 8 * 44 + 5);   // at least the column heads

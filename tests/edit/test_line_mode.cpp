@@ -236,17 +236,18 @@ struct side_case {
   short new_middle;  // the new sidedef's middle texture (-1: not looked at)
 };
 
-// The default sidedef faces sector 1.
+// The default sidedef faces sector 1; a line standing free with a side in
+// sector 0 has sector 0 on its other side too, and the new side faces it.
 TEST_F(LineOps, AddOnTheEmptySideMakesTheLineTwoSided) {
   const side_case cases[] = {
-      {"one-sided, the left side", 0, NO_SIDE, 0, false, 1, {0, 0, 64, 0, 0, 1}, 4, 1},
+      {"one-sided, the left side", 0, NO_SIDE, 0, false, 1, {0, 0, 64, 0, 0, 0}, 4, 1},
       {"one-sided, two-patch default middle: cleared",
        0,
        NO_SIDE,
        0,
        true,
        1,
-       {0, 0, 64, 0, 0, 1},
+       {0, 0, 64, 0, 0, 0},
        4,
        0},
       {"no sidedefs, the left side: turned round to be the right",

@@ -20,6 +20,7 @@
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
+#include "sectors/trace.h"
 #include "support/maplumps.h"
 #include "support/consistency.h"
 #include "support/demobuild.h"
@@ -138,7 +139,8 @@ TEST_F(LineModeProgram, TwoSquaresDrawnByClicksAndByDragsShareOneWall) {
   s.key(KEY_F6).idle(3);
   click_at(s, M - 4, 239);
   click_at(s, M + 4, 239);
-  s.key(KEY_ALT_S).idle(3).move(0, 1).idle(40);
+  // The new sidedefs face no sector (there is none): the save asks first.
+  s.key(KEY_ALT_S).idle(3).key(KEY_ENTER).idle(3).move(0, 1).idle(40);
   run_result r = run(s);
   ASSERT_EQ(r.status, 0) << r.err;
 
@@ -243,7 +245,8 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   s.move_to(359, 179).idle(3).key(KEY_ALT_F).idle(3);
   // F on the line just drawn (no sidedefs): its ends change places.
   s.move_to(279, 179).idle(3).key('f').idle(3);
-  s.key(KEY_ALT_S).idle(3).move(0, 1).idle(10);
+  // The sidedef faces no sector (there is none): the save asks first.
+  s.key(KEY_ALT_S).idle(3).key(KEY_ENTER).idle(3).move(0, 1).idle(10);
   run_result r = run(s);
   ASSERT_EQ(r.status, 0) << r.err;
 
@@ -307,6 +310,83 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   write_file("/tmp/line_mode_line_shot.tga", read_file(d.file("shot.tga")));
   EXPECT_GT(shot.count(171, 300, 380, 430, 470), 3000);
   EXPECT_GT(shot.count(168, 0, 380, 300, 470), 3000);
+}
+
+// Sidedefs added in Sidedef mode face the sector on their side of the
+// line: both sides of a line standing free in a room face the room.  One
+// added on the outside of the room's wall faces no sector, and the save
+// asks first: Cancel keeps the file as it was, OK writes it.
+TEST_F(LineModeProgram, AddedSidedefsFaceTheSectorOnTheirSide) {
+  const int L = 279, R = 359, T = 199, B = 279;
+  demo_script s;
+  s.idle(5).key('n').idle(3).key(KEY_F3).idle(3);
+  drag(s, L, T, R, T);
+  drag(s, R, T, R, B);
+  drag(s, R, B, L, B);
+  drag(s, L, B, L, T);
+  s.key(KEY_F4).idle(3);
+  click_at(s, 299, 219);  // the room becomes a sector
+  s.key(KEY_F3).idle(3);
+  drag(s, 299, 259, 339, 259);  // a line standing free in it, running east
+  s.key(KEY_F6).idle(3);
+  click_at(s, 319, 263);  // its right side (south)
+  click_at(s, 319, 255);  // its left side
+  click_at(s, 319, 195);  // the outside of the room's north wall
+  // Saved after a question: Cancel first, the file stays as it was.
+  demo_script cancelled = s;
+  cancelled.key(KEY_ALT_S).idle(3).key(KEY_ESCAPE).idle(3).move(0, 1).idle(5);
+  std::string before = read_file(d.file("mine.wad"));
+  run_result r = run(cancelled);
+  EXPECT_EQ(r.status, 1) << "the run ends with the map unsaved: " << r.err;
+  EXPECT_TRUE(read_file(d.file("mine.wad")) == before);
+  s.key(KEY_ALT_S).idle(3).key(KEY_ENTER).idle(3).move(0, 1).idle(5);
+  r = run(s);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // The same here.
+  short a0 = add_vertex(-320, 320), a1 = add_vertex(320, 320), a2 = add_vertex(320, -320),
+        a3 = add_vertex(-320, -320);
+  ASSERT_EQ(add_line(a0, a1, -1, -1), 0);
+  ASSERT_EQ(add_line(a1, a2, -1, -1), 0);
+  ASSERT_EQ(add_line(a2, a3, -1, -1), 0);
+  ASSERT_EQ(add_line(a3, a0, -1, -1), 0);
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_EQ(make_sector(-160, 160, -1, 0), 0);
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_EQ(sec_size, 1u);
+  short f0 = add_vertex(-160, -160), f1 = add_vertex(160, -160);
+  ASSERT_EQ(add_line(f0, f1, -1, -1), 0);
+  ASSERT_MAP_CONSISTENT();
+  short free_line = line_between(f0, f1);
+  ASSERT_GE(free_line, 0);
+  ASSERT_EQ(linedefs[free_line].vertex1, f0);
+  short right = add_side_sidedef(free_line, 1);
+  ASSERT_MAP_CONSISTENT();
+  short left = add_side_sidedef(free_line, 0);
+  ASSERT_MAP_CONSISTENT();
+  short wall = line_between(a0, a1);
+  ASSERT_GE(wall, 0);
+  short outside = add_side_sidedef(wall, line_side(wall, 0, 400) < 0 ? 1 : 0);
+  ASSERT_MAP_CONSISTENT();
+  ASSERT_GE(right, 0);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(outside, 0);
+  EXPECT_EQ(sidedefs[right].sector, 0);
+  EXPECT_EQ(sidedefs[left].sector, 0);
+  EXPECT_EQ(sidedefs[outside].sector, -1);
+
+  std::map<std::string, std::string> after = saved();
+  EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes() && after["LINEDEFS"] == lump_of_linedefs())
+      << "saved " << describe(after["VERTEXES"], after["LINEDEFS"]) << "\nexpected "
+      << describe(lump_of_vertexes(), lump_of_linedefs());
+  EXPECT_TRUE(after["SIDEDEFS"] == lump_of_sidedefs());
+  EXPECT_TRUE(after["SECTORS"] == lump_of_sectors());
+  // The sectors the new sidedefs face, as written: the room, the room, none.
+  const std::string& sides = after["SIDEDEFS"];
+  ASSERT_EQ(sides.size(), (size_t)s_size * 30);
+  EXPECT_EQ(sides.substr((size_t)right * 30 + 28, 2), le16(0));
+  EXPECT_EQ(sides.substr((size_t)left * 30 + 28, 2), le16(0));
+  EXPECT_EQ(sides.substr((size_t)outside * 30 + 28, 2), le16(-1));
 }
 
 // Sidedef mode on a copy of Freedoom's MAP01: the pointer on the right side

@@ -257,10 +257,11 @@ struct dialog_layout {
   window_rec w;
 };
 
-TEST_F(ThingTest, TheDialogOnTheDefaultThingChangesMadeChangesOnly) {
+TEST_F(ThingTest, TheDialogOnTheDefaultThingLeavesTheMapUnchanged) {
   keys({' ', KEY_ENTER});  // nothing under the pointer: the default thing
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(made_changes, 1);
+  // The defaults for new things are no change to the map.
+  EXPECT_EQ(made_changes, 0);
   EXPECT_EQ(t_size, 0);
   EXPECT_EQ(default_type, 2007);
 }

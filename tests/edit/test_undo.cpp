@@ -19,6 +19,7 @@
 #include "mapdata/memory.h"
 #include "mapdata/nodefit.h"
 #include "support/consistency.h"
+#include "support/mapbuild.h"
 #include "support/screen_fixtures.h"
 #include "wad/wad.h"
 
@@ -306,5 +307,74 @@ TEST_F(Undo, FiveHundredStepsOnMap12FitTheRealBudget) {
   EXPECT_LE(undo_bytes(), undo_budget);
   printf("500 steps on MAP12: %.1f MiB held\n", (double)undo_bytes() / (1 << 20));
 }
+
+// ---- dialogs: only a real change counts ------------------------------------------
+
+// What a dialog's OK did to the map, and the change flags after it: a value
+// written back as it was, or nothing at all, leaves the flags as they were.
+struct dialog_case {
+  const char* name;
+  void (*ok)(void);
+  short made, lines;  // the flags after, from 0 and 0 before
+};
+
+class DialogChanges : public ::testing::TestWithParam<dialog_case> {
+ protected:
+  void SetUp() override {
+    map_reset();
+    map_sector(0, 128);
+    map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0);
+    add_thing(64, 64);
+    made_changes = lines_changed = 0;
+  }
+  void TearDown() override { map_reset(); }
+};
+
+TEST_P(DialogChanges, OnlyARealChangeCounts) {
+  const dialog_case& c = GetParam();
+  {
+    real_changes_only only_real;
+    c.ok();
+    ASSERT_MAP_CONSISTENT();
+  }
+  EXPECT_EQ(made_changes, c.made);
+  EXPECT_EQ(lines_changed, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Oks, DialogChanges,
+    ::testing::Values(dialog_case{"Nothing", [] { made_changes = lines_changed = 1; }, 0, 0},
+                      dialog_case{"SameThingType",
+                                  [] {
+                                    short type = things[0].type;
+                                    things[0].type = type;
+                                    made_changes = 1;
+                                  },
+                                  0, 0},
+                      dialog_case{"ThingAngle",
+                                  [] {
+                                    things[0].angle = (short)(things[0].angle + 45);
+                                    made_changes = 1;
+                                  },
+                                  1, 0},
+                      dialog_case{"LineFlags",
+                                  [] {
+                                    linedefs[0].attrib ^= 32;
+                                    made_changes = lines_changed = 1;
+                                  },
+                                  1, 1},
+                      dialog_case{"SectorLight",
+                                  [] {
+                                    sectors[0].light = (short)(sectors[0].light - 16);
+                                    made_changes = 1;
+                                  },
+                                  1, 0},
+                      dialog_case{"SidedefOffset",
+                                  [] {
+                                    sidedefs[0].xoffset = 8;
+                                    made_changes = 1;
+                                  },
+                                  1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -41,7 +41,12 @@ TEST_F(MemoryTest, TraceRecordsEveryCall) {
   mem_trace = 0;
   get_mem(&block, 8, "quiet");
   free_mem(&block, "quiet");
+  // The memory figures too go to the log only with the trace on.
   check_mem();
+  EXPECT_EQ(split_lines(read_file("memory.log")).size(), 3u);
+  mem_trace = 1;
+  check_mem();
+  mem_trace = 0;
   std::string log = read_file("memory.log");
   std::vector<std::string> lines = split_lines(log);
   ASSERT_EQ(lines.size(), 5u);

@@ -658,11 +658,13 @@ TEST_F(ChangeSector, OneSector) {
     run_steps(at, c.steps, false);
     ok();
     made_changes = 0;
+    const std::string was = map_bytes();
     change_sector(0);
     EXPECT_FALSE(host_input_left()) << c.what;
     expect_sector(0, c.after, c.what);
     expect_sector(1, other, c.what);
-    EXPECT_EQ(made_changes, 1) << c.what;
+    // Only a real change counts: OK with the values as they were is none.
+    EXPECT_EQ(made_changes, map_bytes() != was ? 1 : 0) << c.what;
     EXPECT_EQ(multi_edit, 0) << c.what;
     EXPECT_MAP_CONSISTENT() << c.what;
   }

@@ -659,4 +659,43 @@ TEST_F(MakeSector, AWalkAloneIsRefused) {
   EXPECT_TRUE(same_map(before, snapshot()));
 }
 
+// ---- the sector on a line's side ---------------------------------------------
+
+// Room A (0) with room B (1) standing in it, B's walls one-sided, and a line
+// standing free in A: each side of a line faces the sector of the region it
+// borders, whatever sidedefs the line itself has.
+struct side_case {
+  const char* name;
+  int line;  // 0..3 A's walls, 4..7 B's walls, 8 the free line
+  short side;
+  short expected;
+};
+class SideSector : public MakeSector, public ::testing::WithParamInterface<side_case> {};
+
+TEST_P(SideSector, IsTheSectorOfTheRegionOnThatSide) {
+  map_sector(0, 128);
+  map_sector(16, 96);
+  map_loop(square(0, 0, 320), 0);                     // inside on the right, facing A
+  map_loop(square(100, 100, 100), 1);                 // inside on the right, facing B
+  map_line_xy(20, 20, 60, 60);                        // no sidedefs
+  map_line_xy(250, 40, 250, 80, -1, map_sidedef(0));  // a left sidedef facing A only
+  ASSERT_MAP_CONSISTENT();
+  const side_case& c = GetParam();
+  EXPECT_EQ(side_sector((short)c.line, c.side), c.expected);
+  // The map is as it was.
+  EXPECT_EQ(l_size, 10u);
+  EXPECT_EQ(s_size, 9u);
+  ASSERT_MAP_CONSISTENT();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, SideSector,
+    ::testing::Values(side_case{"OuterWallInside", 0, 1, 0},
+                      side_case{"OuterWallOutside", 0, 0, -1},
+                      side_case{"InnerRoomInside", 4, 1, 1}, side_case{"InnerRoomOutside", 4, 0, 0},
+                      side_case{"InnerRoomOtherWallOutside", 6, 0, 0},
+                      side_case{"FreeLineRight", 8, 1, 0}, side_case{"FreeLineLeft", 8, 0, 0},
+                      side_case{"OtherSideHasASidedef", 9, 1, 0}, side_case{"NoLine", 10, 1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

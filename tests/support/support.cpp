@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,12 @@ static void keep_demo(const std::vector<std::string>& args, const std::string& c
 run_result run_brackwen(const std::vector<std::string>& args, const std::string& cwd,
                         const std::vector<std::string>& env, const std::string& input,
                         const std::string& exe) {
+  // A run still going after its limit is a hang: it is killed, and its
+  // status is 128 + SIGKILL.  The limit is ten minutes, or the seconds an
+  // environment setting "BRACKWEN_RUN_LIMIT=n" among `env` gives.
+  long limit_seconds = 600;
+  for (const std::string& e : env)
+    if (e.rfind("BRACKWEN_RUN_LIMIT=", 0) == 0) limit_seconds = atol(e.c_str() + 19);
   keep_demo(args, cwd);
   scratch_dir io;
   std::string in_name = io.file("stdin"), out_name = io.file("stdout"),
@@ -84,7 +91,17 @@ run_result run_brackwen(const std::vector<std::string>& args, const std::string&
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  // Polled ten times a second: the limit stops a hang, it measures nothing.
+  for (long waited = 0;; waited++) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || done < 0) break;
+    if (waited >= limit_seconds * 10) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(100000);
+  }
   run_result r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = read_file(out_name);
