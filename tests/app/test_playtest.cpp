@@ -359,19 +359,25 @@ TEST(PlayArguments, EngineArgumentsTakeTheCommonForm) {
 
 namespace {
 
-// In the real program: the failing engine's report, and the map, unchanged,
-// is not rescued.
-TEST(PlayProgram, FailingEngineWindowInTheProgram) {
-  scratch_dir d;
+// The real program on a small Doom IWAD in `d`, with `engine` (a shell
+// script's text) as its game engine: F9 pressed once.
+run_result play_with_engine(const scratch_dir& d, const std::string& engine) {
   test_iwad doom;
   doom.build().write(d.file("doom.wad"));
   std::string script = d.file("engine.sh");
-  write_file(script, "#!/bin/sh\necho 'R_InitTextures: no such texture'\nexit 3\n");
+  write_file(script, engine);
   chmod(script.c_str(), 0755);
   write_file(d.file("brackwen.ini"), "engine = " + script + "\n");
   demo_script s;
   s.idle(2).key(KEY_F9).idle(3);
-  run_result r = run_demo(s, d.dir, {"-i", "doom.wad"}, {"TMPDIR=" + d.dir});
+  return run_demo(s, d.dir, {"-i", "doom.wad"}, {"TMPDIR=" + d.dir});
+}
+
+// In the real program: the failing engine's report, and the map, unchanged,
+// is not rescued.
+TEST(PlayProgram, FailingEngineWindowInTheProgram) {
+  scratch_dir d;
+  run_result r = play_with_engine(d, "#!/bin/sh\necho 'R_InitTextures: no such texture'\nexit 3\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Error: The game engine did not run."), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("It ended with exit status 3.\n"), std::string::npos) << r.err;
@@ -383,15 +389,7 @@ TEST(PlayProgram, FailingEngineWindowInTheProgram) {
 // not as a failure, and the editor carries on to a normal quit.
 TEST(PlayProgram, AKilledGameIsReportedAsStopped) {
   scratch_dir d;
-  test_iwad doom;
-  doom.build().write(d.file("doom.wad"));
-  std::string script = d.file("engine.sh");
-  write_file(script, "#!/bin/sh\nsleep 0.2\nkill -TERM $$\n");
-  chmod(script.c_str(), 0755);
-  write_file(d.file("brackwen.ini"), "engine = " + script + "\n");
-  demo_script s;
-  s.idle(2).key(KEY_F9).idle(3);
-  run_result r = run_demo(s, d.dir, {"-i", "doom.wad"}, {"TMPDIR=" + d.dir});
+  run_result r = play_with_engine(d, "#!/bin/sh\nsleep 0.2\nkill -TERM $$\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("The game was stopped by signal 15.\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("did not run"), std::string::npos) << r.err;
