@@ -19,28 +19,14 @@ struct saved_map {
   std::vector<sidedef_rec> sides;
   std::vector<sector_rec> secs;
   void save(void) {
-    lines.assign(linedefs, linedefs + l_size);
-    sides.assign(sidedefs, sidedefs + s_size);
-    secs.assign(sectors, sectors + sec_size);
-  }
-  template <class T>
-  static void put(T** array, uint16_t* size, uint16_t* max, const std::vector<T>& from,
-                  const char* name) {
-    if (*max < from.size()) {
-      resize_mem(array, (uint32_t)(from.size() * sizeof(T)), name);
-      *max = (uint16_t)from.size();
-    }
-    std::copy(from.begin(), from.end(), *array);
-    *size = (uint16_t)from.size();
+    lines.assign(map.linedefs.begin(), map.linedefs.end());
+    sides.assign(map.sidedefs.begin(), map.sidedefs.end());
+    secs.assign(map.sectors.begin(), map.sectors.end());
   }
   void restore(void) {
-    put(&linedefs, &l_size, &l_max, lines, "Linedefs");
-    put(&sidedefs, &s_size, &s_max, sides, "Sidedefs");
-    if (sec_max == 0) {
-      get_mem(&sectors, (uint32_t)(secs.size() * sizeof(sector_rec)), "Sectors");
-      sec_max = (uint16_t)secs.size();
-    }
-    put(&sectors, &sec_size, &sec_max, secs, "Sectors");
+    map.linedefs.assign(lines.begin(), lines.end());
+    map.sidedefs.assign(sides.begin(), sides.end());
+    map.sectors.assign(secs.begin(), secs.end());
   }
 };
 
@@ -77,16 +63,17 @@ int main() {
     return 0;
   }
   error_window_hook = count_error;
-  printf("bench_advanced: MAP12, %u lines, %u sidedefs, %u sectors\n", l_size, s_size, sec_size);
+  printf("bench_advanced: MAP12, %u lines, %u sidedefs, %u sectors\n", map.num_lines(),
+         map.num_sides(), map.num_sectors());
   saved_map m;
   m.save();
   const int runs = 20;
   report("Generate Sectors (target 500 ms)", timed(runs, m, [] { generate_sectors(1); }));
-  printf("  generated: %u sectors, REJECT %u bytes\n", sec_size, r_size);
+  printf("  generated: %u sectors, REJECT %u bytes\n", map.num_sectors(), map.num_reject_bytes());
   report("Fix Sectors on the unchanged map", timed(runs, m, [] { generate_sectors(0); }));
   report("Fix Lines (target 200 ms)", timed(runs, m, fixup_lines));
   m.restore();
   report("fix_sidedefs, one line",
-         measure(200, [](int i) { fix_sidedefs((short)(i * 53 % l_size)); }));
+         measure(200, [](int i) { fix_sidedefs((short)(i * 53 % map.num_lines())); }));
   return 0;
 }

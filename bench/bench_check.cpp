@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   make_lists();
   load_map12();
   printf("bench_check: MAP12, %u things, %u vertexes, %u lines, %u sidedefs, %u sectors\n",
-         (unsigned)t_size, (unsigned)max_vertex, (unsigned)l_size, (unsigned)s_size,
-         (unsigned)sec_size);
+         (unsigned)map.num_things(), (unsigned)map.max_vertex, (unsigned)map.num_lines(),
+         (unsigned)map.num_sides(), (unsigned)map.num_sectors());
 
   report("Check everything", timed(runs, [] { check_all(); }));
   printf("  its report: %s", check_results().c_str() + 9);

@@ -45,7 +45,7 @@ int main(int, char** argv) {
   printf(
       "bench_draw_map: MAP12, %u lines, %u vertexes, %u things, 1024x768, zoom 1/8, %d lines on "
       "screen, %d things shown\n",
-      l_size, max_vertex, t_size, ll_size, lthing_count);
+      map.num_lines(), map.max_vertex, map.num_things(), ll_size, lthing_count);
 
   const int runs = 300;
   report("draw_map", measure(runs, [] { draw_map(); }));

@@ -38,7 +38,7 @@ int main() {
   points = point_size = 1;
   draw_map();
   printf("bench_linemode: MAP12, %u lines, %u vertexes, %u sidedefs, %u sectors, %d on screen\n",
-         l_size, max_vertex, s_size, sec_size, ll_size);
+         map.num_lines(), map.max_vertex, map.num_sides(), map.num_sectors(), ll_size);
   std::mt19937 rng(31);
   auto below = [&](unsigned n) { return (unsigned)(rng() % n); };
   const int runs = 300;
@@ -51,24 +51,25 @@ int main() {
            return l >= -1 && v >= -1;
          }));
   report("draw a line to an empty place", measure(runs, [&] {
-           short from = (short)below(max_vertex);
-           short x = (short)(vertexes[from].x + 8 + below(64)), y = (short)(vertexes[from].y + 8);
+           short from = (short)below(map.max_vertex);
+           short x = (short)(map.vertexes[from].x + 8 + below(64)),
+                 y = (short)(map.vertexes[from].y + 8);
            short to = add_vertex(x, y);
            if (to < 0 || to == from) return false;
            add_line(from, to, -1, -1);
            return true;
          }));
   report("split a line at a new vertex", measure(runs, [&] {
-           short l = (short)below(l_size);
-           const linedef_rec r = linedefs[l];
-           int x = (vertexes[r.vertex1].x + vertexes[r.vertex2].x) / 2;
-           int y = (vertexes[r.vertex1].y + vertexes[r.vertex2].y) / 2;
+           short l = (short)below(map.num_lines());
+           const linedef_rec r = map.linedefs[l];
+           int x = (map.vertexes[r.vertex1].x + map.vertexes[r.vertex2].x) / 2;
+           int y = (map.vertexes[r.vertex1].y + map.vertexes[r.vertex2].y) / 2;
            short m = add_vertex((short)x, (short)y);
            if (m < 0) return false;
            return split_line(l, m) == 0;
          }));
-  printf("bench_linemode: at the end %u lines, %u vertexes, %u sidedefs, %u sectors\n", l_size,
-         max_vertex, s_size, sec_size);
+  printf("bench_linemode: at the end %u lines, %u vertexes, %u sidedefs, %u sectors\n",
+         map.num_lines(), map.max_vertex, map.num_sides(), map.num_sectors());
   fixture_clear_map();
   fixture_close_screen();
   return 0;

@@ -47,7 +47,8 @@ int main(int, char** argv) {
   printf(
       "bench_marking: MAP12, %u lines, %u sidedefs, %u sectors, %u vertexes, %u things; "
       "%d lines and %d things on screen at 1024x768, zoom 1/8\n",
-      l_size, s_size, sec_size, max_vertex, t_size, ll_size, lthing_count);
+      map.num_lines(), map.num_sides(), map.num_sectors(), map.max_vertex, map.num_things(),
+      ll_size, lthing_count);
 
   const int runs = 50;
   // Each box toggles: every run marks everything or unmarks it again.
@@ -92,9 +93,9 @@ int main(int, char** argv) {
   plot_marked(0);
 
   report("copy the whole map to the clipboard", measure(runs, [] { copy_cb(); }));
-  const uint16_t lines = l_size;
+  const int32_t lines = map.num_lines();
   report("paste it once (the map doubles)", measure(1, [] { paste_cb(); }));
-  printf("    %u lines after the paste\n", l_size);
-  if (l_size != 2 * lines) return 1;
+  printf("    %u lines after the paste\n", map.num_lines());
+  if (map.num_lines() != 2 * lines) return 1;
   return 0;
 }

@@ -44,33 +44,35 @@ static void add_bytes(const uint8_t* b, size_t n) {
 
 static void add_tables(void) {
   uint8_t b[32];
-  for (uint32_t i = 0; i < seg_size; i++) seg_to_bytes(&segs[i], b), add_bytes(b, SEG_BYTES);
-  for (uint32_t i = 0; i < ss_size; i++)
-    ssector_to_bytes(&ssectors[i], b), add_bytes(b, SSECTOR_BYTES);
-  for (uint32_t i = 0; i < n_size; i++) node_to_bytes(&nodes[i], b), add_bytes(b, NODE_BYTES);
-  for (uint32_t i = 0; i < v_size; i++)
-    vertex_to_bytes(&vertexes[i], b), add_bytes(b, VERTEX_BYTES);
+  for (int32_t i = 0; i < map.num_segs(); i++)
+    seg_to_bytes(&map.segs[i], b), add_bytes(b, SEG_BYTES);
+  for (int32_t i = 0; i < map.num_ssectors(); i++)
+    ssector_to_bytes(&map.ssectors[i], b), add_bytes(b, SSECTOR_BYTES);
+  for (int32_t i = 0; i < map.num_nodes(); i++)
+    node_to_bytes(&map.nodes[i], b), add_bytes(b, NODE_BYTES);
+  for (int32_t i = 0; i < map.num_vertexes(); i++)
+    vertex_to_bytes(&map.vertexes[i], b), add_bytes(b, VERTEX_BYTES);
 }
 
-static void load(int map) {
+static void load(int slot) {
   editing_pwad = 0;
   iwad2 = wad_path;
-  mission = (short)-map;
+  mission = (short)-slot;
   load_wad_map(1);
 }
 
-static double build_nodes_timed(int map, int* nodes_made) {
-  load(map);
+static double build_nodes_timed(int slot, int* nodes_made) {
+  load(slot);
   char report[NODE_REPORT_MAX];
   const char* failure = nullptr;
   double t0 = now();
   short ok = build_nodes(report, &failure);
   double t1 = now();
   if (!ok) {
-    fprintf(stderr, "MAP%02d: %s\n", map, failure);
+    fprintf(stderr, "MAP%02d: %s\n", slot, failure);
     exit(1);
   }
-  *nodes_made = n_size;
+  *nodes_made = map.num_nodes();
   return t1 - t0;
 }
 
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
     if (b < bm12) bm12 = b;
   }
   printf("bench_nodes: MAP12 nodes %.3f s (%d nodes, %u segs), blockmap %.4f s (best of %d)\n",
-         best12, n12, (unsigned)seg_size, bm12, rounds);
+         best12, n12, (unsigned)map.num_segs(), bm12, rounds);
 
   // Each map's best of the rounds, summed.
   double best[33], best_bm[33];

@@ -31,14 +31,15 @@ int main(int, char** argv) {
     printf("bench_sectors: MAP12 not found\n");
     return 1;
   }
-  printf("bench_sectors: MAP12, %u lines, %u sidedefs, %u sectors\n", l_size, s_size, sec_size);
+  printf("bench_sectors: MAP12, %u lines, %u sidedefs, %u sectors\n", map.num_lines(),
+         map.num_sides(), map.num_sectors());
 
   const int runs = 200;
-  mark_numbers(&msectors, 0, sec_size);
+  mark_numbers(&msectors, 0, map.num_sectors());
   report("every sector marked, raised or lowered by 8 (target 5 ms)",
          measure(runs, [](int i) { zshift_sectors(-1, (short)(i % 2 == 0 ? 8 : -8)); }));
   unmark_all();
   report("one sector raised or lowered by 8",
-         measure(runs, [](int i) { zshift_sectors((short)(i % sec_size), 8); }));
+         measure(runs, [](int i) { zshift_sectors((short)(i % map.num_sectors()), 8); }));
   return 0;
 }

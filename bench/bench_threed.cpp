@@ -39,12 +39,12 @@ static bool open_map(const std::string& wad, int n) {
   episode = 1;
   mission = (short)-n;
   load_wad_map(1);
-  if (l_size == 0) return false;
+  if (map.num_lines() == 0) return false;
   short x = 0, y = 0;
-  for (uint16_t i = 0; i < t_size; i++)
-    if (things[i].type == 1) {
-      x = things[i].x;
-      y = things[i].y;
+  for (int32_t i = 0; i < map.num_things(); i++)
+    if (map.things[i].type == 1) {
+      x = map.things[i].x;
+      y = map.things[i].y;
       break;
     }
   x_offset = x;
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   for (int32_t i = 0; i < panelNum; i++) facing += panel_faces_viewer(&panelArray[i]);
   printf(
       "bench_threed: MAP12, %u lines, %d panels (%d facing the viewer), 1024x768, from (%d,%d)\n",
-      l_size, panelNum, facing, (int)x_offset, (int)y_offset);
+      map.num_lines(), panelNum, facing, (int)x_offset, (int)y_offset);
 
   const int runs = 200;
   render_mode = 1;

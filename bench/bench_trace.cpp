@@ -38,19 +38,19 @@ int main() {
     return 0;
   }
   error_window_hook = quiet_error;
-  printf("bench_trace: MAP12, %u lines, %u vertexes, %u sidedefs, %u sectors\n", l_size, max_vertex,
-         s_size, sec_size);
+  printf("bench_trace: MAP12, %u lines, %u vertexes, %u sidedefs, %u sectors\n", map.num_lines(),
+         map.max_vertex, map.num_sides(), map.num_sectors());
   const map_state before = snapshot();
 
   struct place {
     short x, y;
   };
   std::vector<place> starts, others;
-  for (uint16_t t = 0; t < t_size; t++) {
-    if (things[t].type >= 1 && things[t].type <= 4)
-      starts.push_back({things[t].x, things[t].y});
+  for (int32_t t = 0; t < map.num_things(); t++) {
+    if (map.things[t].type >= 1 && map.things[t].type <= 4)
+      starts.push_back({map.things[t].x, map.things[t].y});
     else
-      others.push_back({things[t].x, things[t].y});
+      others.push_back({map.things[t].x, map.things[t].y});
   }
 
   // Times one make_sector at each place, the map put back in between (not
@@ -62,13 +62,13 @@ int main() {
     for (int r = 0; r < rounds; r++)
       for (const place& p : places) {
         restore(before);
-        uint16_t sectors_before = sec_size, sides_before = s_size;
+        int32_t sectors_before = map.num_sectors(), sides_before = map.num_sides();
         auto t0 = bench_clock::now();
         double c0 = thread_ms();
         make_sector(p.x, p.y, -1, 0);
         c.push_back(thread_ms() - c0);
         t.push_back(ms_since(t0));
-        if (r == 0 && (sec_size != sectors_before || s_size != sides_before ||
+        if (r == 0 && (map.num_sectors() != sectors_before || map.num_sides() != sides_before ||
                        !same_bytes(before.l, snapshot().l) || !same_bytes(before.s, snapshot().s)))
           (*made)++;
       }

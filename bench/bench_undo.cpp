@@ -22,14 +22,12 @@ static void report(const char* what, figures f) {
 // in another order and REJECT is made anew: the arrays a sector generation
 // rewrites.
 static void rewrite_sectors(int round) {
-  for (uint16_t s = 0; s < s_size; s++)
-    if (sidedefs[s].sector >= 0)
-      sidedefs[s].sector = (int16_t)((sidedefs[s].sector + 1 + round) % sec_size);
-  for (uint16_t i = 0; i + 1 < sec_size; i += 2) std::swap(sectors[i], sectors[i + 1]);
-  if (r_size != 0) free_mem(&reject, "Reject bitmap");
-  r_size = ((uint32_t)sec_size * sec_size + 7) / 8;
-  get_mem(&reject, r_size, "Reject bitmap");
-  memset(reject, round & 1, r_size);
+  for (int32_t s = 0; s < map.num_sides(); s++)
+    if (map.sidedefs[s].sector >= 0)
+      map.sidedefs[s].sector = (int16_t)((map.sidedefs[s].sector + 1 + round) % map.num_sectors());
+  for (uint16_t i = 0; i + 1 < map.num_sectors(); i += 2)
+    std::swap(map.sectors[i], map.sectors[i + 1]);
+  map.reject.assign(((size_t)map.num_sectors() * map.num_sectors() + 7) / 8, (uint8_t)(round & 1));
   made_changes = 1;
 }
 
@@ -39,14 +37,14 @@ int main() {
     printf("bench_undo: freedoom2.wad MAP12 not available, skipped\n");
     return 0;
   }
-  printf("bench_undo: MAP12, %u things, %u lines, %u sidedefs, %u sectors, %u segs\n", t_size,
-         l_size, s_size, sec_size, seg_size);
+  printf("bench_undo: MAP12, %u things, %u lines, %u sidedefs, %u sectors, %u segs\n",
+         map.num_things(), map.num_lines(), map.num_sides(), map.num_sectors(), map.num_segs());
   undo_reset();
   const int runs = 300;
 
   report("checkpoint, nothing changed", measure(runs, [] { undo_checkpoint(); }));
   report("record a step: one thing moved", measure(runs, [](int i) {
-           things[i % t_size].x = (int16_t)(things[i % t_size].x + 8);
+           map.things[i % map.num_things()].x = (int16_t)(map.things[i % map.num_things()].x + 8);
            made_changes = 1;
            undo_checkpoint();
          }));

@@ -29,7 +29,7 @@ int main() {
     return 0;
   }
   const int runs = 25;
-  std::vector<double> catalogs, map, both;
+  std::vector<double> catalogs, lumps, both;
   for (int i = 0; i < runs; i++) {
     auto t0 = std::chrono::steady_clock::now();
     load_patches_index();
@@ -41,15 +41,15 @@ int main() {
     load_wad_map(1);
     double m = ms_since(t1);
     catalogs.push_back(c);
-    map.push_back(m);
+    lumps.push_back(m);
     both.push_back(c + m);
   }
   printf(
       "bench_wad: MAP12 of freedoom2.wad (%u linedefs, %u sidedefs, %u sectors, REJECT %u bytes), "
       "%d runs\n",
-      l_size, s_size, sec_size, r_size, runs);
+      map.num_lines(), map.num_sides(), map.num_sectors(), map.num_reject_bytes(), runs);
   report("texture catalogs (patches, flats, TEXTURE1, PNAMES)", catalogs);
-  report("map lumps", map);
+  report("map lumps", lumps);
   report("map with its texture catalogs", both);
   return 0;
 }

@@ -159,7 +159,7 @@ static short seg_test_key(short) {
 }
 
 static short node_test_key(short) {
-  test_node = (short)(n_size - 1);
+  test_node = (short)(map.num_nodes() - 1);
   if (testmode <= 0) return ACTION_DONE;
   edit_mode = MODE_NODE_TEST2;
   return ACTION_REDRAW;
@@ -414,13 +414,14 @@ static short mark_all_key(short) {
 // when no line brought them along.
 static std::string clipboard_contents(void) {
   struct kind {
-    uint16_t n;
+    int32_t n;
     const char *one, *many;
   };
-  const kind kinds[] = {{cb_t_size, "thing", "things"},
-                        {cb_l_size, "line", "lines"},
-                        {cb_sec_size, "sector", "sectors"},
-                        {cb_l_size == 0 ? cb_v_size : (uint16_t)0, "vertex", "vertexes"}};
+  const kind kinds[] = {
+      {clipboard.num_things(), "thing", "things"},
+      {clipboard.num_lines(), "line", "lines"},
+      {clipboard.num_sectors(), "sector", "sectors"},
+      {clipboard.num_lines() == 0 ? clipboard.num_vertexes() : 0, "vertex", "vertexes"}};
   std::string text;
   for (const kind& k : kinds) {
     if (k.n == 0) continue;

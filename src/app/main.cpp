@@ -200,8 +200,7 @@ void parse_switches(int argc, char** argv, short* video_mode, char* driver_name)
 
 short general_setup(int argc, char** argv, char* driver_name) {
   make_point_images();
-  t_size = l_size = s_size = v_size = seg_size = ss_size = n_size = sec_size = 0;
-  r_size = b_size = 0;
+  map = map_doc{};
   host_remove("memory.log");
   path = host_program_dir(argv[0]);
 

@@ -62,12 +62,12 @@ short build_blockmap(short y, const char** failure) {
   check_mem();
 
   int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  if (v_size != 0) {
-    xmin = xmax = vertexes[0].x;
-    ymin = ymax = vertexes[0].y;
+  if (map.num_vertexes() != 0) {
+    xmin = xmax = map.vertexes[0].x;
+    ymin = ymax = map.vertexes[0].y;
   }
-  for (uint32_t i = 1; i < v_size; i++) {
-    int32_t vx = vertexes[i].x, vy = vertexes[i].y;
+  for (int32_t i = 1; i < map.num_vertexes(); i++) {
+    int32_t vx = map.vertexes[i].x, vy = map.vertexes[i].y;
     if (vx < xmin) xmin = vx;
     if (vx > xmax) xmax = vx;
     if (vy < ymin) ymin = vy;
@@ -92,10 +92,10 @@ short build_blockmap(short y, const char** failure) {
   get_mem(&blocklist, n * sizeof(uint16_t*), "blocklist");
   memset(blocklist, 0, n * sizeof(uint16_t*));
 
-  for (uint32_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
-    int32_t xa = vertexes[l.vertex1].x - ox, ya = vertexes[l.vertex1].y - oy;
-    int32_t xb = vertexes[l.vertex2].x - ox, yb = vertexes[l.vertex2].y - oy;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& l = map.linedefs[i];
+    int32_t xa = map.vertexes[l.vertex1].x - ox, ya = map.vertexes[l.vertex1].y - oy;
+    int32_t xb = map.vertexes[l.vertex2].x - ox, yb = map.vertexes[l.vertex2].y - oy;
     if (yb < ya) {
       int32_t t = xa;
       xa = xb;
@@ -119,7 +119,7 @@ short build_blockmap(short y, const char** failure) {
         for (int32_t c = lo; c <= hi; c++) add_block((uint16_t)i, (uint32_t)(r * columns + c));
       }
     }
-    progress((int32_t)i + 1, l_size, x1, y);
+    progress((int32_t)i + 1, map.num_lines(), x1, y);
   }
 
   if (words > BLOCKMAP_MAX_WORDS) {
@@ -131,10 +131,8 @@ short build_blockmap(short y, const char** failure) {
     return 0;
   }
 
-  if (b_size != 0) free_mem(&blockmap, "Blockmap");
-  b_size = 0;
-  get_mem(&blockmap, words * 2, "Blockmap");
-  int16_t* w = blockmap;
+  map.blockmap.assign(words, 0);
+  int16_t* w = map.blockmap.data();
   w[0] = (int16_t)ox;
   w[1] = (int16_t)oy;
   w[2] = (int16_t)columns;
@@ -156,7 +154,6 @@ short build_blockmap(short y, const char** failure) {
     progress((int32_t)i + 1, (int32_t)n, x2, (short)(y + 9));
   }
   free_mem(&blocklist, "blocklist");
-  b_size = words * 2;
   blockmap_made_for = map_geometry_key();
   *failure = nullptr;
   return 1;

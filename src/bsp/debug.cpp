@@ -17,8 +17,8 @@ short step_wrap(short current, short step, uint16_t count) {
 }
 
 bool child_valid(uint16_t parent, uint16_t child) {
-  if (child_is_ssector(child)) return child_index(child) < ss_size;
-  return child < n_size && child < parent;
+  if (child_is_ssector(child)) return child_index(child) < map.num_ssectors();
+  return child < map.num_nodes() && child < parent;
 }
 
 // Nodes and subsectors below a child reference (the child itself counted).
@@ -35,19 +35,19 @@ static void count_child(uint16_t parent, uint16_t child, int32_t* node_total, in
 }
 
 void count_node(uint16_t n, node_counts* c) {
-  if (n >= n_size) return;
-  count_child(n, nodes[n].right_child, &c->right_nodes, &c->right_ssecs);
-  count_child(n, nodes[n].left_child, &c->left_nodes, &c->left_ssecs);
+  if (n >= map.num_nodes()) return;
+  count_child(n, map.nodes[n].right_child, &c->right_nodes, &c->right_ssecs);
+  count_child(n, map.nodes[n].left_child, &c->left_nodes, &c->left_ssecs);
 }
 
 void ssec_box(uint16_t s, int16_t box[4]) {
   uint16_t ref = (uint16_t)(s | CHILD_SSECTOR);
-  for (uint16_t n = 0; n < n_size; n++) {
+  for (int32_t n = 0; n < map.num_nodes(); n++) {
     const int16_t* b = nullptr;
-    if (nodes[n].right_child == ref)
-      b = nodes[n].right_box;
-    else if (nodes[n].left_child == ref)
-      b = nodes[n].left_box;
+    if (map.nodes[n].right_child == ref)
+      b = map.nodes[n].right_box;
+    else if (map.nodes[n].left_child == ref)
+      b = map.nodes[n].left_box;
     if (b != nullptr) {
       memcpy(box, b, 4 * sizeof(int16_t));
       return;
@@ -57,8 +57,8 @@ void ssec_box(uint16_t s, int16_t box[4]) {
 }
 
 void reverse_node(uint16_t n) {
-  if (n >= n_size) return;
-  node_rec& r = nodes[n];
+  if (n >= map.num_nodes()) return;
+  node_rec& r = map.nodes[n];
   r.x = (int16_t)(r.x + r.dx);
   r.y = (int16_t)(r.y + r.dy);
   r.dx = (int16_t)-r.dx;
@@ -75,14 +75,14 @@ void reverse_node(uint16_t n) {
 void ssec_text(uint16_t s, char* buffer, size_t size) {
   if (size == 0) return;
   buffer[0] = 0;
-  if (s >= ss_size) return;
-  const ssector_rec& ss = ssectors[s];
+  if (s >= map.num_ssectors()) return;
+  const ssector_rec& ss = map.ssectors[s];
   size_t used = (size_t)snprintf(buffer, size, "SSec #%d: (%d segs)", s, ss.count);
   for (int i = 0; i < ss.count && used < size; i++) {
     int k = ss.first + i;
-    if (k < 0 || k >= seg_size) break;
-    used += (size_t)snprintf(buffer + used, size - used, " {%u, %d}", (uint16_t)segs[k].angle,
-                             segs[k].offset);
+    if (k < 0 || k >= map.num_segs()) break;
+    used += (size_t)snprintf(buffer + used, size - used, " {%u, %d}", (uint16_t)map.segs[k].angle,
+                             map.segs[k].offset);
   }
 }
 
@@ -107,7 +107,7 @@ static void child_text(uint16_t parent, uint16_t child, int32_t nodes_below, int
 }
 
 void walk_text(uint16_t n, char* right, char* left, size_t size) {
-  if (n >= n_size) {
+  if (n >= map.num_nodes()) {
     if (size) right[0] = left[0] = 0;
     return;
   }
@@ -115,6 +115,6 @@ void walk_text(uint16_t n, char* right, char* left, size_t size) {
   count_node(n, &c);
   char lead[48];
   snprintf(lead, sizeof lead, "Node #%d Contains: Right: ", n);
-  child_text(n, nodes[n].right_child, c.right_nodes, c.right_ssecs, lead, right, size);
-  child_text(n, nodes[n].left_child, c.left_nodes, c.left_ssecs, "Left: ", left, size);
+  child_text(n, map.nodes[n].right_child, c.right_nodes, c.right_ssecs, lead, right, size);
+  child_text(n, map.nodes[n].left_child, c.left_nodes, c.left_ssecs, "Left: ", left, size);
 }

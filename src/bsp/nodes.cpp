@@ -40,8 +40,8 @@ static uint32_t seginfo_count = 0;
 
 void partition_of(uint16_t info, part_line* p) {
   const seg_info& s = seginfo[info];
-  int64_t x1 = vertexes[s.start].x, y1 = vertexes[s.start].y;
-  int64_t x2 = vertexes[s.end].x, y2 = vertexes[s.end].y;
+  int64_t x1 = map.vertexes[s.start].x, y1 = map.vertexes[s.start].y;
+  int64_t x2 = map.vertexes[s.end].x, y2 = map.vertexes[s.end].y;
   p->a = y1 - y2;
   p->b = x2 - x1;
   p->k = y2 * x1 - x2 * y1;
@@ -63,28 +63,22 @@ int point_side(const part_line* p, int32_t x, int32_t y) {
 // ---- table appends ------------------------------------------------------------
 
 int32_t add_node_vertex(int32_t x, int32_t y) {
-  if (v_size >= NODES_MAX_VERTEXES || x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+  if (map.num_vertexes() >= NODES_MAX_VERTEXES || x < -32768 || x > 32767 || y < -32768 ||
+      y > 32767) {
     err = NODES_ERR_VERTEXES;
     return -1;
   }
-  if (grow_array(reinterpret_cast<void**>(&vertexes), v_size, &v_max, VERTEX_BYTES, "Vertexes") !=
-      0) {
-    err = NODES_ERR_VERTEXES;
-    return -1;
-  }
-  vertexes[v_size].x = (int16_t)x;
-  vertexes[v_size].y = (int16_t)y;
-  return v_size++;
+  map.vertexes.push_back({(int16_t)x, (int16_t)y});
+  return map.num_vertexes() - 1;
 }
 
 short make_seg(uint16_t info, uint16_t start, uint16_t end) {
-  if (seg_size >= NODES_MAX_SEGS) {
+  if (map.num_segs() >= NODES_MAX_SEGS) {
     err = NODES_ERR_SEGS;
     return -1;
   }
-  grow_array(reinterpret_cast<void**>(&segs), seg_size, &seg_max, SEG_BYTES, "Segments");
   const seg_info& s = seginfo[info];
-  seg_rec& g = segs[seg_size++];
+  seg_rec& g = map.segs.emplace_back();
   g.vertex1 = (int16_t)start;
   g.vertex2 = (int16_t)end;
   g.angle = (int16_t)s.angle;
@@ -93,60 +87,60 @@ short make_seg(uint16_t info, uint16_t start, uint16_t end) {
   if (s.start == start) {
     g.offset = 0;
   } else {
-    double dx = (double)vertexes[start].x - vertexes[s.start].x;
-    double dy = (double)vertexes[start].y - vertexes[s.start].y;
+    double dx = (double)map.vertexes[start].x - map.vertexes[s.start].x;
+    double dy = (double)map.vertexes[start].y - map.vertexes[s.start].y;
     g.offset = (int16_t)(int32_t)std::hypot(dx, dy);  // the lump's field is 16 bits
   }
-  build_shown.line(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y,
-                   NODES_COLOUR_SEG);
+  build_shown.line(map.vertexes[start].x, map.vertexes[start].y, map.vertexes[end].x,
+                   map.vertexes[end].y, NODES_COLOUR_SEG);
   return 0;
 }
 
 uint16_t add_subsector(uint16_t count, const node_piece* list) {
-  if (ss_size >= NODES_MAX_SSECTORS) {
+  if (map.num_ssectors() >= NODES_MAX_SSECTORS) {
     err = NODES_ERR_SSECTORS;
     return NODES_FAILED;
   }
-  if ((uint32_t)seg_size + count > NODES_MAX_SEGS) {
+  if ((uint32_t)map.num_segs() + count > NODES_MAX_SEGS) {
     err = NODES_ERR_SEGS;
     return NODES_FAILED;
   }
-  grow_array(reinterpret_cast<void**>(&ssectors), ss_size, &ss_max, SSECTOR_BYTES, "Sub Sectors");
-  ssector_rec& s = ssectors[ss_size];
+  // The subsector joins the table once its segs are made.
+  ssector_rec s;
   s.count = (int16_t)count;
-  s.first = (int16_t)seg_size;
+  s.first = (int16_t)map.num_segs();
   for (uint32_t i = 0; i < count; i++)
     if (make_seg(list[i].info, list[i].start, list[i].end) != 0) return NODES_FAILED;
-  return (uint16_t)(0x8000 + ss_size++);
+  map.ssectors.push_back(s);
+  return (uint16_t)(0x8000 + map.num_ssectors() - 1);
 }
 
 uint16_t add_node(const node_piece* partition, const short* right_box, const short* left_box,
                   uint16_t right_child, uint16_t left_child) {
-  if (n_size >= NODES_MAX_NODES) {
+  if (map.num_nodes() >= NODES_MAX_NODES) {
     err = NODES_ERR_NODES;
     return NODES_FAILED;
   }
-  grow_array(reinterpret_cast<void**>(&nodes), n_size, &n_max, NODE_BYTES, "Nodes");
-  node_rec& n = nodes[n_size];
+  node_rec& n = map.nodes.emplace_back();
   // The node's line is the one the pieces were classified against: the whole
   // side's, from its start (the piece's ends may be split vertexes up to a
   // unit off it).  An extent that does not fit the lump's 16-bit fields is
   // divided by its greatest common divisor; where even that does not fit, the
   // piece's own ends stand for the line.
   const seg_info& side = seginfo[partition->info];
-  const vertex_rec& a = vertexes[side.start];
-  int32_t dx = vertexes[side.end].x - a.x, dy = vertexes[side.end].y - a.y;
+  const vertex_rec& a = map.vertexes[side.start];
+  int32_t dx = map.vertexes[side.end].x - a.x, dy = map.vertexes[side.end].y - a.y;
   if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
     const int32_t g = std::gcd(dx, dy);
     dx /= g;
     dy /= g;
   }
   if (dx < -32768 || dx > 32767 || dy < -32768 || dy > 32767) {
-    const vertex_rec& s = vertexes[partition->start];
+    const vertex_rec& s = map.vertexes[partition->start];
     n.x = s.x;
     n.y = s.y;
-    n.dx = (int16_t)(vertexes[partition->end].x - s.x);
-    n.dy = (int16_t)(vertexes[partition->end].y - s.y);
+    n.dx = (int16_t)(map.vertexes[partition->end].x - s.x);
+    n.dy = (int16_t)(map.vertexes[partition->end].y - s.y);
   } else {
     n.x = a.x;
     n.y = a.y;
@@ -163,7 +157,7 @@ uint16_t add_node(const node_piece* partition, const short* right_box, const sho
   n.left_box[BOX_RIGHT] = left_box[NBOX_XMAX];
   n.right_child = right_child;
   n.left_child = left_child;
-  return n_size++;
+  return (uint16_t)(map.num_nodes() - 1);
 }
 
 void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t start, uint16_t end) {
@@ -174,7 +168,8 @@ void add_node_list(node_piece* list, uint16_t index, uint16_t line, uint16_t sta
   s.start = start;
   s.end = end;
   s.line = line;
-  s.angle = calc_angle(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y);
+  s.angle = calc_angle(map.vertexes[start].x, map.vertexes[start].y, map.vertexes[end].x,
+                       map.vertexes[end].y);
 }
 
 void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t start, uint16_t end,
@@ -182,10 +177,10 @@ void add_node_list2(node_piece* list, uint16_t index, uint16_t info, uint16_t st
   list[index].info = info;
   list[index].start = start;
   list[index].end = end;
-  adjust_limit(vertexes[start].x, vertexes[start].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
+  adjust_limit(map.vertexes[start].x, map.vertexes[start].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
                &box[NBOX_XMAX], &box[NBOX_YMAX]);
-  adjust_limit(vertexes[end].x, vertexes[end].y, &box[NBOX_XMIN], &box[NBOX_YMIN], &box[NBOX_XMAX],
-               &box[NBOX_YMAX]);
+  adjust_limit(map.vertexes[end].x, map.vertexes[end].y, &box[NBOX_XMIN], &box[NBOX_YMIN],
+               &box[NBOX_XMAX], &box[NBOX_YMAX]);
 }
 
 // ---- splitting ----------------------------------------------------------------
@@ -211,8 +206,8 @@ static short record_sliver(uint16_t vertex) {
 
 int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         const part_line* p, uint16_t va, uint16_t vb) {
-  const int64_t xa = vertexes[va].x, ya = vertexes[va].y;
-  const int64_t xb = vertexes[vb].x, yb = vertexes[vb].y;
+  const int64_t xa = map.vertexes[va].x, ya = map.vertexes[va].y;
+  const int64_t xb = map.vertexes[vb].x, yb = map.vertexes[vb].y;
   const int64_t px = x1 - x2, py = y1 - y2, sx = xa - xb, sy = ya - yb;
   int64_t X = 0, Y = 0;
   if (px == 0) {
@@ -254,8 +249,8 @@ int32_t calc_line_cross(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, in
         return v;
       }
       if (previous != SIDE_ON && side == -previous) {
-        if (v_size >= NODES_MAX_VERTEXES - 1) goto fail;
-        uint16_t first = v_size;
+        if (map.num_vertexes() >= NODES_MAX_VERTEXES - 1) goto fail;
+        int32_t first = map.num_vertexes();
         int32_t a = add_node_vertex((int32_t)X, (int32_t)Y);
         if (a < 0) return -1;
         int32_t b = add_node_vertex((int32_t)qx, (int32_t)qy);
@@ -289,14 +284,15 @@ fail:
 }
 
 static bool same_place(uint16_t a, uint16_t b) {
-  return vertexes[a].x == vertexes[b].x && vertexes[a].y == vertexes[b].y;
+  return map.vertexes[a].x == map.vertexes[b].x && map.vertexes[a].y == map.vertexes[b].y;
 }
 
 // How far along its side a vertex lies, in units of the side's length squared.
 static int64_t along(const seg_info& s, uint16_t v) {
-  const int64_t dx = vertexes[s.end].x - vertexes[s.start].x;
-  const int64_t dy = vertexes[s.end].y - vertexes[s.start].y;
-  return (vertexes[v].x - vertexes[s.start].x) * dx + (vertexes[v].y - vertexes[s.start].y) * dy;
+  const int64_t dx = map.vertexes[s.end].x - map.vertexes[s.start].x;
+  const int64_t dy = map.vertexes[s.end].y - map.vertexes[s.start].y;
+  return (map.vertexes[v].x - map.vertexes[s.start].x) * dx +
+         (map.vertexes[v].y - map.vertexes[s.start].y) * dy;
 }
 
 // Whether the piece, split into a part from its start to vertex a and a part
@@ -310,13 +306,14 @@ static bool parts_shorter(const seg_info& s, const node_piece& q, uint16_t a, ui
 
 int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                     const part_line* p, const node_piece& q) {
-  if (v_size >= NODES_MAX_VERTEXES - 1) {
+  if (map.num_vertexes() >= NODES_MAX_VERTEXES - 1) {
     err = NODES_ERR_VERTEXES;
     return -1;
   }
   const seg_info& s = seginfo[q.info];
-  const bool starts_right = point_side(p, vertexes[q.start].x, vertexes[q.start].y) == SIDE_RIGHT;
-  const uint16_t vertexes_before = v_size;
+  const bool starts_right =
+      point_side(p, map.vertexes[q.start].x, map.vertexes[q.start].y) == SIDE_RIGHT;
+  const int32_t vertexes_before = map.num_vertexes();
   const int32_t simple_before = simple_splits, complex_before = complex_splits;
   const short err_before = err;
   int32_t rv = calc_line_cross(second, x1, y1, x2, y2, p, s.start, s.end);
@@ -324,7 +321,7 @@ int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_
                                : parts_shorter(s, q, *second, (uint16_t)rv))) {
     // The side's line meets the partition beyond the piece's ends, or not at
     // all: the piece crosses it only by its ends' rounding.
-    v_size = vertexes_before;
+    map.vertexes.resize(vertexes_before);
     simple_splits = simple_before;
     complex_splits = complex_before;
     err = err_before;
@@ -338,9 +335,9 @@ int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_
   const bool first_empties = same_place(first, q.start) || same_place(first, q.end);
   const bool other_empties = same_place(other, q.start) || same_place(other, q.end);
   if (first_empties && !other_empties) {
-    const vertex_rec v = vertexes[first];
-    vertexes[first] = vertexes[other];
-    vertexes[other] = v;
+    const vertex_rec v = map.vertexes[first];
+    map.vertexes[first] = map.vertexes[other];
+    map.vertexes[other] = v;
     rv = rv == first ? other : first;
     *second = rv == first ? other : first;
   }
@@ -350,8 +347,8 @@ int32_t split_piece(uint16_t* second, int32_t x1, int32_t y1, int32_t x2, int32_
 // ---- one level ----------------------------------------------------------------
 
 bool far_end_right(const part_line* p, const node_piece& q) {
-  const int64_t va = p->a * vertexes[q.start].x + p->b * vertexes[q.start].y + p->k;
-  const int64_t vb = p->a * vertexes[q.end].x + p->b * vertexes[q.end].y + p->k;
+  const int64_t va = p->a * map.vertexes[q.start].x + p->b * map.vertexes[q.start].y + p->k;
+  const int64_t vb = p->a * map.vertexes[q.end].x + p->b * map.vertexes[q.end].y + p->k;
   const int64_t far = std::llabs(va) >= std::llabs(vb) ? va : vb;
   return far < 0;
 }
@@ -362,13 +359,13 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, 
   const seg_info& cs = seginfo[cinfo];
   part_line p;
   partition_of(cinfo, &p);
-  const int32_t x1 = vertexes[cs.start].x, y1 = vertexes[cs.start].y;
-  const int32_t x2 = vertexes[cs.end].x, y2 = vertexes[cs.end].y;
+  const int32_t x1 = map.vertexes[cs.start].x, y1 = map.vertexes[cs.start].y;
+  const int32_t x2 = map.vertexes[cs.end].x, y2 = map.vertexes[cs.end].y;
   int32_t l = 0, r = 0, n = 0;
   for (uint32_t i = 0; i < count; i++) {
     const node_piece& q = list[i];
-    int sa = point_side(&p, vertexes[q.start].x, vertexes[q.start].y);
-    int sb = point_side(&p, vertexes[q.end].x, vertexes[q.end].y);
+    int sa = point_side(&p, map.vertexes[q.start].x, map.vertexes[q.start].y);
+    int sb = point_side(&p, map.vertexes[q.end].x, map.vertexes[q.end].y);
     int where;
     if (sa == SIDE_ON && sb == SIDE_ON)
       where = same_facing(seginfo[q.info].angle, cs.angle) ? SIDE_RIGHT : SIDE_LEFT;
@@ -424,17 +421,17 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, 
 
 int16_t piece_sector(const node_piece& q) {
   const uint16_t line = seginfo[q.info].line;
-  const linedef_rec& l = linedefs[line & 0x7FFF];
+  const linedef_rec& l = map.linedefs[line & 0x7FFF];
   const int16_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
-  return sd >= 0 && (uint16_t)sd < s_size ? sidedefs[sd].sector : -1;
+  return sd >= 0 && (uint16_t)sd < map.num_sides() ? map.sidedefs[sd].sector : -1;
 }
 
 // Whether piece q goes behind piece c when c shoves its own: c itself, and
 // the pieces on c's line that face c's sector.
 static bool shoved_behind(const part_line& p, const node_piece& c, const node_piece& q) {
   if (&q == &c) return true;
-  return point_side(&p, vertexes[q.start].x, vertexes[q.start].y) == SIDE_ON &&
-         point_side(&p, vertexes[q.end].x, vertexes[q.end].y) == SIDE_ON &&
+  return point_side(&p, map.vertexes[q.start].x, map.vertexes[q.start].y) == SIDE_ON &&
+         point_side(&p, map.vertexes[q.end].x, map.vertexes[q.end].y) == SIDE_ON &&
          piece_sector(q) == piece_sector(c);
 }
 
@@ -452,8 +449,8 @@ int32_t sector_partition(uint16_t count, const node_piece* list) {
     for (uint32_t i = 0; i < count && chosen < 0; i++) {
       const node_piece& q = list[i];
       if (piece_sector(q) != sector &&
-          (point_side(&p, vertexes[q.start].x, vertexes[q.start].y) != SIDE_ON ||
-           point_side(&p, vertexes[q.end].x, vertexes[q.end].y) != SIDE_ON))
+          (point_side(&p, map.vertexes[q.start].x, map.vertexes[q.start].y) != SIDE_ON ||
+           point_side(&p, map.vertexes[q.end].x, map.vertexes[q.end].y) != SIDE_ON))
         chosen = (int32_t)c;
     }
   }
@@ -485,8 +482,8 @@ void shove_behind(uint16_t candidate, uint16_t count, const node_piece* list, no
 }
 
 static void draw_piece(const node_piece& q, short colour) {
-  build_shown.line(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
-                   colour);
+  build_shown.line(map.vertexes[q.start].x, map.vertexes[q.start].y, map.vertexes[q.end].x,
+                   map.vertexes[q.end].y, colour);
 }
 
 void plot_list(uint16_t count, const node_piece* list, short colour) {
@@ -562,9 +559,9 @@ void remove_vertexes(void) {
   // Removing the second vertex of every pair, from the last pair to the first,
   // renumbers each later vertex down by the number of pairs before it; done
   // here as one mapping over the builder's vertexes.
-  const uint32_t base = max_vertex, made = (uint32_t)v_size - base;
-  uint16_t* map = nullptr;
-  get_mem(&map, made * 2, "Vertex renumbering");
+  const uint32_t base = map.max_vertex, made = (uint32_t)map.num_vertexes() - base;
+  uint16_t* renum = nullptr;
+  get_mem(&renum, made * 2, "Vertex renumbering");
   uint8_t* gone = nullptr;
   get_mem(&gone, made, "Vertex renumbering");
   memset(gone, 0, made);
@@ -572,32 +569,29 @@ void remove_vertexes(void) {
   uint32_t kept = base;
   for (uint32_t i = 0; i < made; i++) {
     if (gone[i]) {
-      map[i] = map[i - 1];  // the pair's first vertex
+      renum[i] = renum[i - 1];  // the pair's first vertex
     } else {
-      map[i] = (uint16_t)kept;
-      vertexes[kept] = vertexes[base + i];
+      renum[i] = (uint16_t)kept;
+      map.vertexes[kept] = map.vertexes[base + i];
       kept++;
     }
   }
-  for (uint32_t i = 0; i < seg_size; i++) {
-    uint16_t a = (uint16_t)segs[i].vertex1, b = (uint16_t)segs[i].vertex2;
-    if (a >= base) segs[i].vertex1 = (int16_t)map[a - base];
-    if (b >= base) segs[i].vertex2 = (int16_t)map[b - base];
+  for (int32_t i = 0; i < map.num_segs(); i++) {
+    uint16_t a = (uint16_t)map.segs[i].vertex1, b = (uint16_t)map.segs[i].vertex2;
+    if (a >= base) map.segs[i].vertex1 = (int16_t)renum[a - base];
+    if (b >= base) map.segs[i].vertex2 = (int16_t)renum[b - base];
   }
-  v_size = (uint16_t)kept;
-  free_mem(&map, "Vertex renumbering");
+  map.vertexes.resize((uint16_t)kept);
+  free_mem(&renum, "Vertex renumbering");
   free_mem(&gone, "Vertex renumbering");
 }
 
 // ---- the whole build --------------------------------------------------------------
 
 static void free_node_tables(void) {
-  if (seg_max != 0) free_mem(&segs, "Segments");
-  if (ss_max != 0) free_mem(&ssectors, "Sub Sectors");
-  if (n_max != 0) free_mem(&nodes, "Nodes");
-  seg_size = seg_max = 0;
-  ss_size = ss_max = 0;
-  n_size = n_max = 0;
+  map.segs.clear();
+  map.ssectors.clear();
+  map.nodes.clear();
   nodes_made_for = 0;
 }
 
@@ -609,7 +603,8 @@ static const char* failure_text(void) {
     case NODES_ERR_VERTEXES: return "Too many Vertexes!";
     case NODES_ERR_CANCEL: return "Node generation canceled";
   }
-  if (ss_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
+  if (map.num_ssectors() == 0)
+    return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
   return "Out of memory!";
 }
 
@@ -627,20 +622,14 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   free_node_tables();
   simple_splits = 0;
   complex_splits = 0;
-  get_mem(&nodes, 2 * NODE_BYTES, "Nodes");
-  n_max = 2;
-  get_mem(&ssectors, SSECTOR_BYTES, "Sub Sectors");
-  ss_max = 1;
-  if (l_size != 0) {
-    get_mem(&segs, (uint32_t)l_size * SEG_BYTES, "Segments");
-    seg_max = l_size;
-  }
-  v_size = max_vertex;
+  map.segs.reserve((size_t)map.num_lines());
+  map.vertexes.resize(map.max_vertex);
 
   get_mem(&slivers, SLIVER_STEP * 2, "Sliver tracking list");
   sliver_max = SLIVER_STEP;
   uint32_t n = 0;
-  for (uint32_t j = 0; j < l_size; j++) n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
+  for (int32_t j = 0; j < map.num_lines(); j++)
+    n += (map.linedefs[j].sd1 != -1) + (map.linedefs[j].sd2 != -1);
 
   err = NODES_ERR_MEMORY;
   build_shown.clear();
@@ -654,10 +643,10 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
     get_mem(&base, n * sizeof(node_piece), "Base node list");
     seginfo_count = n;
     uint32_t k = 0;
-    for (uint32_t j = 0; j < l_size; j++) {
-      const linedef_rec& l = linedefs[j];
-      build_shown.line(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
-                       vertexes[l.vertex2].y, NODES_COLOUR_LINE);
+    for (int32_t j = 0; j < map.num_lines(); j++) {
+      const linedef_rec& l = map.linedefs[j];
+      build_shown.line(map.vertexes[l.vertex1].x, map.vertexes[l.vertex1].y,
+                       map.vertexes[l.vertex2].x, map.vertexes[l.vertex2].y, NODES_COLOUR_LINE);
       if (l.sd1 != -1)
         add_node_list(base, (uint16_t)k++, (uint16_t)j, (uint16_t)l.vertex1, (uint16_t)l.vertex2);
       if (l.sd2 != -1)
@@ -673,7 +662,7 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   // A map whose sides all bound one convex room is a single subsector and
   // needs no node: the game takes the root of a map without nodes to be
   // subsector 0.
-  if (root != NODES_FAILED && ss_size > 0) {
+  if (root != NODES_FAILED && map.num_ssectors() > 0) {
     remove_vertexes();
     nodes_made_for = map_geometry_key();
     free_mem(&slivers, "Sliver tracking list");
@@ -683,8 +672,9 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
              "Node generation completed\t\nTook %d seconds\n%d Nodes created\n%d Sub Sectors "
              "created\n%d Segments created\n%d extra Vertexes created\n%d simple splits "
              "occured\n%d complex splits occured\n",
-             seconds, (int)n_size, (int)ss_size, (int)seg_size, (int)v_size - (int)max_vertex,
-             (int)simple_splits, (int)complex_splits);
+             seconds, (int)map.num_nodes(), (int)map.num_ssectors(), (int)map.num_segs(),
+             (int)map.num_vertexes() - (int)map.max_vertex, (int)simple_splits,
+             (int)complex_splits);
     *failure = nullptr;
     return 1;
   }
@@ -693,7 +683,7 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   sliver_max = 0;
   *failure = failure_text();
   free_node_tables();
-  v_size = max_vertex;
+  map.vertexes.resize(map.max_vertex);
   if (report != nullptr) report[0] = 0;
   return 0;
 }

@@ -67,8 +67,8 @@ struct axis_index {
 axis_index along_x, along_y;
 
 void draw_candidate(const node_piece& q, short colour) {
-  build_shown.line(vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
-                   colour);
+  build_shown.line(map.vertexes[q.start].x, map.vertexes[q.start].y, map.vertexes[q.end].x,
+                   map.vertexes[q.end].y, colour);
 }
 
 inline int side_of(const part_line& p, int32_t x, int32_t y) {
@@ -256,8 +256,8 @@ void choose_partition(uint16_t count, const node_piece* list, const uint8_t* pas
   flat.resize(count);
   for (uint32_t i = 0; i < count; i++) {
     const node_piece& q = list[i];
-    flat[i] = {vertexes[q.start].x, vertexes[q.start].y, vertexes[q.end].x, vertexes[q.end].y,
-               seginfo[q.info].angle};
+    flat[i] = {map.vertexes[q.start].x, map.vertexes[q.start].y, map.vertexes[q.end].x,
+               map.vertexes[q.end].y, seginfo[q.info].angle};
   }
   boxes.clear();
   if (count != 0) build_box(0, count);
@@ -275,10 +275,10 @@ void choose_partition(uint16_t count, const node_piece* list, const uint8_t* pas
     tally t;
     if (by_axis && p.a == 0 && p.b != 0) {
       // Along x at y = y1: v = b (y - y1), right below the line when b > 0.
-      t = axis_tally(along_y, vertexes[seginfo[list[i].info].start].y, angle, p.b > 0);
+      t = axis_tally(along_y, map.vertexes[seginfo[list[i].info].start].y, angle, p.b > 0);
     } else if (by_axis && p.b == 0 && p.a != 0) {
       // Along y at x = x1: v = a (x - x1), right of lesser x when a > 0.
-      t = axis_tally(along_x, vertexes[seginfo[list[i].info].start].x, angle, p.a > 0);
+      t = axis_tally(along_x, map.vertexes[seginfo[list[i].info].start].x, angle, p.a > 0);
     } else if (!classify_all(p, angle, count, best_value, &t)) {
       // Beaten before the end: a best already exists, so the list is not
       // convex either way.

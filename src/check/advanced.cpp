@@ -46,36 +46,36 @@ struct vertex_index {
 
 vertex_index walk_index;
 
-bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)l_size; }
-bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)v_size; }
-bool sidedef_ok(int16_t sd) { return sd != -1 && (uint16_t)sd < s_size; }
+bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)map.num_lines(); }
+bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)map.num_vertexes(); }
+bool sidedef_ok(int16_t sd) { return sd != -1 && (uint16_t)sd < map.num_sides(); }
 
 // Lines whose ends are both real vertexes take part in walks; find_next_line
 // passes over the others as well.
 bool walkable(int32_t l) {
-  return vertex_ok(linedefs[l].vertex1) && vertex_ok(linedefs[l].vertex2);
+  return vertex_ok(map.linedefs[l].vertex1) && vertex_ok(map.linedefs[l].vertex2);
 }
 
 void build_walk_index(void) {
   vertex_index& ix = walk_index;
-  ix.first.assign((size_t)v_size + 1, 0);
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  ix.first.assign((size_t)map.num_vertexes() + 1, 0);
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    const linedef_rec& ld = linedefs[l];
+    const linedef_rec& ld = map.linedefs[l];
     ix.first[(size_t)ld.vertex1 + 1]++;
     // A line of zero length stands once at its vertex, as its start.
     if (ld.vertex2 != ld.vertex1) ix.first[(size_t)ld.vertex2 + 1]++;
   }
-  for (size_t v = 0; v < v_size; v++) ix.first[v + 1] += ix.first[v];
-  size_t n = (size_t)ix.first[v_size];
+  for (size_t v = 0; v < map.vertexes.size(); v++) ix.first[v + 1] += ix.first[v];
+  size_t n = (size_t)ix.first[map.num_vertexes()];
   ix.entries.assign(n, 0);
   ix.other.assign(n, 0);
   ix.leaving.assign(n, 0);
   std::vector<int32_t> fill(ix.first.begin(), ix.first.end() - 1);
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    const linedef_rec& ld = linedefs[l];
-    const vertex_rec a = vertexes[ld.vertex1], b = vertexes[ld.vertex2];
+    const linedef_rec& ld = map.linedefs[l];
+    const vertex_rec a = map.vertexes[ld.vertex1], b = map.vertexes[ld.vertex2];
     int32_t k = fill[(size_t)ld.vertex1]++;
     ix.entries[(size_t)k] = l * 2;
     ix.other[(size_t)k] = ld.vertex2;
@@ -86,7 +86,7 @@ void build_walk_index(void) {
     ix.other[(size_t)k] = ld.vertex1;
     ix.leaving[(size_t)k] = calc_angle(b.x, b.y, a.x, a.y);
   }
-  ix.walked.assign(2 * (size_t)l_size, 0);
+  ix.walked.assign(2 * (size_t)map.num_lines(), 0);
   ix.walk = 0;
 }
 
@@ -136,7 +136,7 @@ enum { WALK_CLOSED = 0, WALK_DEADEND = -1, WALK_STOPPED = -2 };
 inline short facing_side(short flip, short side) { return flip == side ? 0 : 1; }
 
 inline int16_t& side_sidedef(short line, short s) {
-  return s ? linedefs[line].sd1 : linedefs[line].sd2;
+  return s ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
 }
 
 // The sidedef of a packed line side.
@@ -168,10 +168,10 @@ int walk_face(short line, short side, bool turn_back, Visit&& visit) {
     std::fill(ix.walked.begin(), ix.walked.end(), 0);
     ix.walk = 1;
   }
-  const linedef_rec& start = linedefs[line];
+  const linedef_rec& start = map.linedefs[line];
   short vertex = start.vertex2;
-  uint16_t angle = calc_angle(vertexes[start.vertex1].x, vertexes[start.vertex1].y,
-                              vertexes[start.vertex2].x, vertexes[start.vertex2].y);
+  uint16_t angle = calc_angle(map.vertexes[start.vertex1].x, map.vertexes[start.vertex1].y,
+                              map.vertexes[start.vertex2].x, map.vertexes[start.vertex2].y);
   short current = line, flip = 0;
   ix.walked[(size_t)line * 2] = ix.walk;
   if (visit(current, facing_side(0, side), vertex)) return WALK_STOPPED;
@@ -179,15 +179,15 @@ int walk_face(short line, short side, bool turn_back, Visit&& visit) {
     short previous = current;
     short next = next_line(&vertex, &angle, &current, side);
     if (next < 0) {
-      const linedef_rec& ld = linedefs[previous];
+      const linedef_rec& ld = map.linedefs[previous];
       if (!turn_back || ld.sd1 == -1 || ld.sd2 == -1) return WALK_DEADEND;
       // Back along the same line, the other way.
       current = previous;
       next = (short)(1 - flip);
       short from = next ? ld.vertex2 : ld.vertex1;
       vertex = next ? ld.vertex1 : ld.vertex2;
-      angle =
-          calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x, vertexes[vertex].y);
+      angle = calc_angle(map.vertexes[from].x, map.vertexes[from].y, map.vertexes[vertex].x,
+                         map.vertexes[vertex].y);
     }
     flip = next;
     uint32_t& mark = ix.walked[(size_t)current * 2 + (size_t)flip];
@@ -213,11 +213,11 @@ void fix_sidedef(short line, short side) {
   side = side ? 1 : 0;
   int16_t sd = side_sidedef(line, side);
   if (!sidedef_ok(sd)) return;
-  const sidedef_rec model = sidedefs[(uint16_t)sd];
+  const sidedef_rec model = map.sidedefs[(uint16_t)sd];
   build_walk_index();
   int result = walk_face(line, side, true, [&](short l, short s, short) {
     int16_t d = side_sidedef(l, s);
-    if (sidedef_ok(d) && copy_sidedef(model, &sidedefs[(uint16_t)d])) made_changes = 1;
+    if (sidedef_ok(d) && copy_sidedef(model, &map.sidedefs[(uint16_t)d])) made_changes = 1;
     return 0;
   });
   free_walk_index();
@@ -234,8 +234,8 @@ void fix_sidedefs(short line) {
 namespace {
 
 short wall_check_indexed(short line, short side) {
-  const linedef_rec& ld = linedefs[line];
-  const vertex_rec a = vertexes[ld.vertex1], b = vertexes[ld.vertex2];
+  const linedef_rec& ld = map.linedefs[line];
+  const vertex_rec a = map.vertexes[ld.vertex1], b = map.vertexes[ld.vertex2];
   uint16_t forward = calc_angle(a.x, a.y, b.x, b.y);
   // One step on from the line's end, the face on the same side.
   short vertex = ld.vertex2, current = line;
@@ -273,7 +273,7 @@ enum { COLOUR_OUTER = 96, COLOUR_OUTER_SIDE = 32, COLOUR_ADDED = 254 };
 
 // True when it changed the flags.
 bool set_attrib(short line, bool two_sided) {
-  linedef_rec& ld = linedefs[line];
+  linedef_rec& ld = map.linedefs[line];
   int16_t attrib = two_sided ? (int16_t)((ld.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED)
                              : (int16_t)((ld.attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
   if (attrib == ld.attrib) return false;
@@ -284,7 +284,7 @@ bool set_attrib(short line, bool two_sided) {
 
 void clear_middle(int16_t sd) {
   if (!sidedef_ok(sd)) return;
-  sidedef_rec& s = sidedefs[(uint16_t)sd];
+  sidedef_rec& s = map.sidedefs[(uint16_t)sd];
   if (!no_texture(s.middle)) {
     set_texture(s.middle, "-");
     made_changes = 1;
@@ -295,11 +295,11 @@ void clear_middle(int16_t sd) {
 // order on ties), or -1.  A vertex no line uses has no face round it.
 short lowest_line_vertex(void) {
   short lowest = -1;
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    for (short v : {linedefs[l].vertex1, linedefs[l].vertex2}) {
-      if (lowest < 0 || vertexes[v].y < vertexes[lowest].y ||
-          (vertexes[v].y == vertexes[lowest].y && v < lowest))
+    for (short v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
+      if (lowest < 0 || map.vertexes[v].y < map.vertexes[lowest].y ||
+          (map.vertexes[v].y == map.vertexes[lowest].y && v < lowest))
         lowest = v;
     }
   }
@@ -347,19 +347,19 @@ bool fix_outer_boundary(void) {
 void fixup_lines(void) {
   last_repair = {};
   advanced_shown.redraw();
-  if (v_size == 0 || l_size == 0) return;
-  bool shown = l_size > PROGRESS_LINES;
+  if (map.num_vertexes() == 0 || map.num_lines() == 0) return;
+  bool shown = map.num_lines() > PROGRESS_LINES;
   if (shown) advanced_shown.progress_open("Fixing lines, please wait...");
   build_walk_index();
   bool finished = fix_outer_boundary();
   // 2. Lines without any sidedef stand inside the map: two sides, open.
-  for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
-    linedef_rec& ld = linedefs[l];
+  for (int32_t l = 0; finished && l < (int32_t)map.num_lines(); l++) {
+    linedef_rec& ld = map.linedefs[l];
     if (ld.sd1 != -1 || ld.sd2 != -1) continue;
     short right = add_sidedef(-1);
     short left = add_sidedef(-1);
-    linedefs[l].sd1 = right;
-    linedefs[l].sd2 = left;
+    map.linedefs[l].sd1 = right;
+    map.linedefs[l].sd2 = left;
     last_repair.sidedefs_added += 2;
     clear_middle(right);
     clear_middle(left);
@@ -369,7 +369,7 @@ void fixup_lines(void) {
   // pass adds none.
   for (bool changed = finished; changed && finished;) {
     changed = false;
-    for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
+    for (int32_t l = 0; finished && l < (int32_t)map.num_lines(); l++) {
       if (!walkable(l)) continue;
       for (short side : {1, 0}) {
         if (side_sidedef((short)l, side) != -1) continue;
@@ -388,24 +388,24 @@ void fixup_lines(void) {
         advanced_shown.wall((short)l, COLOUR_ADDED, side ? COLOUR_OUTER : COLOUR_OUTER_SIDE);
       }
     }
-    if (shown) advanced_shown.progress((int32_t)s_size, 2 * (int32_t)l_size);
+    if (shown) advanced_shown.progress((int32_t)map.num_sides(), 2 * (int32_t)map.num_lines());
   }
   // 4. The flags follow the sidedefs.
-  for (int32_t l = 0; finished && l < (int32_t)l_size; l++) {
-    linedef_rec& ld = linedefs[l];
+  for (int32_t l = 0; finished && l < (int32_t)map.num_lines(); l++) {
+    linedef_rec& ld = map.linedefs[l];
     const linedef_rec was = ld;
     bool changed = false;
     if (ld.sd1 != -1 && ld.sd2 != -1) {
       changed = set_attrib((short)l, true);
       for (int16_t sd : {ld.sd1, ld.sd2}) {
-        if (sidedef_ok(sd) && query_num_patches(sidedefs[(uint16_t)sd].middle) > 1)
+        if (sidedef_ok(sd) && query_num_patches(map.sidedefs[(uint16_t)sd].middle) > 1)
           clear_middle(sd);
       }
     } else {
       changed = set_attrib((short)l, false);
     }
     flip_line((short)l);
-    if (changed || linedefs[l].vertex1 != was.vertex1) last_repair.lines_changed++;
+    if (changed || map.linedefs[l].vertex1 != was.vertex1) last_repair.lines_changed++;
   }
   free_walk_index();
   if (shown) advanced_shown.progress_close();
@@ -414,7 +414,7 @@ void fixup_lines(void) {
 // ---- faces ------------------------------------------------------------------------
 
 int32_t number_faces(int32_t* face_of) {
-  int32_t sides = 2 * (int32_t)l_size;
+  int32_t sides = 2 * (int32_t)map.num_lines();
   for (int32_t ls = 0; ls < sides; ls++) face_of[ls] = -1;
   std::vector<int32_t> walked;
   int32_t faces = 0;
@@ -469,19 +469,19 @@ void set_processed(generation& g, int32_t ls) {
 short majority_sector(generation& g) {
   short best = -1;
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
     if (sector < 0 || (uint16_t)sector >= g.existing) continue;
     g.counts[sector]++;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
     if (sector < 0 || (uint16_t)sector >= g.existing) continue;
     if (best < 0 || g.counts[sector] > g.counts[best] ||
         (g.counts[sector] == g.counts[best] && sector < best))
       best = sector;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = sidedefs[(uint16_t)g.face[i]].sector;
+    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
     if (sector >= 0 && (uint16_t)sector < g.existing) g.counts[sector] = 0;
   }
   return best;
@@ -514,8 +514,8 @@ bool process_face(generation& g, short line, short side) {
       }
       g.pending[g.pending_size++] = other;
     }
-    if (vertexes[vertex].y < g.group_least_y) {
-      g.group_least_y = vertexes[vertex].y;
+    if (map.vertexes[vertex].y < g.group_least_y) {
+      g.group_least_y = map.vertexes[vertex].y;
       g.group_low = vertex;
     }
     return 0;
@@ -538,20 +538,20 @@ bool process_face(generation& g, short line, short side) {
     last_repair.sectors_made++;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    sidedef_rec& sd = sidedefs[(uint16_t)g.face[i]];
+    sidedef_rec& sd = map.sidedefs[(uint16_t)g.face[i]];
     if (sd.sector != sector) {
       sd.sector = sector;
       made_changes = 1;
       if (!g.from_scratch) last_repair.sidedefs_moved++;
     }
   }
-  if (g.shown) advanced_shown.progress(g.done_sides, 2 * (int32_t)l_size);
+  if (g.shown) advanced_shown.progress(g.done_sides, 2 * (int32_t)map.num_lines());
   return true;
 }
 
 // Step 1: every face, group by group.  False when the run ended early.
 bool find_faces(generation& g) {
-  for (int32_t ls = 0; ls < 2 * (int32_t)l_size; ls++) {
+  for (int32_t ls = 0; ls < 2 * (int32_t)map.num_lines(); ls++) {
     if (is_processed(g, ls) || side_of_line(ls) == -1) continue;
     if (!walkable(ls >> 1)) {
       error("Unable to determine damaged sector validity");
@@ -592,20 +592,20 @@ int32_t join_groups(generation& g) {
     if (v < 0) continue;
     short down_side = -1, up_side = -1;
     short down = downward_line(v, &down_side, 0);
-    short below = inside_poly(vertexes[v].x, vertexes[v].y, &up_side, 0);
+    short below = inside_poly(map.vertexes[v].x, map.vertexes[v].y, &up_side, 0);
     int16_t s1 = valid_side_sidedef(down, down_side);
     int16_t s2 = valid_side_sidedef(below, up_side);
     if (s1 == -1 || s2 == -1) {
       if ((s1 == -1) != (s2 == -1)) mismatches++;
       continue;
     }
-    short keep = sidedefs[(uint16_t)s1].sector, gone = sidedefs[(uint16_t)s2].sector;
-    if (keep == gone || keep < 0 || gone < 0 || (uint16_t)keep >= sec_size ||
-        (uint16_t)gone >= sec_size)
+    short keep = map.sidedefs[(uint16_t)s1].sector, gone = map.sidedefs[(uint16_t)s2].sector;
+    if (keep == gone || keep < 0 || gone < 0 || (uint16_t)keep >= map.num_sectors() ||
+        (uint16_t)gone >= map.num_sectors())
       continue;
-    for (uint16_t d = 0; d < s_size; d++) {
-      if (sidedefs[d].sector != gone) continue;
-      sidedefs[d].sector = keep;
+    for (int32_t d = 0; d < map.num_sides(); d++) {
+      if (map.sidedefs[d].sector != gone) continue;
+      map.sidedefs[d].sector = keep;
       if (!g.from_scratch) last_repair.sidedefs_moved++;
     }
     del_sector(gone);
@@ -633,15 +633,15 @@ struct old_sectors {
 
 old_sectors remember_sectors(void) {
   old_sectors old;
-  old.records.assign(sectors, sectors + sec_size);
-  old.of_sidedef.assign(s_size, -1);
-  for (uint16_t d = 0; d < s_size; d++) {
-    int16_t sector = sidedefs[d].sector;
-    if (sector >= 0 && (uint16_t)sector < sec_size) old.of_sidedef[d] = sector;
+  old.records.assign(map.sectors.begin(), map.sectors.end());
+  old.of_sidedef.assign(map.num_sides(), -1);
+  for (int32_t d = 0; d < map.num_sides(); d++) {
+    int16_t sector = map.sidedefs[d].sector;
+    if (sector >= 0 && (uint16_t)sector < map.num_sectors()) old.of_sidedef[d] = sector;
   }
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    for (int16_t d : {linedefs[l].sd1, linedefs[l].sd2}) {
+    for (int16_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
       if (sidedef_ok(d) && old.of_sidedef[(uint16_t)d] >= 0) {
         old.lines.push_back(l);
         break;
@@ -655,7 +655,8 @@ old_sectors remember_sectors(void) {
 // 0 left) to the first other line the way meets; the middle and the
 // direction in *x, *y, *dx, *dy.  0 for a line of no length.
 double room_beside(short line, short side, double* x, double* y, double* dx, double* dy) {
-  const vertex_rec a = vertexes[linedefs[line].vertex1], b = vertexes[linedefs[line].vertex2];
+  const vertex_rec a = map.vertexes[map.linedefs[line].vertex1],
+                   b = map.vertexes[map.linedefs[line].vertex2];
   const double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
   const double length = std::sqrt(ex * ex + ey * ey);
   if (length == 0) return 0;
@@ -665,9 +666,10 @@ double room_beside(short line, short side, double* x, double* y, double* dx, dou
   *dx = (side ? ey : -ey) / length;
   *dy = (side ? -ex : ex) / length;
   double nearest = 65536;
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (l == line || !walkable(l)) continue;
-    const vertex_rec p = vertexes[linedefs[l].vertex1], q = vertexes[linedefs[l].vertex2];
+    const vertex_rec p = map.vertexes[map.linedefs[l].vertex1],
+                     q = map.vertexes[map.linedefs[l].vertex2];
     const double sx = (double)q.x - p.x, sy = (double)q.y - p.y;
     const double across = *dx * sy - *dy * sx;
     if (across == 0) continue;  // parallel to the way
@@ -683,9 +685,9 @@ double room_beside(short line, short side, double* x, double* y, double* dx, dou
 // side, the longest walls first); false when none gives one.
 bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* py) {
   auto length = [](int32_t ls) {
-    const linedef_rec& l = linedefs[ls >> 1];
-    double ex = (double)vertexes[l.vertex2].x - vertexes[l.vertex1].x;
-    double ey = (double)vertexes[l.vertex2].y - vertexes[l.vertex1].y;
+    const linedef_rec& l = map.linedefs[ls >> 1];
+    double ex = (double)map.vertexes[l.vertex2].x - map.vertexes[l.vertex1].x;
+    double ey = (double)map.vertexes[l.vertex2].y - map.vertexes[l.vertex1].y;
     return ex * ex + ey * ey;
   };
   std::stable_sort(sides.begin(), sides.end(),
@@ -703,8 +705,8 @@ bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* p
     short facing;
     short below = inside_poly((short)rx, (short)ry, &facing, 0);
     if (below < 0) continue;
-    int16_t d = facing == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
-    if (!sidedef_ok(d) || sidedefs[(uint16_t)d].sector != sector) continue;
+    int16_t d = facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
+    if (!sidedef_ok(d) || map.sidedefs[(uint16_t)d].sector != sector) continue;
     *px = (short)rx;
     *py = (short)ry;
     return true;
@@ -740,26 +742,26 @@ int16_t most_named(const old_sectors& old, const std::vector<int32_t>& sides) {
 // number of sectors that took them.
 int32_t carry_properties(const old_sectors& old) {
   if (old.records.empty() || old.lines.empty()) return 0;
-  std::vector<std::vector<int32_t>> sides(sec_size);
-  for (int32_t l = 0; l < (int32_t)l_size; l++) {
+  std::vector<std::vector<int32_t>> sides(map.num_sectors());
+  for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
     for (short side : {1, 0}) {
       int16_t d = side_sidedef((short)l, side);
       if (!sidedef_ok(d)) continue;
-      int16_t sector = sidedefs[(uint16_t)d].sector;
-      if (sector >= 0 && (uint16_t)sector < sec_size)
+      int16_t sector = map.sidedefs[(uint16_t)d].sector;
+      if (sector >= 0 && (uint16_t)sector < map.num_sectors())
         sides[(uint16_t)sector].push_back(l * 2 + side);
     }
   }
   int32_t kept = 0;
-  for (uint16_t s = 0; s < sec_size; s++) {
+  for (int32_t s = 0; s < map.num_sectors(); s++) {
     short x, y;
     int16_t was = -1;
     if (point_inside((short)s, sides[s], &x, &y)) {
       short facing;
       short below =
           inside_poly_among(old.lines.data(), (uint32_t)old.lines.size(), x, y, &facing, 0);
-      int16_t d = below < 0 ? -1 : facing == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
+      int16_t d = below < 0 ? -1 : facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
       if (sidedef_ok(d) && (uint16_t)d < old.of_sidedef.size()) was = old.of_sidedef[(uint16_t)d];
     } else {
       // A sliver with no map point inside it (a triangle one unit high):
@@ -767,7 +769,7 @@ int32_t carry_properties(const old_sectors& old) {
       was = most_named(old, sides[s]);
     }
     if (was < 0) continue;
-    sectors[s] = old.records[(uint16_t)was];
+    map.sectors[s] = old.records[(uint16_t)was];
     kept++;
   }
   return kept;
@@ -780,9 +782,9 @@ void generate_sectors(short from_scratch) {
   advanced_shown.redraw();
   generation g{};
   g.from_scratch = from_scratch;
-  g.shown = l_size > PROGRESS_LINES;
+  g.shown = map.num_lines() > PROGRESS_LINES;
   get_mem(&g.face, FACE_SIDEDEFS_MAX * sizeof(int16_t), "sidedef list");
-  uint32_t flag_bytes = ((uint32_t)l_size * 2 + 7) / 8 + 1;
+  uint32_t flag_bytes = ((uint32_t)map.num_lines() * 2 + 7) / 8 + 1;
   get_mem(&g.processed, flag_bytes, "lines/sides processed flags");
   std::memset(g.processed, 0, flag_bytes);
   get_mem(&g.pending, PENDING_SIDES_MAX * sizeof(int32_t), "line list");
@@ -790,14 +792,12 @@ void generate_sectors(short from_scratch) {
   old_sectors old;
   if (from_scratch) {
     old = remember_sectors();
-    if (sec_max != 0) free_mem(&sectors, "Sectors");
-    sec_size = sec_max = 0;
-    if (r_size != 0) free_mem(&reject, "Reject bitmap");
-    r_size = 0;
-    for (uint16_t d = 0; d < s_size; d++) sidedefs[d].sector = -1;
+    map.sectors.clear();
+    map.reject.clear();
+    for (int32_t d = 0; d < map.num_sides(); d++) map.sidedefs[d].sector = -1;
     made_changes = 1;
   } else {
-    g.existing = sec_size;
+    g.existing = map.num_sectors();
     uint32_t count_bytes = ((uint32_t)g.existing + 1) * sizeof(uint16_t);
     get_mem(&g.counts, count_bytes, "counts");
     std::memset(g.counts, 0, count_bytes);
@@ -811,12 +811,8 @@ void generate_sectors(short from_scratch) {
   int32_t mismatches = finished ? join_groups(g) : 0;
   if (from_scratch) last_repair.sectors_kept = carry_properties(old);
   if (finished && from_scratch) {
-    uint32_t bytes = (uint32_t)(((uint64_t)sec_size * sec_size + 7) / 8);
-    if (bytes != 0) {
-      get_mem(&reject, bytes, "Reject bitmap");
-      std::memset(reject, 0, bytes);
-    }
-    r_size = bytes;
+    uint32_t bytes = (uint32_t)(((uint64_t)map.num_sectors() * map.num_sectors() + 7) / 8);
+    map.reject.assign(bytes, 0);
   }
   if (g.shown) advanced_shown.progress_close();
   if (!from_scratch) free_mem(&g.counts, "counts");

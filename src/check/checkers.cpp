@@ -71,8 +71,8 @@ void append_mendable(std::string& result, const char* found, const char* mended,
   check_mendable += (int32_t)count;
 }
 
-bool sidedef_exists(int16_t d) { return d != -1 && (uint16_t)d < s_size; }
-bool sector_exists(int16_t s) { return s >= 0 && s < (int32_t)sec_size; }
+bool sidedef_exists(int16_t d) { return d != -1 && (uint16_t)d < map.num_sides(); }
+bool sector_exists(int16_t s) { return s >= 0 && s < (int32_t)map.num_sectors(); }
 
 // The line types that end the level: switched and walked over, normal and
 // secret.
@@ -82,7 +82,7 @@ bool is_exit_type(int16_t type) { return type == 11 || type == 51 || type == 52 
 // walk-over trigger, a rail): it bounds no polygon.
 bool inner_line(const linedef_rec& l) {
   if (!sidedef_exists(l.sd1) || !sidedef_exists(l.sd2)) return false;
-  int16_t a = sidedefs[(uint16_t)l.sd1].sector, b = sidedefs[(uint16_t)l.sd2].sector;
+  int16_t a = map.sidedefs[(uint16_t)l.sd1].sector, b = map.sidedefs[(uint16_t)l.sd2].sector;
   return a == b && sector_exists(a);
 }
 
@@ -115,14 +115,16 @@ struct line_columns {
   void build() {
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     auto ends = [](uint16_t l, int32_t* a, int32_t* b) {
-      int16_t v1 = linedefs[l].vertex1, v2 = linedefs[l].vertex2;
-      if (v1 < 0 || v2 < 0 || v1 >= (int32_t)v_size || v2 >= (int32_t)v_size) return false;
-      *a = vertexes[v1].x;
-      *b = vertexes[v2].x;
+      int16_t v1 = map.linedefs[l].vertex1, v2 = map.linedefs[l].vertex2;
+      if (v1 < 0 || v2 < 0 || v1 >= (int32_t)map.num_vertexes() ||
+          v2 >= (int32_t)map.num_vertexes())
+        return false;
+      *a = map.vertexes[v1].x;
+      *b = map.vertexes[v2].x;
       if (*a > *b) std::swap(*a, *b);
       return *a != *b;
     };
-    for (uint16_t l = 0; l < l_size; l++) {
+    for (int32_t l = 0; l < map.num_lines(); l++) {
       int32_t a, b;
       if (!ends(l, &a, &b)) continue;
       lo = std::min(lo, a);
@@ -135,7 +137,7 @@ struct line_columns {
     width = (hi - lo + count) / count;
     count = (hi - lo) / width + 1;
     first.assign((size_t)count + 1, 0);
-    for (uint16_t l = 0; l < l_size; l++) {
+    for (int32_t l = 0; l < map.num_lines(); l++) {
       int32_t a, b;
       if (!ends(l, &a, &b)) continue;
       for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++) first[(size_t)c + 1]++;
@@ -143,7 +145,7 @@ struct line_columns {
     for (int32_t c = 0; c < count; c++) first[(size_t)c + 1] += first[(size_t)c];
     lines.resize((size_t)first[(size_t)count]);
     std::vector<int32_t> at(first.begin(), first.end() - 1);
-    for (uint16_t l = 0; l < l_size; l++) {
+    for (int32_t l = 0; l < map.num_lines(); l++) {
       int32_t a, b;
       if (!ends(l, &a, &b)) continue;
       for (int32_t c = (a - xmin) / width; c <= (b - xmin) / width; c++)
@@ -166,19 +168,19 @@ struct line_columns {
 }  // namespace
 
 short check_things1(std::string& result, short bar_y) {
-  if (t_size == 0) {
+  if (map.num_things() == 0) {
     result += "No things exist!\n";
     return 1;
   }
   work_meter meter;
-  meter.start(t_size, bar_y, 0);
-  const bool locate = l_size > 0 && s_size > 0 && sec_size > 0;
+  meter.start(map.num_things(), bar_y, 0);
+  const bool locate = map.num_lines() > 0 && map.num_sides() > 0 && map.num_sectors() > 0;
   line_columns columns;
   if (locate) columns.build();
   int starts[5] = {0, 0, 0, 0, 0};
   long deathmatch = 0, outside = 0;
-  for (uint16_t t = 0; t < t_size; t++) {
-    const thing_rec& th = things[t];
+  for (int32_t t = 0; t < map.num_things(); t++) {
+    const thing_rec& th = map.things[t];
     if (th.type >= 1 && th.type <= 4) starts[th.type]++;
     if (th.type == 11) deathmatch++;
     if (locate) {
@@ -186,8 +188,8 @@ short check_things1(std::string& result, short bar_y) {
       short line = columns.below(th.x, th.y, &side);
       bool inside = false;
       if (line >= 0) {
-        int16_t d = side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
-        inside = sidedef_exists(d) && sector_exists(sidedefs[(uint16_t)d].sector);
+        int16_t d = side == 1 ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
+        inside = sidedef_exists(d) && sector_exists(map.sidedefs[(uint16_t)d].sector);
       }
       if (!inside) {
         outside++;
@@ -235,7 +237,7 @@ short check_things1(std::string& result, short bar_y) {
 // removed outright.  The result is that of del_vertex2 on each vertex that
 // goes, from the highest number down.
 static void remove_vertexes(const std::vector<int32_t>& target) {
-  const int32_t n = (int32_t)v_size;
+  const int32_t n = (int32_t)map.num_vertexes();
   std::vector<int32_t> renum(n);
   int32_t kept = 0, gone_below_max = 0;
   for (int32_t i = 0; i < n; i++) {
@@ -243,7 +245,7 @@ static void remove_vertexes(const std::vector<int32_t>& target) {
       renum[i] = kept++;
     } else {
       renum[i] = -1;
-      if (i < max_vertex) gone_below_max++;
+      if (i < map.max_vertex) gone_below_max++;
     }
   }
   const int32_t gone = n - kept;
@@ -258,39 +260,39 @@ static void remove_vertexes(const std::vector<int32_t>& target) {
     else
       e = (int16_t)renum[e];
   };
-  for (uint16_t l = 0; l < l_size; l++) {
-    map_end(linedefs[l].vertex1);
-    map_end(linedefs[l].vertex2);
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    map_end(map.linedefs[l].vertex1);
+    map_end(map.linedefs[l].vertex2);
   }
   bool seg_lost = false;
-  for (uint16_t s = 0; s < seg_size; s++) {
-    map_end(segs[s].vertex1);
-    map_end(segs[s].vertex2);
-    if (segs[s].vertex1 < 0 || segs[s].vertex2 < 0) seg_lost = true;
+  for (int32_t s = 0; s < map.num_segs(); s++) {
+    map_end(map.segs[s].vertex1);
+    map_end(map.segs[s].vertex2);
+    if (map.segs[s].vertex1 < 0 || map.segs[s].vertex2 < 0) seg_lost = true;
   }
   if (seg_lost) discard_bsp();
   for (int32_t i = n - 1; i >= 0; i--)
     if (target[i] != i) remove_item(i, &mvertexes);
   for (int32_t i = 0; i < n; i++)
-    if (target[i] == i) vertexes[renum[i]] = vertexes[i];
-  v_size = (uint16_t)kept;
-  max_vertex = (uint16_t)(max_vertex - gone_below_max);
+    if (target[i] == i) map.vertexes[renum[i]] = map.vertexes[i];
+  map.vertexes.resize((uint16_t)kept);
+  map.max_vertex = (uint16_t)(map.max_vertex - gone_below_max);
   made_changes = 1;
   lines_changed = 1;
 }
 
 void del_vertex2(short v, short r) {
-  if (v < 0 || v >= (int32_t)v_size) return;
-  std::vector<int32_t> target(v_size);
-  for (int32_t i = 0; i < (int32_t)v_size; i++) target[i] = i;
-  target[v] = r >= 0 && r < (int32_t)v_size && r != v ? r : -1;
+  if (v < 0 || v >= (int32_t)map.num_vertexes()) return;
+  std::vector<int32_t> target(map.num_vertexes());
+  for (int32_t i = 0; i < (int32_t)map.num_vertexes(); i++) target[i] = i;
+  target[v] = r >= 0 && r < (int32_t)map.num_vertexes() && r != v ? r : -1;
   if (target[v] > v) {
     // The replacement lies above: it keeps its place and v's ends follow it.
-    for (uint16_t l = 0; l < l_size; l++)
-      for (int16_t* e : {&linedefs[l].vertex1, &linedefs[l].vertex2})
+    for (int32_t l = 0; l < map.num_lines(); l++)
+      for (int16_t* e : {&map.linedefs[l].vertex1, &map.linedefs[l].vertex2})
         if (*e == v) *e = r;
-    for (uint16_t s = 0; s < seg_size; s++)
-      for (int16_t* e : {&segs[s].vertex1, &segs[s].vertex2})
+    for (int32_t s = 0; s < map.num_segs(); s++)
+      for (int16_t* e : {&map.segs[s].vertex1, &map.segs[s].vertex2})
         if (*e == v) *e = r;
     target[v] = -1;
   }
@@ -298,23 +300,23 @@ void del_vertex2(short v, short r) {
 }
 
 short check_vertexes1(std::string& result, short bar_y) {
-  if (v_size == 0) {
+  if (map.num_vertexes() == 0) {
     result += "No vertexes exist!\n";
     return 1;
   }
   // The map's own vertexes: those past max_vertex are the node builder's.
-  const int32_t n = max_vertex;
+  const int32_t n = map.max_vertex;
   work_meter meter;
-  meter.start(2 * n + l_size, bar_y);
+  meter.start(2 * n + map.num_lines(), bar_y);
 
   // Vertexes at the same point join the lowest numbered of them.
-  std::vector<int32_t> target(v_size);
-  for (int32_t i = 0; i < (int32_t)v_size; i++) target[i] = i;
+  std::vector<int32_t> target(map.num_vertexes());
+  for (int32_t i = 0; i < (int32_t)map.num_vertexes(); i++) target[i] = i;
   std::unordered_map<uint32_t, int32_t> first_at;
   first_at.reserve((size_t)n * 2);
   long overlapping = 0;
   for (int32_t i = 0; i < n; i++) {
-    uint32_t key = (uint32_t)(uint16_t)vertexes[i].x << 16 | (uint16_t)vertexes[i].y;
+    uint32_t key = (uint32_t)(uint16_t)map.vertexes[i].x << 16 | (uint16_t)map.vertexes[i].y;
     auto [it, added] = first_at.try_emplace(key, i);
     if (!added) {
       target[i] = it->second;
@@ -326,8 +328,8 @@ short check_vertexes1(std::string& result, short bar_y) {
   // The line ends at each point, counted at its lowest vertex, and a line
   // ending there.
   std::vector<int32_t> ends(n > 0 ? n : 1, 0), end_line(n > 0 ? n : 1, -1);
-  for (uint16_t l = 0; l < l_size; l++) {
-    for (int16_t e : {linedefs[l].vertex1, linedefs[l].vertex2}) {
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    for (int16_t e : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
       if (e < 0 || e >= n) continue;
       ends[target[e]]++;
       end_line[target[e]] = l;
@@ -344,7 +346,7 @@ short check_vertexes1(std::string& result, short bar_y) {
       if (ends[i] == 0) {
         target[i] = -1;
         unused++;
-      } else if (ends[i] == 1 && !inner_line(linedefs[end_line[i]])) {
+      } else if (ends[i] == 1 && !inner_line(map.linedefs[end_line[i]])) {
         open.push_back(i);
       }
     }
@@ -383,20 +385,20 @@ short check_vertexes1(std::string& result, short bar_y) {
 // ---- lines ---------------------------------------------------------------------------
 
 short check_lines1(std::string& result, short bar_y) {
-  if (l_size == 0) {
+  if (map.num_lines() == 0) {
     result += "No lines exist!\n";
-    check_mendable += s_size;  // sidedefs without lines to carry them
-    if (s_size != 0 && check_repair) {
-      s_size = 0;
+    check_mendable += map.num_sides();  // sidedefs without lines to carry them
+    if (map.num_sides() != 0 && check_repair) {
+      map.sidedefs.resize(0);
       made_changes = 1;
       while (marked_count(msidedefs) != 0) unmark_item(marked_entry(msidedefs, 0), &msidedefs);
     }
     return 1;
   }
-  const int32_t n = l_size;
+  const int32_t n = map.num_lines();
   work_meter meter;
   meter.start(2 * n, bar_y);
-  auto legal = [](int16_t v) { return v >= 0 && v < (int32_t)max_vertex; };
+  auto legal = [](int16_t v) { return v >= 0 && v < (int32_t)map.max_vertex; };
   auto pair_key = [](const linedef_rec& l) {
     uint16_t a = (uint16_t)l.vertex1, b = (uint16_t)l.vertex2;
     return a < b ? (uint32_t)a << 16 | b : (uint32_t)b << 16 | a;
@@ -405,7 +407,7 @@ short check_lines1(std::string& result, short bar_y) {
   std::unordered_map<uint32_t, int32_t> last_between;
   last_between.reserve((size_t)n * 2);
   for (int32_t i = 0; i < n; i++) {
-    const linedef_rec& l = linedefs[i];
+    const linedef_rec& l = map.linedefs[i];
     if (legal(l.vertex1) && legal(l.vertex2) && l.vertex1 != l.vertex2)
       last_between[pair_key(l)] = i;
     meter.add();
@@ -415,7 +417,7 @@ short check_lines1(std::string& result, short bar_y) {
   bool exit_seen = false;
   std::vector<int32_t> removal;
   for (int32_t i = 0; i < n; i++) {
-    linedef_rec& l = linedefs[i];
+    linedef_rec& l = map.linedefs[i];
     if (is_exit_type(l.type)) exit_seen = true;
     meter.add();
     // A line to be removed is marked while it is there to be seen.
@@ -470,19 +472,19 @@ short check_lines1(std::string& result, short bar_y) {
     // A removed line takes its sidedefs with it unless a line that stays
     // uses them too.  The sectors on its two sides are not merged: the line
     // was faulty, and the lines that stay still divide them.
-    std::vector<uint8_t> removed(n, 0), kept_use(s_size, 0);
+    std::vector<uint8_t> removed(n, 0), kept_use(map.num_sides(), 0);
     for (int32_t i : removal) removed[i] = 1;
     for (int32_t i = 0; i < n; i++) {
       if (removed[i]) continue;
-      for (int16_t d : {linedefs[i].sd1, linedefs[i].sd2})
+      for (int16_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
         if (sidedef_exists(d)) kept_use[(uint16_t)d] = 1;
     }
-    std::vector<uint8_t> drop(s_size, 0);
+    std::vector<uint8_t> drop(map.num_sides(), 0);
     for (int32_t i : removal)
-      for (int16_t d : {linedefs[i].sd1, linedefs[i].sd2})
+      for (int16_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
         if (sidedef_exists(d) && !kept_use[(uint16_t)d]) drop[(uint16_t)d] = 1;
     for (auto it = removal.rbegin(); it != removal.rend(); ++it) {
-      linedefs[*it].sd1 = linedefs[*it].sd2 = -1;
+      map.linedefs[*it].sd1 = map.linedefs[*it].sd2 = -1;
       del_line((short)*it);
       remove_item(*it, &mlinedefs);
     }
@@ -508,19 +510,19 @@ short check_lines1(std::string& result, short bar_y) {
 // ---- sidedefs --------------------------------------------------------------------------
 
 short check_sidedefs1(std::string& result, short bar_y) {
-  if (s_size == 0) {
+  if (map.num_sides() == 0) {
     result += "No sidedefs exist!\n";
     return 1;
   }
-  const int32_t n = s_size;
+  const int32_t n = map.num_sides();
   work_meter meter;
-  meter.start(n + l_size, bar_y);
+  meter.start(n + map.num_lines(), bar_y);
 
   // The line sides using each sidedef, in line order, right side first:
   // line * 2 + 0 for the right side, line * 2 + 1 for the left.
   std::vector<int32_t> first(n + 1, 0);
-  for (uint16_t l = 0; l < l_size; l++) {
-    for (int16_t d : {linedefs[l].sd1, linedefs[l].sd2})
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    for (int16_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
       if (sidedef_exists(d)) first[(uint16_t)d + 1]++;
     meter.add();
   }
@@ -528,9 +530,10 @@ short check_sidedefs1(std::string& result, short bar_y) {
   std::vector<int32_t> uses((size_t)first[n]);
   {
     std::vector<int32_t> at(first.begin(), first.end() - 1);
-    for (uint16_t l = 0; l < l_size; l++) {
-      if (sidedef_exists(linedefs[l].sd1)) uses[at[(uint16_t)linedefs[l].sd1]++] = l * 2;
-      if (sidedef_exists(linedefs[l].sd2)) uses[at[(uint16_t)linedefs[l].sd2]++] = l * 2 + 1;
+    for (int32_t l = 0; l < map.num_lines(); l++) {
+      if (sidedef_exists(map.linedefs[l].sd1)) uses[at[(uint16_t)map.linedefs[l].sd1]++] = l * 2;
+      if (sidedef_exists(map.linedefs[l].sd2))
+        uses[at[(uint16_t)map.linedefs[l].sd2]++] = l * 2 + 1;
     }
   }
 
@@ -545,13 +548,13 @@ short check_sidedefs1(std::string& result, short bar_y) {
       unused++;
       continue;
     }
-    bool illegal = !sector_exists(sidedefs[d].sector);
+    bool illegal = !sector_exists(map.sidedefs[d].sector);
     if (illegal) {
       bad_sector++;
       mark_sidedef(d);
       if (check_repair) {
         // Before any copy is made, so that the copies face no sector either.
-        sidedefs[d].sector = -1;
+        map.sidedefs[d].sector = -1;
         made_changes = 1;
       }
     }
@@ -566,7 +569,7 @@ short check_sidedefs1(std::string& result, short bar_y) {
     for (int32_t u = first[d] + 1; u < first[d + 1]; u++) {
       short copy = add_sidedef((short)d);
       if (copy < 0) break;  // the map holds as many sidedefs as it can
-      linedef_rec& l = linedefs[uses[u] / 2];
+      linedef_rec& l = map.linedefs[uses[u] / 2];
       (uses[u] % 2 == 0 ? l.sd1 : l.sd2) = copy;
       overused++;
       mark_sidedef(copy);
@@ -576,10 +579,10 @@ short check_sidedefs1(std::string& result, short bar_y) {
 
   // The textures, on the second bar.
   const short bar2 = (short)(bar_y + 9);
-  meter.start(s_size + l_size, bar2, 32);
+  meter.start(map.num_sides() + map.num_lines(), bar2, 32);
   long unknown = 0, no_middle = 0, multi_patch = 0, no_upper_lower = 0;
-  for (uint16_t d = 0; d < s_size; d++) {
-    const sidedef_rec& s = sidedefs[d];
+  for (int32_t d = 0; d < map.num_sides(); d++) {
+    const sidedef_rec& s = map.sidedefs[d];
     bool bad = false;
     for (const char* name : {s.upper, s.middle, s.lower})
       if (find_textr(name) < 0) bad = true;
@@ -589,13 +592,13 @@ short check_sidedefs1(std::string& result, short bar_y) {
     }
     meter.add();
   }
-  for (uint16_t l = 0; l < l_size; l++) {
-    const linedef_rec line = linedefs[l];
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    const linedef_rec line = map.linedefs[l];
     const bool two_sided = (line.attrib & LINE_TWO_SIDED) != 0;
     for (int side = 0; side < 2; side++) {
       int16_t sd = side == 0 ? line.sd1 : line.sd2, od = side == 0 ? line.sd2 : line.sd1;
       if (!sidedef_exists(sd)) continue;
-      const sidedef_rec& s = sidedefs[(uint16_t)sd];
+      const sidedef_rec& s = map.sidedefs[(uint16_t)sd];
       if (!two_sided && no_texture(s.middle)) {
         no_middle++;
         mark_sidedef(sd);
@@ -605,9 +608,9 @@ short check_sidedefs1(std::string& result, short bar_y) {
         mark_sidedef(sd);
       }
       if (sidedef_exists(od) && sector_exists(s.sector) &&
-          sector_exists(sidedefs[(uint16_t)od].sector)) {
-        const sector_rec& mine = sectors[s.sector];
-        const sector_rec& other = sectors[sidedefs[(uint16_t)od].sector];
+          sector_exists(map.sidedefs[(uint16_t)od].sector)) {
+        const sector_rec& mine = map.sectors[s.sector];
+        const sector_rec& other = map.sectors[map.sidedefs[(uint16_t)od].sector];
         bool missing = false;
         // Between two sky ceilings the game draws no upper texture.
         if (other.ceilingz < mine.ceilingz && no_texture(s.upper) &&
@@ -656,16 +659,16 @@ bool flat_known(const char* name) {
 }
 
 short check_sectors1(std::string& result, short bar_y) {
-  if (sec_size == 0) {
+  if (map.num_sectors() == 0) {
     result += "No sectors exist!\n";
     return 1;
   }
-  const int32_t n = sec_size;
+  const int32_t n = map.num_sectors();
   work_meter meter;
-  meter.start(s_size + n, bar_y);
+  meter.start(map.num_sides() + n, bar_y);
   std::vector<uint8_t> used(n, 0);
-  for (uint16_t d = 0; d < s_size; d++) {
-    if (sector_exists(sidedefs[d].sector)) used[sidedefs[d].sector] = 1;
+  for (int32_t d = 0; d < map.num_sides(); d++) {
+    if (sector_exists(map.sidedefs[d].sector)) used[map.sidedefs[d].sector] = 1;
     meter.add();
   }
   long unused = 0, low_ceiling = 0, unknown = 0;
@@ -682,7 +685,7 @@ short check_sectors1(std::string& result, short bar_y) {
       for (int32_t& k : to_mark) k--;
       continue;
     }
-    sector_rec& sec = sectors[s];
+    sector_rec& sec = map.sectors[s];
     bool mark = false;
     if (sec.ceilingz < sec.floorz) {
       low_ceiling++;

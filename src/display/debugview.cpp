@@ -35,26 +35,26 @@ static void draw_node_box(const int16_t* box, short colour) {
 }
 
 static bool seg_valid(int k) {
-  if (k < 0 || k >= seg_size) return false;
-  return segs[k].vertex1 >= 0 && segs[k].vertex1 < v_size && segs[k].vertex2 >= 0 &&
-         segs[k].vertex2 < v_size;
+  if (k < 0 || k >= map.num_segs()) return false;
+  return map.segs[k].vertex1 >= 0 && map.segs[k].vertex1 < map.num_vertexes() &&
+         map.segs[k].vertex2 >= 0 && map.segs[k].vertex2 < map.num_vertexes();
 }
 
 static void draw_seg(int k, short colour) {
   if (!seg_valid(k)) return;
-  const vertex_rec &a = vertexes[segs[k].vertex1], &b = vertexes[segs[k].vertex2];
+  const vertex_rec &a = map.vertexes[map.segs[k].vertex1], &b = map.vertexes[map.segs[k].vertex2];
   pen(colour, SOLID_LINE, THICK_WIDTH);
   gr_line(sx(a.x), sy(a.y), sx(b.x), sy(b.y));
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 void draw_seg_vertex(uint16_t vertex, short colour) {
-  if (vertex >= v_size) return;
+  if (vertex >= map.num_vertexes()) return;
   int size = point_size < 1 ? 1 : point_size > 5 ? 5 : point_size;
   const uint8_t* img = point_ptr[size - 1];
   if (img == nullptr) return;
   int w = (img[0] | (img[1] << 8)) + 1, h = (img[2] | (img[3] << 8)) + 1;
-  int x0 = sx(vertexes[vertex].x) - size, y0 = sy(vertexes[vertex].y) - size;
+  int x0 = sx(map.vertexes[vertex].x) - size, y0 = sy(map.vertexes[vertex].y) - size;
   screen_viewport();
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++)
@@ -62,18 +62,18 @@ void draw_seg_vertex(uint16_t vertex, short colour) {
 }
 
 void draw_ssec(uint16_t s) {
-  if (s >= ss_size) return;
+  if (s >= map.num_ssectors()) return;
   int16_t box[4];
   ssec_box(s, box);
   draw_node_box(box, DEBUG_COLOUR_SSEC_BOX);
-  const ssector_rec& ss = ssectors[s];
+  const ssector_rec& ss = map.ssectors[s];
   for (int i = 0; i < ss.count; i++) {
     int k = ss.first + i;
     if (!seg_valid(k)) break;
-    draw_seg(k, segs[k].side == 1 ? DEBUG_COLOUR_SEG_LEFT : DEBUG_COLOUR_SEG);
+    draw_seg(k, map.segs[k].side == 1 ? DEBUG_COLOUR_SEG_LEFT : DEBUG_COLOUR_SEG);
     if (points != 0) {
-      draw_seg_vertex((uint16_t)segs[k].vertex1, DEBUG_COLOUR_SEG_START);
-      draw_seg_vertex((uint16_t)segs[k].vertex2, DEBUG_COLOUR_SEG_END);
+      draw_seg_vertex((uint16_t)map.segs[k].vertex1, DEBUG_COLOUR_SEG_START);
+      draw_seg_vertex((uint16_t)map.segs[k].vertex2, DEBUG_COLOUR_SEG_END);
     }
   }
 }
@@ -94,7 +94,7 @@ static void draw_child(uint16_t parent, uint16_t child, int32_t* node_total, int
 
 void draw_node(uint16_t n, int32_t* left_nodes, int32_t* right_nodes, int32_t* left_ssecs,
                int32_t* right_ssecs, short flag) {
-  if (n >= n_size) return;
+  if (n >= map.num_nodes()) return;
   if (flag < 0) {
     // Counting only.
     node_counts c{};
@@ -105,22 +105,22 @@ void draw_node(uint16_t n, int32_t* left_nodes, int32_t* right_nodes, int32_t* l
     *right_ssecs += c.right_ssecs;
     return;
   }
-  draw_node_box(nodes[n].right_box, DEBUG_COLOUR_RIGHT_BOX);
-  draw_node_box(nodes[n].left_box, DEBUG_COLOUR_LEFT_BOX);
-  draw_child(n, nodes[n].right_child, right_nodes, right_ssecs, flag);
-  draw_child(n, nodes[n].left_child, left_nodes, left_ssecs, flag);
+  draw_node_box(map.nodes[n].right_box, DEBUG_COLOUR_RIGHT_BOX);
+  draw_node_box(map.nodes[n].left_box, DEBUG_COLOUR_LEFT_BOX);
+  draw_child(n, map.nodes[n].right_child, right_nodes, right_ssecs, flag);
+  draw_child(n, map.nodes[n].left_child, left_nodes, left_ssecs, flag);
 }
 
 static void draw_partition(uint16_t n) {
-  if (n >= n_size) return;
-  const node_rec& r = nodes[n];
+  if (n >= map.num_nodes()) return;
+  const node_rec& r = map.nodes[n];
   pen(DEBUG_COLOUR_PARTITION, SOLID_LINE, THICK_WIDTH);
   gr_line(sx(r.x), sy(r.y), sx(r.x + r.dx), sy(r.y + r.dy));
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 void color2wall(short line, short colour1, short colour2) {
-  if (line < 0 || (uint16_t)line >= l_size) return;
+  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
   gr_setcolor(colour1);
   draw_line(line, 0);
   gr_setcolor(colour2);
@@ -128,9 +128,9 @@ void color2wall(short line, short colour1, short colour2) {
 }
 
 void test_draw_sector(short line, short sector) {
-  if (line < 0 || (uint16_t)line >= l_size) return;
-  for (short sd : {linedefs[line].sd1, linedefs[line].sd2})
-    if (sd >= 0 && (uint16_t)sd < s_size && sidedefs[sd].sector == sector) {
+  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
+  for (short sd : {map.linedefs[line].sd1, map.linedefs[line].sd2})
+    if (sd >= 0 && (uint16_t)sd < map.num_sides() && map.sidedefs[sd].sector == sector) {
       draw_line(line, 0);
       return;
     }
@@ -151,7 +151,7 @@ static const char no_nodes_text[] = "No nodes: Alt-N builds them";
 // "t": each seg of the subsector in turn, half a second each, until a key
 // (which is used up).
 static void highlight_segs(uint16_t s) {
-  const ssector_rec& ss = ssectors[s];
+  const ssector_rec& ss = map.ssectors[s];
   if (ss.count <= 0) return;
   for (int i = 0;; i = (i + 1) % ss.count) {
     int k = ss.first + i;
@@ -176,9 +176,9 @@ static void highlight_segs(uint16_t s) {
 short seg_test(void) {
   char buffer[512];
   for (;;) {
-    if (test_ssec < 0 || (uint16_t)test_ssec >= ss_size) test_ssec = 0;
+    if (test_ssec < 0 || (uint16_t)test_ssec >= map.num_ssectors()) test_ssec = 0;
     draw_map();
-    if (ss_size == 0) {
+    if (map.num_ssectors() == 0) {
       toptext(no_nodes_text);
     } else {
       draw_ssec((uint16_t)test_ssec);
@@ -187,10 +187,10 @@ short seg_test(void) {
     }
     short key = read_key();
     if (key == ',')
-      test_ssec = step_wrap(test_ssec, -1, ss_size);
+      test_ssec = step_wrap(test_ssec, -1, map.num_ssectors());
     else if (key == '.')
-      test_ssec = step_wrap(test_ssec, 1, ss_size);
-    else if (key == 't' && ss_size != 0)
+      test_ssec = step_wrap(test_ssec, 1, map.num_ssectors());
+    else if (key == 't' && map.num_ssectors() != 0)
       highlight_segs((uint16_t)test_ssec);
     else
       return key;
@@ -200,9 +200,9 @@ short seg_test(void) {
 short node_test(void) {
   char buffer[128];
   for (;;) {
-    if (test_node < 0 || (uint16_t)test_node >= n_size) test_node = 0;
+    if (test_node < 0 || (uint16_t)test_node >= map.num_nodes()) test_node = 0;
     draw_map();
-    if (n_size == 0) {
+    if (map.num_nodes() == 0) {
       toptext(no_nodes_text);
     } else {
       int32_t ln = 0, rn = 0, ls = 0, rs = 0;
@@ -213,9 +213,9 @@ short node_test(void) {
     }
     short key = read_key();
     if (key == ',')
-      test_node = step_wrap(test_node, -1, n_size);
+      test_node = step_wrap(test_node, -1, map.num_nodes());
     else if (key == '.')
-      test_node = step_wrap(test_node, 1, n_size);
+      test_node = step_wrap(test_node, 1, map.num_nodes());
     else
       return key;
   }
@@ -225,13 +225,13 @@ short node_test2(void) {
   char right[128], left[128];
   bool clear = true;
   for (;;) {
-    if (test_node < 0 || (uint16_t)test_node >= n_size) test_node = 0;
+    if (test_node < 0 || (uint16_t)test_node >= map.num_nodes()) test_node = 0;
     if (clear)
       draw_map();
     else
       mouse_off();
     clear = true;
-    if (n_size == 0) {
+    if (map.num_nodes() == 0) {
       toptext(no_nodes_text);
     } else {
       int32_t ln = 0, rn = 0, ls = 0, rs = 0;
@@ -241,9 +241,9 @@ short node_test2(void) {
       toptext2(right, left);
     }
     short key = read_key();
-    if (n_size != 0 && (key == ',' || key == '.')) {
+    if (map.num_nodes() != 0 && (key == ',' || key == '.')) {
       uint16_t n = (uint16_t)test_node;
-      uint16_t child = key == ',' ? nodes[n].left_child : nodes[n].right_child;
+      uint16_t child = key == ',' ? map.nodes[n].left_child : map.nodes[n].right_child;
       if (!child_valid(n, child)) continue;
       if (child_is_ssector(child)) {
         test_ssec = (short)child_index(child);
@@ -252,10 +252,10 @@ short node_test2(void) {
       }
       test_node = (short)child;
     } else if (key == '[') {
-      test_node = step_wrap(test_node, -1, n_size);
+      test_node = step_wrap(test_node, -1, map.num_nodes());
     } else if (key == ']') {
-      test_node = step_wrap(test_node, 1, n_size);
-    } else if (key == '=' && n_size != 0) {
+      test_node = step_wrap(test_node, 1, map.num_nodes());
+    } else if (key == '=' && map.num_nodes() != 0) {
       reverse_node((uint16_t)test_node);
       clear = false;
     } else {

@@ -108,9 +108,9 @@ void draw_line2(short x1, short y1, short x2, short y2) {
 // A linedef's vertexes have screen positions only when the last redraw
 // transformed them (numbers below max_vertex).
 static bool line_on_screen_list(short line) {
-  if (line < 0 || line >= l_size || adjvx == nullptr) return false;
-  int v1 = linedefs[line].vertex1, v2 = linedefs[line].vertex2;
-  return v1 >= 0 && v1 < max_vertex && v2 >= 0 && v2 < max_vertex;
+  if (line < 0 || line >= map.num_lines() || adjvx == nullptr) return false;
+  int v1 = map.linedefs[line].vertex1, v2 = map.linedefs[line].vertex2;
+  return v1 >= 0 && v1 < map.max_vertex && v2 >= 0 && v2 < map.max_vertex;
 }
 
 void draw_line(short line, short style) {
@@ -118,7 +118,7 @@ void draw_line(short line, short style) {
   gr_line_settings saved;
   gr_getlinesettings(&saved);
   gr_setlinestyle(style, 0, line_size);
-  const linedef_rec& l = linedefs[line];
+  const linedef_rec& l = map.linedefs[line];
   draw_line2(adjvx[l.vertex1], adjvy[l.vertex1], adjvx[l.vertex2], adjvy[l.vertex2]);
   gr_setlinestyle(saved.style, saved.pattern, saved.thickness);
 }
@@ -149,7 +149,7 @@ void draw_box(short x1, short y1, short x2, short y2) {
 
 void draw_knob(short line) {
   if (!line_on_screen_list(line)) return;
-  const linedef_rec& l = linedefs[line];
+  const linedef_rec& l = map.linedefs[line];
   int ax = adjvx[l.vertex1], ay = adjvy[l.vertex1], bx = adjvx[l.vertex2], by = adjvy[l.vertex2];
   int dx = ax - bx, dy = ay - by;
   double d = std::hypot((double)dy, (double)dx) * scalers[scale];

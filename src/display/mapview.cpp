@@ -67,24 +67,24 @@ short between(short a, short b, short c) {
 }
 
 void center_map(void) {
-  if (v_size == 0) {
+  if (map.num_vertexes() == 0) {
     xoffset = yoffset = 0;
   } else {
-    int minx = vertexes[0].x, maxx_ = minx, miny = vertexes[0].y, maxy_ = miny;
-    for (uint16_t i = 1; i < v_size; i++) {
-      if (vertexes[i].x < minx) minx = vertexes[i].x;
-      if (vertexes[i].x > maxx_) maxx_ = vertexes[i].x;
-      if (vertexes[i].y < miny) miny = vertexes[i].y;
-      if (vertexes[i].y > maxy_) maxy_ = vertexes[i].y;
+    int minx = map.vertexes[0].x, maxx_ = minx, miny = map.vertexes[0].y, maxy_ = miny;
+    for (int32_t i = 1; i < map.num_vertexes(); i++) {
+      if (map.vertexes[i].x < minx) minx = map.vertexes[i].x;
+      if (map.vertexes[i].x > maxx_) maxx_ = map.vertexes[i].x;
+      if (map.vertexes[i].y < miny) miny = map.vertexes[i].y;
+      if (map.vertexes[i].y > maxy_) maxy_ = map.vertexes[i].y;
     }
     xoffset = (short)((minx + maxx_) / 2);
     yoffset = (short)((miny + maxy_) / 2);
   }
-  max_vertex = 0;
-  for (uint16_t i = 0; i < l_size; i++) {
-    int ends[2] = {linedefs[i].vertex1, linedefs[i].vertex2};
+  map.max_vertex = 0;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    int ends[2] = {map.linedefs[i].vertex1, map.linedefs[i].vertex2};
     for (int v : ends)
-      if (v >= max_vertex && v < v_size) max_vertex = (uint16_t)(v + 1);
+      if (v >= map.max_vertex && v < map.num_vertexes()) map.max_vertex = (uint16_t)(v + 1);
   }
 }
 
@@ -101,13 +101,13 @@ void recenter_map(void) {
 // The sector of a sidedef reference, or -1 when there is none or the
 // reference leads nowhere.
 static int side_sector(int sd) {
-  if (sd < 0 || sd >= s_size) return -1;
-  int sec = sidedefs[sd].sector;
-  return sec >= 0 && sec < sec_size ? sec : -1;
+  if (sd < 0 || sd >= map.num_sides()) return -1;
+  int sec = map.sidedefs[sd].sector;
+  return sec >= 0 && sec < map.num_sectors() ? sec : -1;
 }
 
 void wall_color(short line) {
-  const linedef_rec& l = linedefs[line];
+  const linedef_rec& l = map.linedefs[line];
   int sides = (l.sd1 != -1) + (l.sd2 != -1);
   int c;
   if (color_scheme == 1) {
@@ -118,7 +118,7 @@ void wall_color(short line) {
       if (s1 < 0 || s2 < 0) {
         c = 120;  // a side without a sector: drawn as in the normal scheme
       } else {
-        int d = std::abs(sectors[s1].floorz - sectors[s2].floorz);
+        int d = std::abs(map.sectors[s1].floorz - map.sectors[s2].floorz);
         c = d <= 24 ? 252 : d <= 64 ? 253 : d <= 256 ? 254 : 255;
       }
     }
@@ -143,8 +143,8 @@ void wall_color(short line) {
     if (s1 < 0 || s2 < 0) {
       c = 120;
     } else {
-      if (sectors[s1].floorz != sectors[s2].floorz) c = 191;
-      if (sectors[s1].ceilingz != sectors[s2].ceilingz) c = 83;
+      if (map.sectors[s1].floorz != map.sectors[s2].floorz) c = 191;
+      if (map.sectors[s1].ceilingz != map.sectors[s2].ceilingz) c = 83;
     }
   }
   if (sides == 0) c = 120;
@@ -185,8 +185,8 @@ static void draw_grid(void) {
   gr_setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
   const int s = scalers[scale];
   if (testmode != 0) {
-    if (b_size >= 8 && blockmap != nullptr) {
-      int x0 = blockmap[0], y0 = blockmap[1], n = blockmap[2], m = blockmap[3];
+    if (map.blockmap.size() >= 4) {
+      int x0 = map.blockmap[0], y0 = map.blockmap[1], n = map.blockmap[2], m = map.blockmap[3];
       for (int i = 0; i <= n; i++) {
         int x = screen_x(x0 + 128 * i);
         int top = screen_y(y0 + 128 * m), bottom = screen_y(y0);
@@ -220,7 +220,7 @@ static void draw_things(void) {
     free_list(&lthing_offsets, "lthing_offsets");
   }
   lthing_count = 0;
-  if (t_size == 0 || things_on == 0) {
+  if (map.num_things() == 0 || things_on == 0) {
     get_mem(&lthing_num, 2, "lthing_num");
     get_mem(&lthingx, 2, "lthingx");
     get_mem(&lthingy, 2, "lthingy");
@@ -228,10 +228,10 @@ static void draw_things(void) {
     return;
   }
   uint8_t* bits = nullptr;
-  get_mem(&bits, (uint32_t)(t_size + 7) / 8, "bitfield");
+  get_mem(&bits, (uint32_t)(map.num_things() + 7) / 8, "bitfield");
   int shown = 0;
-  for (uint16_t i = 0; i < t_size; i++) {
-    int flags = things[i].flags;
+  for (int32_t i = 0; i < map.num_things(); i++) {
+    int flags = map.things[i].flags;
     bool pass = (flags & flags_mask) != 0 && (flags & flags_mask2) == (flags_mask & flags_mask2);
     if (pass) {
       bits[i / 8] = (uint8_t)(bits[i / 8] | (1 << (i % 8)));
@@ -248,9 +248,9 @@ static void draw_things(void) {
   uint8_t* buffer = nullptr;
   get_mem(&buffer, THING_BUFFER_BYTES, "thing image buffer");
   gr_setcolor(254);
-  for (uint16_t i = 0; i < t_size; i++) {
+  for (int32_t i = 0; i < map.num_things(); i++) {
     if (!(bits[i / 8] & (1 << (i % 8)))) continue;
-    const thing_rec& t = things[i];
+    const thing_rec& t = map.things[i];
     short sx = screen_x(t.x), sy = screen_y(t.y);
     short result = draw_thing(sx, sy, t.type, t.angle, buffer);
     if (result != -1) {
@@ -268,11 +268,11 @@ static void draw_things(void) {
 static void draw_lines(void) {
   if (first_draw == 0 && ll_size != -1) free_list(&llines, "local line list");
   ll_size = -1;
-  if (l_size == 0) return;
-  get_mem(&llines, (uint32_t)l_size * 2 + 10, "local line list");
+  if (map.num_lines() == 0) return;
+  get_mem(&llines, (uint32_t)map.num_lines() * 2 + 10, "local line list");
   ll_size = 0;
   gr_setlinestyle(SOLID_LINE, 0, line_size);
-  for (uint16_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     // A line to a vertex past max_vertex has no screen position: not shown.
     if (!line_visible((short)i)) continue;
     llines[ll_size++] = (short)i;
@@ -301,10 +301,11 @@ static void plain_bars(void) {
 static uint32_t adjv_room = 0;
 
 void store_vertex_screen(short v) {
-  if (adjvx == nullptr || adjvy == nullptr || (uint16_t)v >= adjv_room || (uint16_t)v >= max_vertex)
+  if (adjvx == nullptr || adjvy == nullptr || (uint16_t)v >= adjv_room ||
+      (uint16_t)v >= map.max_vertex)
     return;
   short s = point_size < 1 ? 1 : point_size;
-  short x = screen_x(vertexes[(uint16_t)v].x), y = screen_y(vertexes[(uint16_t)v].y);
+  short x = screen_x(map.vertexes[(uint16_t)v].x), y = screen_y(map.vertexes[(uint16_t)v].y);
   adjvx[(uint16_t)v] = x < s ? s : x > maxx - s ? (short)(maxx - s) : x;
   adjvy[(uint16_t)v] = y < s ? s : y > maxy - s ? (short)(maxy - s) : y;
 }
@@ -319,12 +320,12 @@ void draw_map(void) {
     free_list(&adjvx, "adjusted x-coord list");
     free_list(&adjvy, "adjusted y-coord list");
   }
-  get_mem(&adjvx, (uint32_t)max_vertex * 2 + 10, "adjusted x-coord list");
-  get_mem(&adjvy, (uint32_t)max_vertex * 2 + 10, "adjusted y-coord list");
-  adjv_room = (uint32_t)max_vertex + 5;
-  for (uint16_t i = 0; i < max_vertex; i++) {
-    adjvx[i] = screen_x(vertexes[i].x);
-    adjvy[i] = screen_y(vertexes[i].y);
+  get_mem(&adjvx, (uint32_t)map.max_vertex * 2 + 10, "adjusted x-coord list");
+  get_mem(&adjvy, (uint32_t)map.max_vertex * 2 + 10, "adjusted y-coord list");
+  adjv_room = (uint32_t)map.max_vertex + 5;
+  for (int32_t i = 0; i < map.max_vertex; i++) {
+    adjvx[i] = screen_x(map.vertexes[i].x);
+    adjvy[i] = screen_y(map.vertexes[i].y);
   }
 
   gr_setviewport(0, 0, maxx, maxy, 1);
@@ -335,7 +336,7 @@ void draw_map(void) {
   if (gridon) draw_grid();
   if (points != 0) {
     short xl = (short)(maxx - 2 * points), yl = (short)(maxy - 2 * points);
-    for (uint16_t i = 0; i < max_vertex; i++) draw_point(adjvx[i], adjvy[i], xl, yl);
+    for (int32_t i = 0; i < map.max_vertex; i++) draw_point(adjvx[i], adjvy[i], xl, yl);
   }
   draw_things();
   draw_lines();

@@ -102,12 +102,12 @@ void print_linetype_text(short text_index, short x, short y) {
 // another line still uses stays (that line keeps its wall); only a sidedef of
 // this line alone is deleted.
 static short drop_sidedef(short line, short d) {
-  for (uint16_t l = 0; l < l_size; l++) {
+  for (int32_t l = 0; l < map.num_lines(); l++) {
     if (l == (uint16_t)line) continue;
-    if (linedefs[l].sd1 == d || linedefs[l].sd2 == d) return -1;
+    if (map.linedefs[l].sd1 == d || map.linedefs[l].sd2 == d) return -1;
   }
   // The line's other side may use the same sidedef.
-  const linedef_rec& r = linedefs[(uint16_t)line];
+  const linedef_rec& r = map.linedefs[(uint16_t)line];
   if (r.sd1 == d && r.sd2 == d) return -1;
   del_sidedef(d);
   return -1;
@@ -124,8 +124,8 @@ static short save_side(short line, short d, const line_side_values& s, short mas
 }
 
 static void apply_to_line(short line, const line_dialog_values& v, bool whole) {
-  if (line < 0 || (uint16_t)line >= l_size) return;
-  linedef_rec* l = &linedefs[(uint16_t)line];
+  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
+  linedef_rec* l = &map.linedefs[(uint16_t)line];
   if (whole) {
     l->attrib = v.flags;
     l->type = v.type;
@@ -138,16 +138,16 @@ static void apply_to_line(short line, const line_dialog_values& v, bool whole) {
   // The right side first: deleting a sidedef renumbers the later ones, so the
   // left one is read again afterwards.
   short right = save_side(line, l->sd1, v.side[1], whole ? 255 : v.side_mask[1]);
-  linedefs[(uint16_t)line].sd1 = right;
+  map.linedefs[(uint16_t)line].sd1 = right;
   short left =
-      save_side(line, linedefs[(uint16_t)line].sd2, v.side[0], whole ? 255 : v.side_mask[0]);
-  linedefs[(uint16_t)line].sd2 = left;
+      save_side(line, map.linedefs[(uint16_t)line].sd2, v.side[0], whole ? 255 : v.side_mask[0]);
+  map.linedefs[(uint16_t)line].sd2 = left;
   flip_line(line);
 }
 
 void apply_line_dialog(short line, const line_dialog_values& v) {
   int32_t marked = marked_count(mlinedefs);
-  bool real = line >= 0 && (uint16_t)line < l_size;
+  bool real = line >= 0 && (uint16_t)line < map.num_lines();
   if (marked == 0 && !real) {
     // The default line: no map object to write.
     default_attrib = v.flags;
@@ -218,7 +218,7 @@ void copy_name(char* out, const char* name) {
 
 void side_from_sidedef(line_side_values* s, short d) {
   s->state = d;
-  const sidedef_rec& r = sidedefs[(uint16_t)d];
+  const sidedef_rec& r = map.sidedefs[(uint16_t)d];
   copy_name(s->upper, r.upper);
   copy_name(s->middle, r.middle);
   copy_name(s->lower, r.lower);
@@ -254,8 +254,8 @@ void read_marked_values(line_dialog* dlg) {
   line_side_values s0[2];
   for (int32_t i = 0; i < n; i++) {
     int32_t l = marked_entry(mlinedefs, i);
-    if (l < 0 || l >= l_size) continue;
-    const linedef_rec& r = linedefs[(uint16_t)l];
+    if (l < 0 || l >= map.num_lines()) continue;
+    const linedef_rec& r = map.linedefs[(uint16_t)l];
     if (first) {
       v.flags = r.attrib;
       v.type = r.type;
@@ -267,7 +267,7 @@ void read_marked_values(line_dialog* dlg) {
     }
     for (int s = 0; s < 2; s++) {
       short d = s == 1 ? r.sd1 : r.sd2;
-      if (d == -1 || (uint16_t)d >= s_size) continue;
+      if (d == -1 || (uint16_t)d >= map.num_sides()) continue;
       line_side_values here;
       side_from_sidedef(&here, d);
       if (have[s]++ == 0) {
@@ -286,7 +286,7 @@ void read_marked_values(line_dialog* dlg) {
   }
   int lines = 0;
   for (int32_t i = 0; i < n; i++)
-    if (marked_entry(mlinedefs, i) >= 0 && marked_entry(mlinedefs, i) < l_size) lines++;
+    if (marked_entry(mlinedefs, i) >= 0 && marked_entry(mlinedefs, i) < map.num_lines()) lines++;
   dlg->mixed_flags = (short)(dlg->mixed_flags & ((1 << FLAG_COUNT) - 1));
   for (int s = 0; s < 2; s++) {
     dlg->coverage[s] = have[s] == 0 ? ON_NO_LINE : have[s] < lines ? ON_SOME_LINES : ON_EVERY_LINE;
@@ -312,13 +312,13 @@ void read_values(line_dialog* dlg) {
     return;
   }
   if (dlg->line >= 0) {
-    const linedef_rec& l = linedefs[(uint16_t)dlg->line];
+    const linedef_rec& l = map.linedefs[(uint16_t)dlg->line];
     v.flags = l.attrib;
     v.type = l.type;
     v.tag = l.trig;
     for (int s = 0; s < 2; s++) {
       short d = s == 1 ? l.sd1 : l.sd2;
-      if (d != -1 && (uint16_t)d < s_size)
+      if (d != -1 && (uint16_t)d < map.num_sides())
         side_from_sidedef(&v.side[s], d);
       else
         side_from_defaults(&v.side[s], SIDE_STATE_NONE, "-", "-", "-", 0, 0, -1);
@@ -534,7 +534,7 @@ void finish_values(line_dialog* dlg) {
 void change_line(short line, short right_is_current) {
   real_changes_only only_real;
   line_dialog dlg;
-  dlg.line = line >= 0 && (uint16_t)line < l_size ? line : (short)-1;
+  dlg.line = line >= 0 && (uint16_t)line < map.num_lines() ? line : (short)-1;
   dlg.right_is_current = right_is_current;
   dlg.multi = marked_count(mlinedefs) > 0;
   if (dlg.multi)

@@ -38,9 +38,9 @@ static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
 // ---- pointing ---------------------------------------------------------------------
 
 static bool line_ends_known(short line) {
-  if (u16(line) >= l_size || adjvx == nullptr) return false;
-  const linedef_rec& l = linedefs[u16(line)];
-  return u16(l.vertex1) < max_vertex && u16(l.vertex2) < max_vertex;
+  if (u16(line) >= map.num_lines() || adjvx == nullptr) return false;
+  const linedef_rec& l = map.linedefs[u16(line)];
+  return u16(l.vertex1) < map.max_vertex && u16(l.vertex2) < map.max_vertex;
 }
 
 short line_near_point(short px, short py) {
@@ -51,7 +51,7 @@ short line_near_point(short px, short py) {
   for (short i = 0; i < ll_size; i++) {
     short l = llines[i];
     if (!line_ends_known(l)) continue;
-    const linedef_rec& r = linedefs[u16(l)];
+    const linedef_rec& r = map.linedefs[u16(l)];
     int x1 = adjvx[u16(r.vertex1)], y1 = adjvy[u16(r.vertex1)];
     int x2 = adjvx[u16(r.vertex2)], y2 = adjvy[u16(r.vertex2)];
     // Both ends beyond one side of the box: the line cannot come closer.
@@ -82,7 +82,7 @@ static short plain_map_y(short sy) {
 }
 
 short side_at_point(short line, short px, short py) {
-  if (u16(line) >= l_size) return 0;
+  if (u16(line) >= map.num_lines()) return 0;
   return line_side(line, plain_map_x(px), plain_map_y(py)) < 0 ? 1 : 0;
 }
 
@@ -93,7 +93,7 @@ short vertex_near_point(short px, short py, short limit, short except) {
   short s = dot();
   short best = -1;
   int best_distance = limit;
-  for (uint16_t v = 0; v < max_vertex; v++) {
+  for (int32_t v = 0; v < map.max_vertex; v++) {
     if ((short)v == except) continue;
     if (adjvx[v] < s || adjvx[v] > maxx - s || adjvy[v] < s || adjvy[v] > maxy - s) continue;
     int d = std::abs(px - adjvx[v]) + std::abs(py - adjvy[v]);
@@ -123,7 +123,7 @@ void line_and_seg(short line) {
   screen_viewport();
   gr_setwritemode(COPY_PUT);
   draw_in_wall_colour(line);
-  for_tagged_lines(linedefs[u16(line)].trig, draw_in_wall_colour);
+  for_tagged_lines(map.linedefs[u16(line)].trig, draw_in_wall_colour);
   restore_draw_state(&st);
   if (shown) mouse_on();
 }
@@ -138,7 +138,7 @@ static void draw_highlight(short line) {
   gr_setwritemode(COPY_PUT);
   draw_line(line, SOLID_LINE);
   draw_knob(line);
-  for_tagged_lines(linedefs[u16(line)].trig, draw_in_current_colour);
+  for_tagged_lines(map.linedefs[u16(line)].trig, draw_in_current_colour);
   if (shown) mouse_on();
 }
 
@@ -184,11 +184,11 @@ struct panel_side {
 
 static panel_side side_of_line(short d) {
   panel_side p{};
-  if (d == -1 || u16(d) >= s_size) {
+  if (d == -1 || u16(d) >= map.num_sides()) {
     p.sector = -1;
     return p;
   }
-  const sidedef_rec& s = sidedefs[u16(d)];
+  const sidedef_rec& s = map.sidedefs[u16(d)];
   p.present = true;
   copy_name8(p.upper, s.upper);
   copy_name8(p.middle, s.middle);
@@ -229,7 +229,7 @@ static void line_type_text(short type, char* code, const char** text) {
   }
 }
 
-static bool sector_ok(short s) { return s >= 0 && u16(s) < sec_size; }
+static bool sector_ok(short s) { return s >= 0 && u16(s) < map.num_sectors(); }
 
 static void draw_side_column(short column, const char* word, const panel_side& me,
                              const panel_side& other, short attrib, short colour) {
@@ -247,8 +247,8 @@ static void draw_side_column(short column, const char* word, const panel_side& m
     if (t < 0) return RED;
     if (one_sided) return GREY;
     if (!sector_ok(me.sector) || !sector_ok(other.sector)) return GREY;
-    const sector_rec& S = sectors[u16(me.sector)];
-    const sector_rec& O = sectors[u16(other.sector)];
+    const sector_rec& S = map.sectors[u16(me.sector)];
+    const sector_rec& O = map.sectors[u16(other.sector)];
     if (upper && O.ceilingz >= S.ceilingz) return GREY;
     if (!upper && O.floorz <= S.floorz) return GREY;
     return t == 0 ? RED : colour;
@@ -282,7 +282,7 @@ static void draw_side_column(short column, const char* word, const panel_side& m
 
 void line_infobox(short line) {
   if (!graph_on) return;
-  bool deflt = u16(line) >= l_size;
+  bool deflt = u16(line) >= map.num_lines();
   blue_window(PANEL_COLUMNS, PANEL_ROWS);
   bool shown = mouse != 0;
   mouse_off();
@@ -324,7 +324,7 @@ void line_infobox(short line) {
     strcpy(heading, "Default Linedef");
     colour = 48;
   } else {
-    const linedef_rec& l = linedefs[u16(line)];
+    const linedef_rec& l = map.linedefs[u16(line)];
     attrib = l.attrib;
     type = l.type;
     tag = l.trig;
@@ -332,9 +332,9 @@ void line_infobox(short line) {
     left = side_of_line(l.sd2);
     snprintf(heading, sizeof heading, "Linedef #%d", line);
     colour = 255;
-    if (u16(l.vertex1) < max_vertex && u16(l.vertex2) < max_vertex) {
-      double dx = vertexes[u16(l.vertex2)].x - vertexes[u16(l.vertex1)].x;
-      double dy = vertexes[u16(l.vertex2)].y - vertexes[u16(l.vertex1)].y;
+    if (u16(l.vertex1) < map.max_vertex && u16(l.vertex2) < map.max_vertex) {
+      double dx = map.vertexes[u16(l.vertex2)].x - map.vertexes[u16(l.vertex1)].x;
+      double dy = map.vertexes[u16(l.vertex2)].y - map.vertexes[u16(l.vertex1)].y;
       snprintf(length, sizeof length, "Line length: %d", (int)std::hypot(dx, dy));
     }
   }
@@ -497,8 +497,8 @@ static void remove_drawing(void) {
 
 // The sidedef on the pointer's side of the highlighted line (-1 none).
 static short current_sidedef(void) {
-  if (u16(cur_line) >= l_size) return -1;
-  return cur_side == 1 ? linedefs[u16(cur_line)].sd1 : linedefs[u16(cur_line)].sd2;
+  if (u16(cur_line) >= map.num_lines()) return -1;
+  return cur_side == 1 ? map.linedefs[u16(cur_line)].sd1 : map.linedefs[u16(cur_line)].sd2;
 }
 
 static void show_panel(short line, short side) {
@@ -593,7 +593,7 @@ short line_edit(void) {
           drag_vertex_new = false;
           split = -1;
         } else {
-          uint16_t before = max_vertex;
+          uint16_t before = map.max_vertex;
           update_locals = 1;
           map_point at = cross_point();
           cur_drag = add_vertex(at.x, at.y);
@@ -604,7 +604,7 @@ short line_edit(void) {
             draw_map();
             return 0;
           }
-          drag_vertex_new = max_vertex != before;
+          drag_vertex_new = map.max_vertex != before;
         }
         remove_drawing();
         // The drag runs at once: between two visits the main loop would
@@ -661,7 +661,7 @@ short line_edit(void) {
         change_sidedefs(line_edited < 0 ? (short)-1 : d);
         draw_map();
       } else if (line_dialog_hook != nullptr) {
-        short right = line_edited >= 0 && linedefs[u16(line_edited)].sd1 == d;
+        short right = line_edited >= 0 && map.linedefs[u16(line_edited)].sd1 == d;
         line_dialog_hook(line_edited, right);
         draw_map();
       }
@@ -751,7 +751,7 @@ short line_drag1(void) {
   lines_changed = 1;
   made_changes = 1;
   short s = cur_drag;
-  if (u16(s) >= max_vertex || adjvx == nullptr) {
+  if (u16(s) >= map.max_vertex || adjvx == nullptr) {
     edit_mode = MODE_LINES;
     return 0;
   }
@@ -760,7 +760,7 @@ short line_drag1(void) {
   // the lists had room for it.
   store_vertex_screen(s);
   short sx = adjvx[u16(s)], sy = adjvy[u16(s)];
-  hold_cross_at(sx, sy, vertexes[u16(s)].x, vertexes[u16(s)].y);
+  hold_cross_at(sx, sy, map.vertexes[u16(s)].x, map.vertexes[u16(s)].y);
   short second_click = 0;
   short target = -2, tx = 0, ty = 0;
   band b;
@@ -776,7 +776,7 @@ short line_drag1(void) {
     {
       short sv = dot();
       int best = 10;
-      for (uint16_t v = 0; v < max_vertex; v++) {
+      for (int32_t v = 0; v < map.max_vertex; v++) {
         if (adjvx[v] < sv || adjvx[v] > maxx - sv || adjvy[v] < sv || adjvy[v] > maxy - sv)
           continue;
         if (last_bioskey != 0 && adjvx[v] != sx && adjvy[v] != sy) continue;
@@ -799,8 +799,9 @@ short line_drag1(void) {
       tx = nx;
       ty = ny;
       save_point_background(tx, ty);
-      map_point end = t >= 0 ? map_point{vertexes[u16(t)].x, vertexes[u16(t)].y} : cross_point();
-      int dx = end.x - vertexes[u16(s)].x, dy = end.y - vertexes[u16(s)].y;
+      map_point end =
+          t >= 0 ? map_point{map.vertexes[u16(t)].x, map.vertexes[u16(t)].y} : cross_point();
+      int dx = end.x - map.vertexes[u16(s)].x, dy = end.y - map.vertexes[u16(s)].y;
       which = 1 - which;
       snprintf(length_text[which], sizeof length_text[which], "Line length = %-5d",
                (int)std::hypot((double)dx, (double)dy));
@@ -860,15 +861,15 @@ short line_drag1(void) {
 // Takes back the vertex made for a split (it is the last one and has no
 // lines); a vertex that was there before stays.
 static void drop_split_vertex(short n) {
-  if (!drag_vertex_new || u16(n) + 1 != max_vertex) return;
-  max_vertex--;
-  v_size = max_vertex;
+  if (!drag_vertex_new || u16(n) + 1 != map.max_vertex) return;
+  map.max_vertex--;
+  map.vertexes.resize(map.max_vertex);
   drag_vertex_new = false;
 }
 
 short line_drag2(void) {
   short line = cur_line, n = cur_drag;
-  if (u16(line) >= l_size || u16(n) >= max_vertex || adjvx == nullptr) {
+  if (u16(line) >= map.num_lines() || u16(n) >= map.max_vertex || adjvx == nullptr) {
     drop_split_vertex(n);
     draw_map();
     edit_mode = MODE_LINES;
@@ -876,7 +877,7 @@ short line_drag2(void) {
   }
   lines_changed = 1;
   made_changes = 1;
-  const short a = linedefs[u16(line)].vertex1, e = linedefs[u16(line)].vertex2;
+  const short a = map.linedefs[u16(line)].vertex1, e = map.linedefs[u16(line)].vertex2;
   const short ax = adjvx[u16(a)], ay = adjvy[u16(a)], ex = adjvx[u16(e)], ey = adjvy[u16(e)];
   mouse_off();
   screen_viewport();
@@ -933,14 +934,14 @@ short line_drag2(void) {
       // A vertex already at the drop point is used rather than a second
       // one laid on it.
       short there = -1;
-      for (uint16_t v = 0; v < max_vertex && there < 0; v++)
-        if ((short)v != n && vertexes[v].x == x && vertexes[v].y == y) there = (short)v;
+      for (int32_t v = 0; v < map.max_vertex && there < 0; v++)
+        if ((short)v != n && map.vertexes[v].x == x && map.vertexes[v].y == y) there = (short)v;
       if (there >= 0) {
         m = there;
         drop_split_vertex(n);
       } else if (drag_vertex_new) {
-        vertexes[u16(n)].x = x;
-        vertexes[u16(n)].y = y;
+        map.vertexes[u16(n)].x = x;
+        map.vertexes[u16(n)].y = y;
         m = n;
       } else {
         m = add_vertex(x, y);

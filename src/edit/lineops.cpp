@@ -12,35 +12,35 @@
 #include "sectors/trace.h"
 
 static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
-static bool valid_line(short line) { return u16(line) < l_size; }
-static bool valid_sidedef(short d) { return u16(d) < s_size; }
+static bool valid_line(short line) { return u16(line) < map.num_lines(); }
+static bool valid_sidedef(short d) { return u16(d) < map.num_sides(); }
 
 void remove_line(short line) {
   if (!valid_line(line)) return;
-  short right = linedefs[u16(line)].sd1;
+  short right = map.linedefs[u16(line)].sd1;
   if (valid_sidedef(right)) del_sidedef(right);
   // The left sidedef's number is read again: it drops by one when it lay
   // above the right one.
-  short left = linedefs[u16(line)].sd2;
+  short left = map.linedefs[u16(line)].sd2;
   if (valid_sidedef(left)) del_sidedef(left);
-  memmove(&linedefs[u16(line)], &linedefs[u16(line) + 1],
-          (size_t)(l_size - u16(line) - 1) * sizeof(linedef_rec));
-  l_size--;
+  memmove(&map.linedefs[u16(line)], &map.linedefs[u16(line) + 1],
+          (size_t)(map.num_lines() - u16(line) - 1) * sizeof(linedef_rec));
+  map.linedefs.pop_back();
   remove_item(line, &mlinedefs);
   lines_changed = 1;
   made_changes = 1;
 }
 
 short split_line(short line, short m) {
-  if (!valid_line(line) || u16(m) >= max_vertex) return -1;
-  const linedef_rec old = linedefs[u16(line)];
+  if (!valid_line(line) || u16(m) >= map.max_vertex) return -1;
+  const linedef_rec old = map.linedefs[u16(line)];
   short s = old.vertex1, e = old.vertex2;
   if (m == s || m == e) return -1;
   if (add_line(s, m, line, -1) != 0) return -1;
   // add_line only ever deletes lines it appended itself, so `line` keeps its
   // number; merging with an overlapping line may have cut it down already.
   if (add_line(m, e, line, -1) != 0) return -1;
-  const linedef_rec& now = linedefs[u16(line)];
+  const linedef_rec& now = map.linedefs[u16(line)];
   if (now.vertex1 == s && now.vertex2 == e) remove_line(line);
   lines_changed = 1;
   made_changes = 1;
@@ -49,7 +49,7 @@ short split_line(short line, short m) {
 
 void reverse_line(short line) {
   if (!valid_line(line)) return;
-  linedef_rec& l = linedefs[u16(line)];
+  linedef_rec& l = map.linedefs[u16(line)];
   std::swap(l.vertex1, l.vertex2);
   std::swap(l.sd1, l.sd2);
   flip_line(line);
@@ -59,7 +59,7 @@ void reverse_line(short line) {
 
 void turn_line(short line) {
   if (!valid_line(line)) return;
-  linedef_rec& l = linedefs[u16(line)];
+  linedef_rec& l = map.linedefs[u16(line)];
   std::swap(l.vertex1, l.vertex2);
   lines_changed = 1;
   made_changes = 1;
@@ -67,18 +67,18 @@ void turn_line(short line) {
 
 short add_side_sidedef(short line, short side) {
   if (!valid_line(line)) return -1;
-  short current = side ? linedefs[u16(line)].sd1 : linedefs[u16(line)].sd2;
+  short current = side ? map.linedefs[u16(line)].sd1 : map.linedefs[u16(line)].sd2;
   if (current != -1) return -1;
   // The new side faces the sector on its side of the line, not the default
   // sidedef's, which is no sector at all unless the user chose one.
   short facing = side_sector(line, side ? 1 : 0);
   short d = add_sidedef(-1);
   if (d == -1) return -1;
-  if (facing != -1) sidedefs[u16(d)].sector = facing;
+  if (facing != -1) map.sidedefs[u16(d)].sector = facing;
   if (side)
-    linedefs[u16(line)].sd1 = d;
+    map.linedefs[u16(line)].sd1 = d;
   else
-    linedefs[u16(line)].sd2 = d;
+    map.linedefs[u16(line)].sd2 = d;
   fix_line(line);
   lines_changed = 1;
   made_changes = 1;
@@ -87,7 +87,7 @@ short add_side_sidedef(short line, short side) {
 
 short delete_side_sidedef(short line, short side) {
   if (!valid_line(line)) return -1;
-  short d = side ? linedefs[u16(line)].sd1 : linedefs[u16(line)].sd2;
+  short d = side ? map.linedefs[u16(line)].sd1 : map.linedefs[u16(line)].sd2;
   if (!valid_sidedef(d)) return -1;
   del_sidedef(d);
   fix_line(line);
@@ -99,7 +99,7 @@ void delete_marked_lines(void) {
   sort_marked(&mlinedefs);
   for (int32_t i = marked_count(mlinedefs); i-- > 0;) {
     int32_t l = marked_entry(mlinedefs, i);
-    if (l >= 0 && l < l_size) del_line((short)l);
+    if (l >= 0 && l < map.num_lines()) del_line((short)l);
   }
   unmark_all();
   lines_changed = 1;
@@ -107,17 +107,17 @@ void delete_marked_lines(void) {
 
 void delete_marked_sidedefs(void) {
   sort_marked(&msidedefs);
-  std::vector<uint8_t> touched(l_size, 0);
+  std::vector<uint8_t> touched(map.num_lines(), 0);
   for (int32_t i = marked_count(msidedefs); i-- > 0;) {
     int32_t d = marked_entry(msidedefs, i);
-    if (d < 0 || d >= s_size) continue;
-    for (uint16_t l = 0; l < l_size; l++)
-      if (linedefs[l].sd1 == d || linedefs[l].sd2 == d) touched[l] = 1;
+    if (d < 0 || d >= map.num_sides()) continue;
+    for (int32_t l = 0; l < map.num_lines(); l++)
+      if (map.linedefs[l].sd1 == d || map.linedefs[l].sd2 == d) touched[l] = 1;
     del_sidedef((short)d);
   }
   // A line that lost a side is set right as the single delete sets it: a
   // lone sidedef on the right, the one-sided flags.
-  for (uint16_t l = 0; l < l_size; l++)
+  for (int32_t l = 0; l < map.num_lines(); l++)
     if (touched[l]) fix_line((short)l);
   unmark_all();
   lines_changed = 1;
@@ -125,16 +125,16 @@ void delete_marked_sidedefs(void) {
 
 void for_tagged_lines(short tag, void (*use)(short line)) {
   if (tag == 0) return;
-  std::vector<uint8_t> tagged(sec_size, 0);
+  std::vector<uint8_t> tagged(map.num_sectors(), 0);
   bool any = false;
-  for (uint16_t s = 0; s < sec_size; s++)
-    if (sectors[s].trig == tag) tagged[s] = 1, any = true;
+  for (int32_t s = 0; s < map.num_sectors(); s++)
+    if (map.sectors[s].trig == tag) tagged[s] = 1, any = true;
   if (!any) return;
   auto faces = [&](short d) {
     if (!valid_sidedef(d)) return false;
-    short s = sidedefs[u16(d)].sector;
-    return u16(s) < sec_size && tagged[u16(s)] != 0;
+    short s = map.sidedefs[u16(d)].sector;
+    return u16(s) < map.num_sectors() && tagged[u16(s)] != 0;
   };
-  for (uint16_t l = 0; l < l_size; l++)
-    if (faces(linedefs[l].sd1) || faces(linedefs[l].sd2)) use((short)l);
+  for (int32_t l = 0; l < map.num_lines(); l++)
+    if (faces(map.linedefs[l].sd1) || faces(map.linedefs[l].sd2)) use((short)l);
 }

@@ -18,15 +18,15 @@
 // (0xFFFF) meaning none.
 static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
 
-static bool valid_line(short line) { return u16(line) < l_size; }
+static bool valid_line(short line) { return u16(line) < map.num_lines(); }
 
-static bool valid_vertex(short v) { return u16(v) < max_vertex; }
+static bool valid_vertex(short v) { return u16(v) < map.max_vertex; }
 
-static bool valid_sidedef(short d) { return u16(d) < s_size; }
+static bool valid_sidedef(short d) { return u16(d) < map.num_sides(); }
 
-static bool valid_sector(short s) { return u16(s) < sec_size; }
+static bool valid_sector(short s) { return u16(s) < map.num_sectors(); }
 
-static inline vertex_rec& vertex_of(int16_t v) { return vertexes[u16(v)]; }
+static inline vertex_rec& vertex_of(int16_t v) { return map.vertexes[u16(v)]; }
 
 // A duplicate of sidedef d (-1 stays -1, as does a sidedef that is not there).
 static short duplicate_sidedef(short d) { return valid_sidedef(d) ? add_sidedef(d) : (short)-1; }
@@ -40,14 +40,14 @@ static bool textured(const sidedef_rec& s) {
 
 void flip_line(short line) {
   if (!valid_line(line)) return;
-  linedef_rec* l = &linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[u16(line)];
   if (l->sd2 != -1 && l->sd1 == -1) {
     std::swap(l->vertex1, l->vertex2);
     l->sd1 = l->sd2;
     l->sd2 = -1;
   } else if (l->sd1 != -1 && l->sd2 != -1 && valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
-    bool left_textured = textured(sidedefs[u16(l->sd2)]);
-    bool right_textured = textured(sidedefs[u16(l->sd1)]);
+    bool left_textured = textured(map.sidedefs[u16(l->sd2)]);
+    bool right_textured = textured(map.sidedefs[u16(l->sd1)]);
     if (left_textured && !right_textured) {
       std::swap(l->vertex1, l->vertex2);
       std::swap(l->sd1, l->sd2);
@@ -60,18 +60,19 @@ void flip_line(short line) {
 void fix_line(short line) {
   if (!valid_line(line)) return;
   flip_line(line);
-  linedef_rec* l = &linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[u16(line)];
   if (l->sd1 != -1 && l->sd2 != -1) {
     l->attrib = (int16_t)((l->attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
     for (short d : {l->sd1, l->sd2}) {
       if (!valid_sidedef(d)) continue;
-      if (query_num_patches(sidedefs[u16(d)].middle) > 1) set_texture(sidedefs[u16(d)].middle, "-");
+      if (query_num_patches(map.sidedefs[u16(d)].middle) > 1)
+        set_texture(map.sidedefs[u16(d)].middle, "-");
     }
   } else {
     l->attrib = (int16_t)((l->attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
     for (short d : {l->sd1, l->sd2}) {
-      if (!valid_sidedef(d) || !no_texture(sidedefs[u16(d)].middle)) continue;
-      set_wall_texture(sidedefs[u16(d)].middle, default_middle_tx);
+      if (!valid_sidedef(d) || !no_texture(map.sidedefs[u16(d)].middle)) continue;
+      set_wall_texture(map.sidedefs[u16(d)].middle, default_middle_tx);
     }
   }
 }
@@ -79,8 +80,8 @@ void fix_line(short line) {
 // ---- copying ------------------------------------------------------------------
 
 void copy_line(short source, short destination) {
-  linedef_rec s = linedefs[u16(source)];
-  linedef_rec* d = &linedefs[u16(destination)];
+  linedef_rec s = map.linedefs[u16(source)];
+  linedef_rec* d = &map.linedefs[u16(destination)];
   d->vertex1 = s.vertex1;
   d->vertex2 = s.vertex2;
   d->attrib = s.attrib;
@@ -91,8 +92,8 @@ void copy_line(short source, short destination) {
 }
 
 void add_to_list(line_merge_entry* entry, short line) {
-  const vertex_rec& a = vertex_of(linedefs[u16(line)].vertex1);
-  const vertex_rec& b = vertex_of(linedefs[u16(line)].vertex2);
+  const vertex_rec& a = vertex_of(map.linedefs[u16(line)].vertex1);
+  const vertex_rec& b = vertex_of(map.linedefs[u16(line)].vertex2);
   entry->line = line;
   entry->xmin = std::min(a.x, b.x);
   entry->xmax = std::max(a.x, b.x);
@@ -108,22 +109,23 @@ void add_to_list(line_merge_entry* entry, short line) {
 // Sector `gone` becomes part of sector `kept`: its sidedefs face `kept`, and
 // the sectors above it move down by one.
 static void merge_sector_into(uint16_t gone, uint16_t kept) {
-  for (uint16_t i = 0; i < s_size; i++) {
-    int16_t& s = sidedefs[i].sector;
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    int16_t& s = map.sidedefs[i].sector;
     if (u16(s) == gone) s = (int16_t)kept;
     if (s != -1 && u16(s) > gone) s--;
   }
-  memmove(&sectors[gone], &sectors[gone + 1], (size_t)(sec_size - gone - 1) * sizeof(sector_rec));
-  sec_size--;
+  memmove(&map.sectors[gone], &map.sectors[gone + 1],
+          (size_t)(map.num_sectors() - gone - 1) * sizeof(sector_rec));
+  map.sectors.pop_back();
   // Marks stay on the sectors they were on.
   remove_item(gone, &msectors);
 }
 
 void del_line(short line) {
   if (!valid_line(line)) return;
-  linedef_rec* l = &linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[u16(line)];
   if (valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
-    short right = sidedefs[u16(l->sd1)].sector, left = sidedefs[u16(l->sd2)].sector;
+    short right = map.sidedefs[u16(l->sd1)].sector, left = map.sidedefs[u16(l->sd2)].sector;
     if (valid_sector(right) && valid_sector(left) && right != left)
       merge_sector_into(u16(right), u16(left));
   }
@@ -131,9 +133,9 @@ void del_line(short line) {
   // The left sidedef's number is read again: it drops by one when it lay
   // above the right one.
   if (valid_sidedef(l->sd2)) del_sidedef(l->sd2);
-  memmove(&linedefs[u16(line)], &linedefs[u16(line) + 1],
-          (size_t)(l_size - u16(line) - 1) * sizeof(linedef_rec));
-  l_size--;
+  memmove(&map.linedefs[u16(line)], &map.linedefs[u16(line) + 1],
+          (size_t)(map.num_lines() - u16(line) - 1) * sizeof(linedef_rec));
+  map.linedefs.pop_back();
   lines_changed = 1;
   made_changes = 1;
 }
@@ -156,22 +158,15 @@ static void merge_list_append(short line) {
   add_to_list(&merge_list[merge_count++], line);
 }
 
-// A new line record at l_size (not yet counted); -1 when the map is full.
-static short new_line_slot(void) {
-  if (grow_array((void**)&linedefs, l_size, &l_max, sizeof(linedef_rec), "Linedefs") != 0)
-    return -1;
-  return (short)l_size;
-}
-
 // A copy of line `source` appended to the map, running from v1 to v2;
 // -1 when the map is full.
 static short append_copy(short source, short v1, short v2) {
-  short c = new_line_slot();
-  if (c < 0) return -1;
+  if (map.num_lines() >= 0xFFFF) return -1;
+  short c = (short)map.num_lines();
+  map.linedefs.emplace_back();
   copy_line(source, c);
-  linedefs[u16(c)].vertex1 = v1;
-  linedefs[u16(c)].vertex2 = v2;
-  l_size++;
+  map.linedefs[u16(c)].vertex1 = v1;
+  map.linedefs[u16(c)].vertex2 = v2;
   return c;
 }
 
@@ -184,7 +179,7 @@ struct axis_view {
 };
 
 static axis_view view_along(short line, bool along_x) {
-  const linedef_rec& l = linedefs[u16(line)];
+  const linedef_rec& l = map.linedefs[u16(line)];
   int32_t a = along_x ? vertex_of(l.vertex1).x : vertex_of(l.vertex1).y;
   int32_t b = along_x ? vertex_of(l.vertex2).x : vertex_of(l.vertex2).y;
   axis_view v;
@@ -202,9 +197,9 @@ static void move_end(short line, bool along_x, bool low_end, short to) {
   axis_view v = view_along(line, along_x);
   bool start = v.reversed ? !low_end : low_end;
   if (start)
-    linedefs[u16(line)].vertex1 = to;
+    map.linedefs[u16(line)].vertex1 = to;
   else
-    linedefs[u16(line)].vertex2 = to;
+    map.linedefs[u16(line)].vertex2 = to;
 }
 
 // The part of `line` beyond vertex `cut` at its low (or high) end becomes a
@@ -231,8 +226,8 @@ static bool is_done_entry(short line) {
 // Merges work list entry t into line k when they overlap along a common axis.
 static void merge_pair(short k, uint16_t t) {
   line_merge_entry e = merge_list[t];
-  const vertex_rec& k1 = vertex_of(linedefs[u16(k)].vertex1);
-  const vertex_rec& k2 = vertex_of(linedefs[u16(k)].vertex2);
+  const vertex_rec& k1 = vertex_of(map.linedefs[u16(k)].vertex1);
+  const vertex_rec& k2 = vertex_of(map.linedefs[u16(k)].vertex2);
   if ((k1.x < e.xmin && k2.x < e.xmin) || (k1.x > e.xmax && k2.x > e.xmax) ||
       (k1.y < e.ymin && k2.y < e.ymin) || (k1.y > e.ymax && k2.y > e.ymax))
     return;
@@ -270,8 +265,8 @@ static void merge_pair(short k, uint16_t t) {
   // k and t now cover the same stretch: k takes t's right sidedef.
   kv = view_along(k, along_x);
   tv = view_along(tl, along_x);
-  linedef_rec& kl = linedefs[u16(k)];
-  linedef_rec& tr = linedefs[u16(tl)];
+  linedef_rec& kl = map.linedefs[u16(k)];
+  linedef_rec& tr = map.linedefs[u16(tl)];
   if (tr.sd1 != -1) {
     if (kv.reversed == tv.reversed)
       kl.sd1 = tr.sd1;
@@ -287,14 +282,17 @@ static void merge_pair(short k, uint16_t t) {
 short add_line(short a, short b, short third, short fourth) {
   update_locals = 0;
   if (!valid_vertex(a) || !valid_vertex(b)) return -1;
-  short n = new_line_slot();
-  if (n < 0) return -1;
-  linedef_rec* l = &linedefs[u16(n)];
+  if (map.num_lines() >= 0xFFFF) return -1;
+  // The new line joins the map once it is made: until then the lines
+  // matched against are the others.
+  short n = (short)map.num_lines();
+  linedef_rec made = {};
+  linedef_rec* l = &made;
   l->vertex1 = a;
   l->vertex2 = b;
   if (fourth == -1 && third != -1) {
     if (valid_line(third)) {
-      linedef_rec model = linedefs[u16(third)];
+      linedef_rec model = map.linedefs[u16(third)];
       l->attrib = model.attrib;
       l->type = model.type;
       l->trig = model.trig;
@@ -311,24 +309,22 @@ short add_line(short a, short b, short third, short fourth) {
     l->type = default_linedef_type;
     l->trig = default_linedef_trig;
     l->sd1 = l->sd2 = -1;
-    if (match_line(a, b) == 0 && match_line(b, a) != 0)
-      std::swap(linedefs[u16(n)].sd1, linedefs[u16(n)].sd2);
-    l = &linedefs[u16(n)];
+    if (match_line(a, b, made) == 0 && match_line(b, a, made) != 0) std::swap(made.sd1, made.sd2);
     if (fourth != -1) {
       if (l->sd1 == -1) l->sd1 = add_sidedef(-1);
-      if (l->sd1 != -1) sidedefs[u16(l->sd1)].sector = fourth;
+      if (l->sd1 != -1) map.sidedefs[u16(l->sd1)].sector = fourth;
       if (third != -1) {
         if (l->sd2 == -1) l->sd2 = add_sidedef(-1);
-        if (l->sd2 != -1) sidedefs[u16(l->sd2)].sector = third;
+        if (l->sd2 != -1) map.sidedefs[u16(l->sd2)].sector = third;
       }
     }
   }
-  l_size++;
+  map.linedefs.push_back(made);
   fix_line(n);
   merge_count = 0;
   merge_list_append(n);
 
-  for (uint16_t k = 0; k < l_size; k++) {
+  for (int32_t k = 0; k < map.num_lines(); k++) {
     if (is_done_entry((short)k)) continue;
     for (uint16_t t = 0; t < merge_count; t++) {
       if (merge_list[t].done || merge_list[t].line == (short)k) continue;

@@ -113,8 +113,8 @@ void make_lists(void) {
   for (int32_t** list : {&mthings, &mvertexes, &mlinedefs, &msidedefs, &msectors}) empty_list(list);
   marked = 0;
   clear_map_unmark_hook = unmark_all;
-  marked_count_hook = [](short mode, short sidedefs) -> int32_t {
-    if (sidedefs) return marked_count(msidedefs);
+  marked_count_hook = [](short mode, short sides) -> int32_t {
+    if (sides) return marked_count(msidedefs);
     switch (mode) {
       case MODE_THINGS: return marked_count(mthings);
       case MODE_VERTEXES: return marked_count(mvertexes);
@@ -185,15 +185,15 @@ static void mark_range(int32_t** list, int32_t count) { mark_numbers(list, 0, co
 
 void mark_all(void) {
   switch (edit_mode) {
-    case MODE_THINGS: mark_range(&mthings, t_size); break;
+    case MODE_THINGS: mark_range(&mthings, map.num_things()); break;
     case MODE_VERTEXES:
     case MODE_LINES:
     case MODE_SECTORS:
     case MODE_SECTOR_PAINT:
     case MODE_RECTANGLES:
-      mark_range(&mvertexes, max_vertex);
-      mark_range(&mlinedefs, l_size);
-      mark_range(&msectors, sec_size);
+      mark_range(&mvertexes, map.max_vertex);
+      mark_range(&mlinedefs, map.num_lines());
+      mark_range(&msectors, map.num_sectors());
       break;
     default: break;
   }
@@ -201,14 +201,14 @@ void mark_all(void) {
 
 // ---- references that lead somewhere ----------------------------------------------------------
 
-static bool valid_line(int l) { return l >= 0 && l < l_size; }
-static bool valid_sidedef(int d) { return d >= 0 && d < s_size; }
-static bool valid_sector(int s) { return s >= 0 && s < sec_size; }
+static bool valid_line(int l) { return l >= 0 && l < map.num_lines(); }
+static bool valid_sidedef(int d) { return d >= 0 && d < map.num_sides(); }
+static bool valid_sector(int s) { return s >= 0 && s < map.num_sectors(); }
 
 // The sector sidedef d faces, or -1 (none, or no such sidedef).
 static int side_sector(int d) {
   if (!valid_sidedef(d)) return -1;
-  int s = sidedefs[d].sector;
+  int s = map.sidedefs[d].sector;
   return valid_sector(s) ? s : -1;
 }
 
@@ -247,7 +247,7 @@ static void apply_members(int32_t** list, const std::vector<uint8_t>& want) {
 static bool can_draw(void) { return graph_on && adjvx != nullptr && adjvy != nullptr; }
 
 static void draw_vertex_normal(int v) {
-  if (!can_draw() || points == 0 || v < 0 || v >= max_vertex) return;
+  if (!can_draw() || points == 0 || v < 0 || v >= map.max_vertex) return;
   draw_point(adjvx[v], adjvy[v], (short)(maxx - 2 * point_size), (short)(maxy - 2 * point_size));
 }
 
@@ -285,14 +285,14 @@ short toggle_vertex(int v) {
 // ---- lines ---------------------------------------------------------------------------------
 
 static void mark_line_sides(int l) {
-  for (int d : {linedefs[l].sd1, linedefs[l].sd2})
+  for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
     if (side_sector(d) != -1) mark_item(d, &msidedefs);
 }
 
 void mark_line(int l, short sides) {
   if (!mark_item(l, &mlinedefs) || !valid_line(l)) return;
-  for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
-    if (v >= 0 && v < max_vertex) mark_vertex(v);
+  for (int v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2})
+    if (v >= 0 && v < map.max_vertex) mark_vertex(v);
   if (sides) mark_line_sides(l);
 }
 
@@ -304,25 +304,25 @@ short toggle_line(int l, short sides) {
   unmark_item(l, &mlinedefs);
   draw_line_normal(l);
   if (sides && valid_line(l))
-    for (int d : {linedefs[l].sd1, linedefs[l].sd2})
+    for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
       if (side_sector(d) != -1) unmark_item(d, &msidedefs);
   return 0;
 }
 
 void mark_line_vertexes(void) {
-  std::vector<uint8_t> ends((size_t)max_vertex, 0);
+  std::vector<uint8_t> ends((size_t)map.max_vertex, 0);
   int32_t n = marked_count(mlinedefs);
   for (int32_t i = 0; i < n; i++) {
     int l = mlinedefs[MARK_FIRST + i];
     if (!valid_line(l)) continue;
-    for (int v : {linedefs[l].vertex1, linedefs[l].vertex2})
-      if (v >= 0 && v < max_vertex) ends[(size_t)v] = 1;
+    for (int v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2})
+      if (v >= 0 && v < map.max_vertex) ends[(size_t)v] = 1;
   }
   sort_marked(&mvertexes);
   int32_t m = marked_count(mvertexes);
   for (int32_t i = 0; i < m; i++) {
     int v = mvertexes[MARK_FIRST + i];
-    if (v >= 0 && v < max_vertex && !ends[(size_t)v]) draw_vertex_normal(v);
+    if (v >= 0 && v < map.max_vertex && !ends[(size_t)v]) draw_vertex_normal(v);
   }
   ensure_list(&mvertexes);
   apply_members(&mvertexes, ends);
@@ -332,8 +332,8 @@ void mark_line_vertexes(void) {
 
 void mark_sidedef(int d) {
   if (!mark_item(d, &msidedefs)) return;
-  for (uint16_t l = 0; l < l_size; l++)
-    if (linedefs[l].sd1 == d || linedefs[l].sd2 == d) mark_line(l, 0);
+  for (int32_t l = 0; l < map.num_lines(); l++)
+    if (map.linedefs[l].sd1 == d || map.linedefs[l].sd2 == d) mark_line(l, 0);
 }
 
 short toggle_sidedef(int d) {
@@ -345,7 +345,7 @@ short toggle_sidedef(int d) {
   for (int32_t i = marked_count(mlinedefs) - 1; i >= 0; i--) {
     int l = mlinedefs[MARK_FIRST + i];
     if (!valid_line(l)) continue;
-    const linedef_rec& line = linedefs[l];
+    const linedef_rec& line = map.linedefs[l];
     int other;
     if (line.sd1 == d)
       other = line.sd2;
@@ -362,9 +362,9 @@ short toggle_sidedef(int d) {
 
 void mark_sector(int s) {
   if (!mark_item(s, &msectors)) return;
-  for (uint16_t l = 0; l < l_size; l++) {
+  for (int32_t l = 0; l < map.num_lines(); l++) {
     bool faces = false;
-    for (int d : {linedefs[l].sd1, linedefs[l].sd2}) {
+    for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
       if (side_sector(d) == s) {
         mark_item(d, &msidedefs);
         faces = true;
@@ -377,8 +377,8 @@ void mark_sector(int s) {
 
 short toggle_sector(int s) {
   short now = toggle_item(s, &msectors);
-  for (uint16_t l = 0; l < l_size; l++) {
-    const linedef_rec& line = linedefs[l];
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    const linedef_rec& line = map.linedefs[l];
     bool right = side_sector(line.sd1) == s, left = side_sector(line.sd2) == s;
     if (!right && !left) continue;
     if (right) now ? mark_item(line.sd1, &msidedefs) : unmark_item(line.sd1, &msidedefs);
@@ -399,26 +399,27 @@ short toggle_sector(int s) {
 }
 
 int32_t mark_sectors(short kind, const int32_t* toggled, int32_t count) {
-  std::vector<uint8_t> touched((size_t)sec_size, 0), complete((size_t)sec_size, 1);
+  std::vector<uint8_t> touched((size_t)map.num_sectors(), 0),
+      complete((size_t)map.num_sectors(), 1);
   for (int32_t i = 0; i < count; i++) {
     int l = toggled[i];
     if (!valid_line(l)) continue;
-    for (int d : {linedefs[l].sd1, linedefs[l].sd2}) {
+    for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
       int s = side_sector(d);
       if (s != -1) touched[(size_t)s] = 1;
     }
   }
-  std::vector<uint8_t> lines_in = members(mlinedefs, l_size);
-  for (uint16_t l = 0; l < l_size; l++) {
+  std::vector<uint8_t> lines_in = members(mlinedefs, map.num_lines());
+  for (int32_t l = 0; l < map.num_lines(); l++) {
     if (lines_in[l]) continue;
-    for (int d : {linedefs[l].sd1, linedefs[l].sd2}) {
+    for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
       int s = side_sector(d);
       if (s != -1) complete[(size_t)s] = 0;
     }
   }
-  std::vector<uint8_t> sectors_in = members(msectors, sec_size);
+  std::vector<uint8_t> sectors_in = members(msectors, map.num_sectors());
   int32_t sectors_toggled = 0;
-  for (uint16_t s = 0; s < sec_size; s++) {
+  for (int32_t s = 0; s < map.num_sectors(); s++) {
     if (!touched[s]) continue;
     if (kind == 5) {
       if (complete[s]) {
@@ -433,14 +434,14 @@ int32_t mark_sectors(short kind, const int32_t* toggled, int32_t count) {
   apply_members(&msectors, sectors_in);
 
   if (kind == 5) {
-    std::vector<uint8_t> sides_in((size_t)s_size, 0);
-    for (uint16_t d = 0; d < s_size; d++) {
+    std::vector<uint8_t> sides_in((size_t)map.num_sides(), 0);
+    for (int32_t d = 0; d < map.num_sides(); d++) {
       int s = side_sector(d);
       sides_in[d] = s != -1 && sectors_in[(size_t)s];
     }
     std::vector<uint8_t> was_in = lines_in;
-    for (uint16_t l = 0; l < l_size; l++) {
-      int a = linedefs[l].sd1, b = linedefs[l].sd2;
+    for (int32_t l = 0; l < map.num_lines(); l++) {
+      int a = map.linedefs[l].sd1, b = map.linedefs[l].sd2;
       lines_in[l] =
           (valid_sidedef(a) && sides_in[(size_t)a]) || (valid_sidedef(b) && sides_in[(size_t)b]);
       if (was_in[l] && !lines_in[l]) draw_line_normal(l);
@@ -460,15 +461,15 @@ struct box {
   short left, top, right, bottom;
   bool inside(int x, int y) const { return x > left && x < right && y > top && y < bottom; }
   bool inside_vertex(int v) const {
-    return v >= 0 && v < max_vertex && adjvx != nullptr && inside(adjvx[v], adjvy[v]);
+    return v >= 0 && v < map.max_vertex && adjvx != nullptr && inside(adjvx[v], adjvy[v]);
   }
 };
 }  // namespace
 
 static int32_t box_vertexes(const box& b) {
-  std::vector<uint8_t> in = members(mvertexes, max_vertex);
+  std::vector<uint8_t> in = members(mvertexes, map.max_vertex);
   int32_t toggled = 0;
-  for (uint16_t v = 0; v < max_vertex; v++) {
+  for (int32_t v = 0; v < map.max_vertex; v++) {
     if (!b.inside_vertex(v)) continue;
     in[v] ^= 1;
     if (!in[v]) draw_vertex_normal(v);
@@ -480,10 +481,10 @@ static int32_t box_vertexes(const box& b) {
 
 static int32_t box_things(const box& b) {
   int32_t toggled = 0;
-  std::vector<uint8_t> in = members(mthings, t_size);
+  std::vector<uint8_t> in = members(mthings, map.num_things());
   for (short i = 0; i < lthing_count; i++) {
     int t = lthing_num[i];
-    if (t < 0 || t >= t_size || !b.inside(lthingx[i], lthingy[i])) continue;
+    if (t < 0 || t >= map.num_things() || !b.inside(lthingx[i], lthingy[i])) continue;
     in[(size_t)t] ^= 1;
     toggled++;
     if (graph_on && box_local_thing_hook != nullptr) {
@@ -499,23 +500,24 @@ static int32_t box_things(const box& b) {
 
 // Lines (kind 1) or sectors (kind 5).
 static int32_t box_lines(short kind, const box& b) {
-  std::vector<uint8_t> before = members(mlinedefs, l_size);
+  std::vector<uint8_t> before = members(mlinedefs, map.num_lines());
   if (kind == BOX_SECTORS && mlinedefs != nullptr) mlinedefs[MARK_COUNT] = 0;
-  std::vector<uint8_t> lines_in = members(mlinedefs, l_size);
-  std::vector<uint8_t> sides_in = members(msidedefs, s_size);
+  std::vector<uint8_t> lines_in = members(mlinedefs, map.num_lines());
+  std::vector<uint8_t> sides_in = members(msidedefs, map.num_sides());
   std::vector<int32_t> toggled;
-  for (uint16_t l = 0; l < l_size; l++) {
-    if (!b.inside_vertex(linedefs[l].vertex1) || !b.inside_vertex(linedefs[l].vertex2)) continue;
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    if (!b.inside_vertex(map.linedefs[l].vertex1) || !b.inside_vertex(map.linedefs[l].vertex2))
+      continue;
     toggled.push_back(l);
     lines_in[l] ^= 1;
-    for (int d : {linedefs[l].sd1, linedefs[l].sd2})
+    for (int d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
       if (side_sector(d) != -1) sides_in[(size_t)d] = lines_in[l];
   }
   apply_members(&mlinedefs, lines_in);
   apply_members(&msidedefs, sides_in);
   int32_t result = mark_sectors(kind, toggled.data(), (int32_t)toggled.size());
-  std::vector<uint8_t> after = members(mlinedefs, l_size);
-  for (uint16_t l = 0; l < l_size; l++)
+  std::vector<uint8_t> after = members(mlinedefs, map.num_lines());
+  for (int32_t l = 0; l < map.num_lines(); l++)
     if (before[l] && !after[l]) draw_line_normal(l);
   return result;
 }

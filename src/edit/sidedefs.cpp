@@ -7,13 +7,11 @@
 
 short add_sidedef(short model) {
   // A sidedef number must fit a line's word without being the -1 of "none".
-  if (s_size >= 0xFFFF) return -1;
-  if (grow_array(reinterpret_cast<void**>(&sidedefs), s_size, &s_max, SIDEDEF_BYTES, "Sidedefs") !=
-      0)
-    return -1;
-  sidedef_rec& s = sidedefs[s_size];
-  if (model != -1 && (uint16_t)model < s_size) {
-    s = sidedefs[(uint16_t)model];
+  if (map.num_sides() >= 0xFFFF) return -1;
+  map.sidedefs.emplace_back();
+  sidedef_rec& s = map.sidedefs.back();
+  if (model != -1 && (uint16_t)model < map.num_sides() - 1) {
+    s = map.sidedefs[(uint16_t)model];
   } else {
     s.xoffset = default_xoffset;
     s.yoffset = default_yoffset;
@@ -23,17 +21,17 @@ short add_sidedef(short model) {
     s.sector = default_sidedef_sector;
   }
   made_changes = 1;
-  return (short)s_size++;
+  return (short)(map.num_sides() - 1);
 }
 
 void del_sidedef(short d) {
   uint16_t n = (uint16_t)d;
-  if (d == -1 || n >= s_size) return;
-  for (uint16_t i = n; i + 1 < s_size; i++) sidedefs[i] = sidedefs[i + 1];
-  s_size--;
+  if (d == -1 || n >= map.num_sides()) return;
+  for (uint16_t i = n; i + 1 < map.num_sides(); i++) map.sidedefs[i] = map.sidedefs[i + 1];
+  map.sidedefs.pop_back();
   made_changes = 1;
-  for (uint16_t i = 0; i < l_size; i++) {
-    for (int16_t* sd : {&linedefs[i].sd1, &linedefs[i].sd2}) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    for (int16_t* sd : {&map.linedefs[i].sd1, &map.linedefs[i].sd2}) {
       if (*sd == -1) continue;
       if ((uint16_t)*sd == n)
         *sd = -1;
@@ -58,8 +56,8 @@ short save_sidedef(short d, short state, short mask, short sector, short xoffset
     d = add_sidedef(-1);
     if (d == -1) return -1;
   }
-  if ((uint16_t)d >= s_size) return d;
-  sidedef_rec* s = &sidedefs[(uint16_t)d];
+  if ((uint16_t)d >= map.num_sides()) return d;
+  sidedef_rec* s = &map.sidedefs[(uint16_t)d];
   if (mask & SIDE_UPPER) set_wall_texture(s->upper, upper);
   if (mask & SIDE_MIDDLE) set_wall_texture(s->middle, middle);
   if (mask & SIDE_LOWER) set_wall_texture(s->lower, lower);

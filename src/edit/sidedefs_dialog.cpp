@@ -41,7 +41,7 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
   if (!graph_on) return;
   blue_window(PANEL_COLUMNS, PANEL_ROWS);
   char buf[64];
-  bool deflt = line < 0 || (uint16_t)line >= l_size;
+  bool deflt = line < 0 || (uint16_t)line >= map.num_lines();
   short colour = deflt ? PANEL_DEFAULT : 255;
   short grey_colour = deflt ? PANEL_DEFAULT : PANEL_GREY;
   short sector, xoff, yoff, other_sector = -1;
@@ -57,11 +57,11 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     xoff = default_xoffset;
     yoff = default_yoffset;
   } else {
-    const linedef_rec& l = linedefs[(uint16_t)line];
+    const linedef_rec& l = map.linedefs[(uint16_t)line];
     short d = side ? l.sd1 : l.sd2, o = side ? l.sd2 : l.sd1;
     const char* word = side ? "Right" : "Left";
     attrib = l.attrib;
-    if (d == -1 || (uint16_t)d >= s_size) {
+    if (d == -1 || (uint16_t)d >= map.num_sides()) {
       snprintf(buf, sizeof buf, "(%s) Sidedef", word);
       panel_text(0, 0, buf, colour, true);
       snprintf(buf, sizeof buf, "On line number: %d", line);
@@ -74,14 +74,14 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     panel_text(0, 0, buf, colour, true);
     snprintf(buf, sizeof buf, "On line number: %d", line);
     panel_text(0, 1, buf, colour);
-    const sidedef_rec& s = sidedefs[(uint16_t)d];
+    const sidedef_rec& s = map.sidedefs[(uint16_t)d];
     name_of(upper, s.upper);
     name_of(middle, s.middle);
     name_of(lower, s.lower);
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
-    if (o != -1 && (uint16_t)o < s_size) other_sector = sidedefs[(uint16_t)o].sector;
+    if (o != -1 && (uint16_t)o < map.num_sides()) other_sector = map.sidedefs[(uint16_t)o].sector;
   }
   tu = find_textr(upper);
   tm = find_textr(middle);
@@ -91,13 +91,13 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
   for (int i = 0; i < 6; i++) panel_text(0, (short)(3 + i), labels[i], colour);
 
   // The colours of the line panel: S this side's sector, O the other's.
-  bool s_ok = sector >= 0 && sector < sec_size;
-  bool o_ok = other_sector >= 0 && other_sector < sec_size;
+  bool s_ok = sector >= 0 && sector < map.num_sectors();
+  bool o_ok = other_sector >= 0 && other_sector < map.num_sectors();
   auto wall_colour = [&](short t, bool upper_wall) -> short {
     if (t < 0) return PANEL_RED;
     if (sector == -1 || other_sector == -1 || !s_ok || !o_ok) return grey_colour;
-    const sector_rec& S = sectors[sector];
-    const sector_rec& O = sectors[other_sector];
+    const sector_rec& S = map.sectors[sector];
+    const sector_rec& O = map.sectors[other_sector];
     if (upper_wall && O.ceilingz >= S.ceilingz) return grey_colour;
     if (!upper_wall && S.floorz >= O.floorz) return grey_colour;
     return t == 0 ? PANEL_RED : colour;
@@ -112,7 +112,7 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
   snprintf(buf, sizeof buf, "%d", yoff);
   panel_text(16, 7, buf, colour);
   snprintf(buf, sizeof buf, "%d", sector);
-  panel_text(16, 8, buf, sector < 0 || sector >= sec_size ? PANEL_RED : colour);
+  panel_text(16, 8, buf, sector < 0 || sector >= map.num_sectors() ? PANEL_RED : colour);
   screen_viewport();
 }
 
@@ -132,8 +132,8 @@ void change_sidedefs(short d) {
   real_changes_only only_real;
   short sector, xoff, yoff;
   char names[3][9];
-  if (d != -1 && (uint16_t)d < s_size) {
-    const sidedef_rec& s = sidedefs[(uint16_t)d];
+  if (d != -1 && (uint16_t)d < map.num_sides()) {
+    const sidedef_rec& s = map.sidedefs[(uint16_t)d];
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
@@ -156,8 +156,8 @@ void change_sidedefs(short d) {
   bool first = true;
   for (int32_t i = 0; multi && i < marked_count(msidedefs); i++) {
     int32_t m = marked_entry(msidedefs, i);
-    if (m < 0 || m >= s_size) continue;
-    const sidedef_rec& r = sidedefs[(uint16_t)m];
+    if (m < 0 || m >= map.num_sides()) continue;
+    const sidedef_rec& r = map.sidedefs[(uint16_t)m];
     char here[3][9];
     name_of(here[0], r.upper);
     name_of(here[1], r.middle);
@@ -183,9 +183,9 @@ void change_sidedefs(short d) {
   if (multi) {
     multi_edit = 1;
     // Which kinds of line the marked sidedefs are on: 1 one-sided, 2 two-sided.
-    get_mem(&usage, l_size > 0 ? l_size : 1, "marked sidedef usage counts");
-    for (uint16_t l = 0; l < l_size; l++) {
-      const linedef_rec& r = linedefs[l];
+    get_mem(&usage, map.num_lines() > 0 ? map.num_lines() : 1, "marked sidedef usage counts");
+    for (int32_t l = 0; l < map.num_lines(); l++) {
+      const linedef_rec& r = map.linedefs[l];
       bool uses = (r.sd1 != -1 && check_marked((uint16_t)r.sd1, msidedefs)) ||
                   (r.sd2 != -1 && check_marked((uint16_t)r.sd2, msidedefs));
       usage[l] = !uses ? 0 : (r.sd1 != -1 && r.sd2 != -1) ? 2 : 1;
@@ -284,11 +284,11 @@ void change_sidedefs(short d) {
   if (result == WINDOW_OK) {
     if (multi) {
       // The marked sidedefs on a line of a kind whose filter is checked.
-      std::vector<bool> chosen(s_size, false);
-      for (uint16_t l = 0; l < l_size; l++) {
+      std::vector<bool> chosen(map.num_sides(), false);
+      for (int32_t l = 0; l < map.num_lines(); l++) {
         if (usage[l] == 0 || !filter[usage[l] - 1]) continue;
-        for (int16_t sd : {linedefs[l].sd1, linedefs[l].sd2})
-          if (sd != -1 && (uint16_t)sd < s_size && check_marked((uint16_t)sd, msidedefs))
+        for (int16_t sd : {map.linedefs[l].sd1, map.linedefs[l].sd2})
+          if (sd != -1 && (uint16_t)sd < map.num_sides() && check_marked((uint16_t)sd, msidedefs))
             chosen[(uint16_t)sd] = true;
       }
       short mask = 0;
@@ -299,7 +299,7 @@ void change_sidedefs(short d) {
       if (set(F_LOWER)) mask |= SIDE_LOWER;
       if (set(F_XSHIFT)) mask |= SIDE_XOFFSET;
       if (set(F_YSHIFT)) mask |= SIDE_YOFFSET;
-      for (uint16_t s = 0; s < s_size; s++)
+      for (int32_t s = 0; s < map.num_sides(); s++)
         if (chosen[s])
           save_sidedef((short)s, 0, mask, sector, xoff, yoff, names[0], names[1], names[2]);
     } else {

@@ -70,7 +70,7 @@ void plot_marked(short c) {
     if (line_colour != 255) gr_setcolor(line_colour);
     for (int32_t i = 0; i < marked_count(mlinedefs); i++) {
       int l = marked_entry(mlinedefs, i);
-      if (l < 0 || l >= l_size) continue;
+      if (l < 0 || l >= map.num_lines()) continue;
       if (line_colour == 255) wall_color((short)l);
       draw_line((short)l, SOLID_LINE);
     }
@@ -85,22 +85,23 @@ void plot_marked(short c) {
       if (dot[i] != 0) dot[i] = (uint8_t)vertex_colour;
     for (int32_t i = 0; i < marked_count(mvertexes); i++) {
       int v = marked_entry(mvertexes, i);
-      if (v >= 0 && v < max_vertex) draw_marked_vertex(v, dot.data(), s);
+      if (v >= 0 && v < map.max_vertex) draw_marked_vertex(v, dot.data(), s);
     }
   }
 
   if ((mark_mask & MASK_THINGS) && box_local_thing_hook != nullptr && lthing_count > 0) {
     // The first on-screen entry of each thing.
-    std::vector<short> entry((size_t)t_size, -1);
+    std::vector<short> entry((size_t)map.num_things(), -1);
     for (short i = lthing_count - 1; i >= 0; i--) {
       int t = lthing_num[i];
-      if (t >= 0 && t < t_size) entry[(size_t)t] = i;
+      if (t >= 0 && t < map.num_things()) entry[(size_t)t] = i;
     }
     gr_setwritemode(XOR_PUT);
     gr_setcolor(line_colour ^ old_mark_color);
     for (int32_t i = 0; i < marked_count(mthings); i++) {
       int t = marked_entry(mthings, i);
-      if (t >= 0 && t < t_size && entry[(size_t)t] != -1) box_local_thing_hook(entry[(size_t)t]);
+      if (t >= 0 && t < map.num_things() && entry[(size_t)t] != -1)
+        box_local_thing_hook(entry[(size_t)t]);
     }
     gr_setwritemode(COPY_PUT);
   }
@@ -117,15 +118,15 @@ static short clamp16(int v) { return (short)std::clamp(v, SHRT_MIN, SHRT_MAX); }
 static void shift_marked(int dx, int dy) {
   for (int32_t i = 0; i < marked_count(mvertexes); i++) {
     int v = marked_entry(mvertexes, i);
-    if (v < 0 || v >= v_size) continue;
-    vertexes[v].x = clamp16(vertexes[v].x + dx);
-    vertexes[v].y = clamp16(vertexes[v].y + dy);
+    if (v < 0 || v >= map.num_vertexes()) continue;
+    map.vertexes[v].x = clamp16(map.vertexes[v].x + dx);
+    map.vertexes[v].y = clamp16(map.vertexes[v].y + dy);
   }
   for (int32_t i = 0; i < marked_count(mthings); i++) {
     int t = marked_entry(mthings, i);
-    if (t < 0 || t >= t_size) continue;
-    things[t].x = clamp16(things[t].x + dx);
-    things[t].y = clamp16(things[t].y + dy);
+    if (t < 0 || t >= map.num_things()) continue;
+    map.things[t].x = clamp16(map.things[t].x + dx);
+    map.things[t].y = clamp16(map.things[t].y + dy);
   }
 }
 
@@ -179,19 +180,20 @@ void re_align(void) {
   if (roundoff <= 0 || roundoff > 6) return;
   for (int32_t i = 0; i < marked_count(mthings); i++) {
     int t = marked_entry(mthings, i);
-    if (t < 0 || t >= t_size) continue;
-    things[t].x = snap(things[t].x);
-    things[t].y = snap(things[t].y);
+    if (t < 0 || t >= map.num_things()) continue;
+    map.things[t].x = snap(map.things[t].x);
+    map.things[t].y = snap(map.things[t].y);
   }
   for (int32_t i = marked_count(mvertexes) - 1; i >= 0; i--) {
     int v = marked_entry(mvertexes, i);
-    if (v < 0 || v >= max_vertex) continue;
-    vertexes[v].x = snap(vertexes[v].x);
-    vertexes[v].y = snap(vertexes[v].y);
+    if (v < 0 || v >= map.max_vertex) continue;
+    map.vertexes[v].x = snap(map.vertexes[v].x);
+    map.vertexes[v].y = snap(map.vertexes[v].y);
     lines_changed = 1;
     if (realign_delete_vertex_hook == nullptr) continue;
-    for (uint16_t w = 0; w < max_vertex; w++) {
-      if (w != v && vertexes[w].x == vertexes[v].x && vertexes[w].y == vertexes[v].y) {
+    for (int32_t w = 0; w < map.max_vertex; w++) {
+      if (w != v && map.vertexes[w].x == map.vertexes[v].x &&
+          map.vertexes[w].y == map.vertexes[v].y) {
         remove_item(v, &mvertexes);
         realign_delete_vertex_hook((short)v);
         break;
@@ -213,21 +215,13 @@ static std::vector<int32_t> positions(const int32_t* list, int32_t size) {
   return pos;
 }
 
+// The clipboard array gets the records of the marked list, in its order.
 template <class T>
-static void free_clip(T** array, uint16_t* size, const char* name) {
-  if (*array != nullptr) free_mem(array, name);
-  *size = 0;
-}
-
-// The clipboard array gets `n` records, each copied from records[list entry].
-template <class T>
-static void copy_clip(T** array, uint16_t* size, const char* name, const T* records,
-                      const int32_t* list) {
+static void copy_clip(map_vector<T>& array, const map_vector<T>& records, const int32_t* list) {
   int32_t n = marked_count(list);
-  if (n == 0) return;
-  get_mem(array, (uint32_t)n * sizeof(T), name);
-  for (int32_t i = 0; i < n; i++) (*array)[i] = records[marked_entry(list, i)];
-  *size = (uint16_t)n;
+  array.clear();
+  array.reserve((size_t)n);
+  for (int32_t i = 0; i < n; i++) array.push_back(records[(size_t)marked_entry(list, i)]);
 }
 
 static bool entries_below(const int32_t* list, int32_t size) {
@@ -239,84 +233,64 @@ static bool entries_below(const int32_t* list, int32_t size) {
 }
 
 short copy_cb(void) {
-  std::vector<int32_t> vpos = positions(mvertexes, v_size);
-  std::vector<int32_t> spos = positions(msidedefs, s_size);
-  std::vector<int32_t> secpos = positions(msectors, sec_size);
+  std::vector<int32_t> vpos = positions(mvertexes, map.num_vertexes());
+  std::vector<int32_t> spos = positions(msidedefs, map.num_sides());
+  std::vector<int32_t> secpos = positions(msectors, map.num_sectors());
   for (int32_t i = 0; i < marked_count(mlinedefs); i++) {
     int l = marked_entry(mlinedefs, i);
-    if (l < 0 || l >= l_size) continue;
-    for (int v : {linedefs[l].vertex1, linedefs[l].vertex2}) {
-      if (v < 0 || v >= v_size || vpos[(size_t)v] == -1) {
+    if (l < 0 || l >= map.num_lines()) continue;
+    for (int v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
+      if (v < 0 || v >= map.num_vertexes() || vpos[(size_t)v] == -1) {
         error("one of marked line's vertexes isn't marked");
         return -1;
       }
     }
   }
   // Marks of objects that are gone cannot be copied.
-  if (!entries_below(mthings, t_size) || !entries_below(mlinedefs, l_size) ||
-      !entries_below(msidedefs, s_size) || !entries_below(mvertexes, v_size) ||
-      !entries_below(msectors, sec_size)) {
+  if (!entries_below(mthings, map.num_things()) || !entries_below(mlinedefs, map.num_lines()) ||
+      !entries_below(msidedefs, map.num_sides()) || !entries_below(mvertexes, map.num_vertexes()) ||
+      !entries_below(msectors, map.num_sectors())) {
     error("A marked object no longer exists: unmark all and mark again");
     return -1;
   }
 
-  free_clip(&cb_things, &cb_t_size, "Clipboard Things");
-  free_clip(&cb_linedefs, &cb_l_size, "Clipboard Linedefs");
-  free_clip(&cb_sidedefs, &cb_s_size, "Clipboard Sidedefs");
-  free_clip(&cb_vertexes, &cb_v_size, "Clipboard Vertexes");
-  free_clip(&cb_sectors, &cb_sec_size, "Clipboard Sectors");
-
-  copy_clip(&cb_things, &cb_t_size, "Clipboard Things", things, mthings);
-  copy_clip(&cb_linedefs, &cb_l_size, "Clipboard Linedefs", linedefs, mlinedefs);
-  for (uint16_t i = 0; i < cb_l_size; i++) {
-    linedef_rec& l = cb_linedefs[i];
+  copy_clip(clipboard.things, map.things, mthings);
+  copy_clip(clipboard.linedefs, map.linedefs, mlinedefs);
+  for (int32_t i = 0; i < clipboard.num_lines(); i++) {
+    linedef_rec& l = clipboard.linedefs[i];
     l.vertex1 = (int16_t)vpos[(size_t)l.vertex1];
     l.vertex2 = (int16_t)vpos[(size_t)l.vertex2];
     for (int16_t* sd : {&l.sd1, &l.sd2})
-      *sd = (int16_t)(*sd >= 0 && *sd < s_size ? spos[(size_t)*sd] : -1);
+      *sd = (int16_t)(*sd >= 0 && *sd < map.num_sides() ? spos[(size_t)*sd] : -1);
   }
-  copy_clip(&cb_sidedefs, &cb_s_size, "Clipboard Sidedefs", sidedefs, msidedefs);
-  for (uint16_t i = 0; i < cb_s_size; i++) {
-    int16_t& s = cb_sidedefs[i].sector;
-    s = (int16_t)(s >= 0 && s < sec_size ? secpos[(size_t)s] : -1);
+  copy_clip(clipboard.sidedefs, map.sidedefs, msidedefs);
+  for (int32_t i = 0; i < clipboard.num_sides(); i++) {
+    int16_t& s = clipboard.sidedefs[i].sector;
+    s = (int16_t)(s >= 0 && s < map.num_sectors() ? secpos[(size_t)s] : -1);
   }
-  copy_clip(&cb_vertexes, &cb_v_size, "Clipboard Vertexes", vertexes, mvertexes);
-  copy_clip(&cb_sectors, &cb_sec_size, "Clipboard Sectors", sectors, msectors);
+  copy_clip(clipboard.vertexes, map.vertexes, mvertexes);
+  copy_clip(clipboard.sectors, map.sectors, msectors);
   return 0;
 }
 
-// Room for `extra` more records after `used`: the array grows to exactly
-// that when it would not have room.
-template <class T>
-static void room_for(T** array, uint16_t used, uint16_t* allocated, uint16_t extra,
-                     const char* first_name, const char* resize_name) {
-  uint32_t need = (uint32_t)used + extra;
-  if (extra == 0 || need <= *allocated) return;
-  if (*array == nullptr)
-    get_mem(array, need * (uint32_t)sizeof(T), first_name);
-  else
-    resize_mem(array, need * (uint32_t)sizeof(T), resize_name);
-  *allocated = (uint16_t)need;
-}
-
 static void discard_nodes(void) {
-  if (n_max != 0) free_mem(&nodes, "Nodes");
-  if (ss_max != 0) free_mem(&ssectors, "Sub Sectors");
-  if (seg_max != 0) free_mem(&segs, "Segments");
-  n_size = ss_size = seg_size = 0;
-  n_max = ss_max = seg_max = 0;
+  map.nodes.clear();
+  map.ssectors.clear();
+  map.segs.clear();
 }
 
 short paste_cb(void) {
   const uint32_t limit = 65535;
-  if (t_size + (uint32_t)cb_t_size > limit || l_size + (uint32_t)cb_l_size > limit ||
-      s_size + (uint32_t)cb_s_size > limit || max_vertex + (uint32_t)cb_v_size > limit ||
-      sec_size + (uint32_t)cb_sec_size > limit) {
+  if (map.num_things() + (uint32_t)clipboard.num_things() > limit ||
+      map.num_lines() + (uint32_t)clipboard.num_lines() > limit ||
+      map.num_sides() + (uint32_t)clipboard.num_sides() > limit ||
+      map.max_vertex + (uint32_t)clipboard.num_vertexes() > limit ||
+      map.num_sectors() + (uint32_t)clipboard.num_sectors() > limit) {
     error("The map has no room for the clipboard: a map holds at most 65535 of each kind");
     return -1;
   }
-  const uint16_t old_t = t_size, old_l = l_size, old_s = s_size, old_v = max_vertex,
-                 old_sec = sec_size;
+  const int32_t old_t = map.num_things(), old_l = map.num_lines(), old_s = map.num_sides(),
+                old_v = map.max_vertex, old_sec = map.num_sectors();
   int minx = SHRT_MAX, miny = SHRT_MAX, maxx_ = SHRT_MIN, maxy_ = SHRT_MIN;
   auto widen = [&](int x, int y) {
     minx = std::min(minx, x);
@@ -325,49 +299,45 @@ short paste_cb(void) {
     maxy_ = std::max(maxy_, y);
   };
 
-  room_for(&things, t_size, &t_max, cb_t_size, "Things", "Things");
-  for (uint16_t i = 0; i < cb_t_size; i++) {
-    things[t_size++] = cb_things[i];
-    widen(cb_things[i].x, cb_things[i].y);
+  for (int32_t i = 0; i < clipboard.num_things(); i++) {
+    map.things.push_back(clipboard.things[i]);
+    widen(clipboard.things[i].x, clipboard.things[i].y);
   }
-  mark_numbers(&mthings, old_t, cb_t_size);
+  mark_numbers(&mthings, old_t, clipboard.num_things());
 
-  room_for(&linedefs, l_size, &l_max, cb_l_size, "Linedefs", "Linedefs");
-  for (uint16_t i = 0; i < cb_l_size; i++) {
-    linedef_rec l = cb_linedefs[i];
+  for (int32_t i = 0; i < clipboard.num_lines(); i++) {
+    linedef_rec l = clipboard.linedefs[i];
     l.vertex1 = (int16_t)(l.vertex1 + old_v);
     l.vertex2 = (int16_t)(l.vertex2 + old_v);
     if (l.sd1 != -1) l.sd1 = (int16_t)(l.sd1 + old_s);
     if (l.sd2 != -1) l.sd2 = (int16_t)(l.sd2 + old_s);
-    linedefs[l_size++] = l;
+    map.linedefs.push_back(l);
   }
-  mark_numbers(&mlinedefs, old_l, cb_l_size);
+  mark_numbers(&mlinedefs, old_l, clipboard.num_lines());
 
-  room_for(&sidedefs, s_size, &s_max, cb_s_size, "Sidedefs", "Sidedefs");
-  for (uint16_t i = 0; i < cb_s_size; i++) {
-    sidedef_rec s = cb_sidedefs[i];
+  for (int32_t i = 0; i < clipboard.num_sides(); i++) {
+    sidedef_rec s = clipboard.sidedefs[i];
     if (s.sector != -1) s.sector = (int16_t)(s.sector + old_sec);
-    sidedefs[s_size++] = s;
+    map.sidedefs.push_back(s);
   }
-  mark_numbers(&msidedefs, old_s, cb_s_size);
+  mark_numbers(&msidedefs, old_s, clipboard.num_sides());
 
-  if (cb_v_size > 0) {
+  if (clipboard.num_vertexes() > 0) {
     discard_nodes();
-    v_size = max_vertex;
-    room_for(&vertexes, v_size, &v_max, cb_v_size, "Vertexes", "Vertexes");
-    for (uint16_t i = 0; i < cb_v_size; i++) {
-      vertexes[v_size++] = cb_vertexes[i];
-      widen(cb_vertexes[i].x, cb_vertexes[i].y);
+    map.vertexes.resize(map.max_vertex);
+    for (int32_t i = 0; i < clipboard.num_vertexes(); i++) {
+      map.vertexes.push_back(clipboard.vertexes[i]);
+      widen(clipboard.vertexes[i].x, clipboard.vertexes[i].y);
     }
-    max_vertex = v_size;
+    map.max_vertex = map.num_vertexes();
   }
-  mark_numbers(&mvertexes, old_v, cb_v_size);
+  mark_numbers(&mvertexes, old_v, clipboard.num_vertexes());
 
-  room_for(&sectors, sec_size, &sec_max, cb_sec_size, "Sectors", "Sectorss");
-  for (uint16_t i = 0; i < cb_sec_size; i++) sectors[sec_size++] = cb_sectors[i];
-  mark_numbers(&msectors, old_sec, cb_sec_size);
+  for (int32_t i = 0; i < clipboard.num_sectors(); i++) map.sectors.push_back(clipboard.sectors[i]);
+  mark_numbers(&msectors, old_sec, clipboard.num_sectors());
 
-  marked = (short)((cb_t_size | cb_l_size | cb_s_size | cb_v_size | cb_sec_size) != 0);
+  marked = (short)((clipboard.num_things() | clipboard.num_lines() | clipboard.num_sides() |
+                    clipboard.num_vertexes() | clipboard.num_sectors()) != 0);
   if (!marked) return 0;
 
   // The middle of the group onto the cross-hair; a group that would leave
@@ -380,16 +350,16 @@ short paste_cb(void) {
     dx = std::clamp(dx, maxx_ - SHRT_MAX, minx - SHRT_MIN);
     dy = std::clamp(dy, maxy_ - SHRT_MAX, miny - SHRT_MIN);
   }
-  for (uint16_t i = old_t; i < t_size; i++) {
-    things[i].x = (int16_t)(things[i].x - dx);
-    things[i].y = (int16_t)(things[i].y - dy);
+  for (int32_t i = old_t; i < map.num_things(); i++) {
+    map.things[i].x = (int16_t)(map.things[i].x - dx);
+    map.things[i].y = (int16_t)(map.things[i].y - dy);
   }
-  for (uint16_t i = old_v; i < max_vertex; i++) {
-    vertexes[i].x = (int16_t)(vertexes[i].x - dx);
-    vertexes[i].y = (int16_t)(vertexes[i].y - dy);
+  for (int32_t i = old_v; i < map.max_vertex; i++) {
+    map.vertexes[i].x = (int16_t)(map.vertexes[i].x - dx);
+    map.vertexes[i].y = (int16_t)(map.vertexes[i].y - dy);
   }
   made_changes = 1;
-  if (cb_v_size > 0 || cb_l_size > 0) lines_changed = 1;
+  if (clipboard.num_vertexes() > 0 || clipboard.num_lines() > 0) lines_changed = 1;
   return 0;
 }
 

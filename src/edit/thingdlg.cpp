@@ -74,8 +74,8 @@ short draw_thing2(short x, short y, short index) {
 // ---- the thing dialog ---------------------------------------------------------------------
 
 void apply_thing_change(short n, const thing_change& c) {
-  if (n < 0 || n >= t_size) return;
-  thing_rec& t = things[n];
+  if (n < 0 || n >= map.num_things()) return;
+  thing_rec& t = map.things[n];
   if (c.type_set) t.type = c.type;
   if (c.angle_set) t.angle = c.angle;
   for (int k = 0; k < 5; k++)
@@ -217,10 +217,10 @@ static void angle_status_clear(void) {
 void change_thing(short n) {
   real_changes_only only_real;
   short type = default_type, angle = default_angle, flags = default_flags;
-  if (n >= 0 && n < t_size) {
-    type = things[n].type;
-    angle = things[n].angle;
-    flags = things[n].flags;
+  if (n >= 0 && n < map.num_things()) {
+    type = map.things[n].type;
+    angle = map.things[n].angle;
+    flags = map.things[n].flags;
   } else {
     n = -1;
   }
@@ -230,8 +230,8 @@ void change_thing(short n) {
   bool first = true;
   for (short k = 0; k < marked_count; k++) {
     short m = marked_thing(k);
-    if (m < 0 || m >= t_size) continue;
-    const thing_rec& t = things[m];
+    if (m < 0 || m >= map.num_things()) continue;
+    const thing_rec& t = map.things[m];
     if (first) {
       type = t.type;
       angle = t.angle;
@@ -555,8 +555,8 @@ void set_flags_mask(void) {
 
 void difficulty_sums(int32_t sums[3]) {
   sums[0] = sums[1] = sums[2] = 0;
-  for (uint16_t i = 0; i < t_size; i++) {
-    const thing_rec& t = things[i];
+  for (int32_t i = 0; i < map.num_things(); i++) {
+    const thing_rec& t = map.things[i];
     if (t.flags & THING_MULTI) continue;
     short k = thing_index(t.type);
     int32_t value = k < thing_max ? thing_dvalue[k] : 0;

@@ -56,21 +56,23 @@ void difficulty_text(short flags, char* out, int size) {
 // ---- records ------------------------------------------------------------------------------
 
 short add_thing(short x, short y) {
-  if (grow_array((void**)&things, t_size, &t_max, sizeof(thing_rec), "Things") != 0) return -1;
-  thing_rec& t = things[t_size];
+  if (map.num_things() >= 0xFFFF) return -1;
+  map.things.emplace_back();
+  thing_rec& t = map.things.back();
   t.x = x;
   t.y = y;
   t.angle = default_angle;
   t.type = default_type;
   t.flags = default_flags;
   made_changes = 1;
-  return (short)t_size++;
+  return (short)(map.num_things() - 1);
 }
 
 void del_thing(short n) {
-  if (n < 0 || n >= t_size) return;
-  memmove(&things[n], &things[n + 1], (size_t)(t_size - n - 1) * sizeof(thing_rec));
-  t_size--;
+  if (n < 0 || n >= map.num_things()) return;
+  memmove(&map.things[n], &map.things[n + 1],
+          (size_t)(map.num_things() - n - 1) * sizeof(thing_rec));
+  map.things.pop_back();
   remove_item(n, &mthings);
   made_changes = 1;
 }
@@ -198,7 +200,7 @@ static void thing_panel(short index) {
     snprintf(heading, sizeof heading, "Default Thing\t\n");
   } else {
     short n = lthing_num[index];
-    t = things[n];
+    t = map.things[n];
     snprintf(heading, sizeof heading, "Thing #%d\t\n  Coordinates: (%d, %d)", n, t.x, t.y);
   }
   char difficulty[24], body[256], name_line[160];
@@ -241,7 +243,7 @@ static void flash(void) {
 
 // Adds a thing at the cross-hair and makes it the one dragged.
 static short add_at_cross(void) {
-  if (t_size == 65535) {
+  if (map.num_things() == 65535) {
     error("No more room for things: the map holds\n65535, as many as it can.");
     await_release();
     return 0;
@@ -358,7 +360,7 @@ short thing_edit(void) {
     if (keypress == 0) continue;
     if (keypress == KEY_ENTER) {
       if (cur_thing >= 0) {
-        const thing_rec& t = things[lthing_num[cur_thing]];
+        const thing_rec& t = map.things[lthing_num[cur_thing]];
         default_type = t.type;
         default_angle = t.angle;
         default_flags = t.flags;
@@ -399,8 +401,8 @@ short thing_drag(void) {
         erase_marked_boxes();
         for (short k = 0; k < marked_thing_count(); k++) {
           short n = marked_thing(k);
-          things[n].x = (short)(things[n].x + mx);
-          things[n].y = (short)(things[n].y + my);
+          map.things[n].x = (short)(map.things[n].x + mx);
+          map.things[n].y = (short)(map.things[n].y + my);
           for (short i = 0; i < lthing_count; i++)
             if (lthing_num[i] == n) {
               lthingx[i] = (short)(lthingx[i] + dx);
@@ -416,8 +418,8 @@ short thing_drag(void) {
         lthingy[cur_drag] = (short)(lthingy[cur_drag] + dy);
         highlight_box(cur_drag, box_colour);
         short n = lthing_num[cur_drag];
-        things[n].x = (short)(things[n].x + mx);
-        things[n].y = (short)(things[n].y + my);
+        map.things[n].x = (short)(map.things[n].x + mx);
+        map.things[n].y = (short)(map.things[n].y + my);
       }
       if (shown) mouse_on();
     }

@@ -37,7 +37,7 @@ struct undo_page {
 typedef std::shared_ptr<const undo_page> page_ref;
 
 struct lump_state {
-  uint16_t used = 0;   // records, for an array counted in records
+  uint32_t used = 0;   // records
   uint32_t bytes = 0;  // the bytes the array holds
   std::vector<page_ref> pages;
 };
@@ -50,7 +50,7 @@ struct map_place {
 
 struct map_state {
   lump_state lumps[MAP_LUMPS];
-  uint16_t max_vertex = 0;
+  int32_t max_vertex = 0;
   // What the state's node lumps were made for, which they keep.
   uint64_t nodes_made_for = 0, blockmap_made_for = 0;
   map_place place;
@@ -85,15 +85,9 @@ int holds = 0;
 // finds ("sector 12 converted to a door"); "" for none.
 std::string step_name;
 
-uint32_t array_bytes(int k) {
-  const map_lump_rec& l = subfiles[k];
-  if (l.used != nullptr) return (uint32_t)*l.used * l.memory_bytes;
-  return *l.bytes / l.record_bytes * l.memory_bytes;
-}
+uint32_t array_bytes(int k) { return subfiles[k].count(map) * subfiles[k].memory_bytes; }
 
-const uint8_t* array_data(int k) {
-  return static_cast<const uint8_t*>(*static_cast<void* const*>(subfiles[k].array));
-}
+const uint8_t* array_data(int k) { return static_cast<const uint8_t*>(subfiles[k].records(map)); }
 
 bool same_place(const map_place& a, const map_place& b) {
   if (a.episode != b.episode || a.mission != b.mission) return false;
@@ -122,8 +116,7 @@ map_state capture(const map_state* before) {
   uint64_t refs = 0;
   for (int k = 0; k < MAP_LUMPS; k++) {
     lump_state& ls = s.lumps[k];
-    const map_lump_rec& l = subfiles[k];
-    ls.used = l.used != nullptr ? *l.used : 0;
+    ls.used = subfiles[k].count(map);
     ls.bytes = array_bytes(k);
     const uint8_t* data = array_data(k);
     const lump_state* old = before != nullptr ? &before->lumps[k] : nullptr;
@@ -140,7 +133,7 @@ map_state capture(const map_state* before) {
     }
     refs += n_pages;
   }
-  s.max_vertex = max_vertex;
+  s.max_vertex = map.max_vertex;
   s.nodes_made_for = nodes_made_for;
   s.blockmap_made_for = blockmap_made_for;
   s.place = current_place(before);
@@ -166,15 +159,14 @@ bool same_map(const map_state& a, const map_state& b) {
 bool map_equals(const map_state& s) {
   for (int k = 0; k < MAP_LUMPS; k++) {
     const lump_state& ls = s.lumps[k];
-    const map_lump_rec& l = subfiles[k];
-    if ((l.used != nullptr ? *l.used : 0) != ls.used || array_bytes(k) != ls.bytes) return false;
+    if (subfiles[k].count(map) != ls.used || array_bytes(k) != ls.bytes) return false;
     const uint8_t* data = array_data(k);
     for (size_t p = 0; p < ls.pages.size(); p++) {
       const std::vector<uint8_t>& b = ls.pages[p]->bytes;
       if (memcmp(b.data(), data + p * PAGE_BYTES, b.size()) != 0) return false;
     }
   }
-  if (max_vertex != s.max_vertex) return false;
+  if (map.max_vertex != s.max_vertex) return false;
   return true;
 }
 
@@ -282,50 +274,29 @@ void restore(const map_state& s, bool with_place) {
   for (int k = 0; k < MAP_LUMPS; k++) {
     const map_lump_rec& l = subfiles[k];
     const lump_state& ls = s.lumps[k];
-    void** array = static_cast<void**>(l.array);
-    if (l.used != nullptr) {
-      if (ls.used > *l.allocated) {
-        if (*l.allocated == 0)
-          get_mem(array, ls.bytes, l.block);
-        else
-          resize_mem(array, ls.bytes, l.block);
-        *l.allocated = ls.used;
-      }
-      *l.used = ls.used;
-    } else {
-      uint32_t file_bytes = ls.bytes / l.memory_bytes * l.record_bytes;
-      if (*l.bytes != 0 && file_bytes == 0) {
-        free_mem(array, l.block);
-      } else if (file_bytes != 0) {
-        if (*l.bytes == 0)
-          get_mem(array, ls.bytes, l.block);
-        else if (*l.bytes != file_bytes)
-          resize_mem(array, ls.bytes, l.block);
-      }
-      *l.bytes = file_bytes;
-    }
-    uint8_t* out = static_cast<uint8_t*>(*array);
+    l.resize(map, ls.used);
+    uint8_t* out = static_cast<uint8_t*>(l.records(map));
     for (size_t p = 0; p < ls.pages.size(); p++)
       memcpy(out + p * PAGE_BYTES, ls.pages[p]->bytes.data(), ls.pages[p]->bytes.size());
   }
-  max_vertex = s.max_vertex;
+  map.max_vertex = s.max_vertex;
   nodes_made_for = s.nodes_made_for;
   blockmap_made_for = s.blockmap_made_for;
 
   // Marks of objects that no longer exist go.
   struct {
     int32_t** list;
-    uint32_t count;
-  } lists[] = {{&mthings, t_size},
-               {&mvertexes, max_vertex},
-               {&mlinedefs, l_size},
-               {&msidedefs, s_size},
-               {&msectors, sec_size}};
+    int32_t count;
+  } lists[] = {{&mthings, map.num_things()},
+               {&mvertexes, map.max_vertex},
+               {&mlinedefs, map.num_lines()},
+               {&msidedefs, map.num_sides()},
+               {&msectors, map.num_sectors()}};
   marked = 0;
   for (auto& m : lists) {
     for (int32_t i = marked_count(*m.list) - 1; i >= 0; i--) {
       int32_t v = marked_entry(*m.list, i);
-      if (v < 0 || (uint32_t)v >= m.count) unmark_item(v, m.list);
+      if (v < 0 || v >= m.count) unmark_item(v, m.list);
     }
     if (marked_count(*m.list) > 0) marked = 1;
   }
@@ -366,11 +337,11 @@ static std::string dialog_records(void) {
     r.append((const char*)&count, sizeof count);
     if (p != nullptr && count > 0) r.append((const char*)p, count * size);
   };
-  add(things, t_size, sizeof(thing_rec));
-  add(vertexes, v_size, sizeof(vertex_rec));
-  add(linedefs, l_size, sizeof(linedef_rec));
-  add(sidedefs, s_size, sizeof(sidedef_rec));
-  add(sectors, sec_size, sizeof(sector_rec));
+  add(map.things.data(), map.num_things(), sizeof(thing_rec));
+  add(map.vertexes.data(), map.num_vertexes(), sizeof(vertex_rec));
+  add(map.linedefs.data(), map.num_lines(), sizeof(linedef_rec));
+  add(map.sidedefs.data(), map.num_sides(), sizeof(sidedef_rec));
+  add(map.sectors.data(), map.num_sectors(), sizeof(sector_rec));
   return r;
 }
 

@@ -16,30 +16,24 @@ short cur_drag = -1;
 // Vertex numbers in lines are 16-bit words read as unsigned numbers.
 static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
 
-static bool map_vertex_number(short v) { return u16(v) < max_vertex; }
+static bool map_vertex_number(short v) { return u16(v) < map.max_vertex; }
 
 void discard_bsp(void) {
-  if (seg_max != 0) free_mem(&segs, "Segments");
-  if (ss_max != 0) free_mem(&ssectors, "Sub Sectors");
-  if (n_max != 0) free_mem(&nodes, "Nodes");
-  seg_size = seg_max = 0;
-  ss_size = ss_max = 0;
-  n_size = n_max = 0;
+  map.segs.clear();
+  map.ssectors.clear();
+  map.nodes.clear();
 }
 
 short add_vertex(short x, short y) {
-  for (uint16_t i = 0; i < max_vertex; i++)
-    if (vertexes[i].x == x && vertexes[i].y == y) return (short)i;
+  for (int32_t i = 0; i < map.max_vertex; i++)
+    if (map.vertexes[i].x == x && map.vertexes[i].y == y) return (short)i;
   // Vertex 65535 would read as -1, "none".
-  if (max_vertex >= 65535) return -1;
+  if (map.max_vertex >= 65535) return -1;
   discard_bsp();
-  if (grow_array((void**)&vertexes, max_vertex, &v_max, sizeof(vertex_rec), "Vertexes") != 0)
-    return -1;
-  short v = (short)max_vertex;
-  vertexes[max_vertex].x = x;
-  vertexes[max_vertex].y = y;
-  max_vertex++;
-  v_size = max_vertex;
+  short v = (short)map.max_vertex;
+  map.vertexes.resize(map.max_vertex);
+  map.vertexes.push_back({x, y});
+  map.max_vertex++;
   if (update_locals && new_vertex_screen_hook != nullptr) new_vertex_screen_hook(v);
   lines_changed = 1;
   made_changes = 1;
@@ -48,8 +42,8 @@ short add_vertex(short x, short y) {
 
 uint16_t vertex_line_count(short v) {
   uint16_t count = 0;
-  for (uint16_t i = 0; i < l_size; i++)
-    if (linedefs[i].vertex1 == v || linedefs[i].vertex2 == v) count++;
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    if (map.linedefs[i].vertex1 == v || map.linedefs[i].vertex2 == v) count++;
   return count;
 }
 
@@ -65,19 +59,20 @@ short del_vertex(short v) {
   // The attached line ends (a line with both ends on v twice).  The list
   // grows with their number.
   std::vector<attachment> attached;
-  for (uint16_t i = 0; i < l_size; i++) {
-    if (linedefs[i].vertex1 == v) attached.push_back({(short)i, true});
-    if (linedefs[i].vertex2 == v) attached.push_back({(short)i, false});
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    if (map.linedefs[i].vertex1 == v) attached.push_back({(short)i, true});
+    if (map.linedefs[i].vertex2 == v) attached.push_back({(short)i, false});
   }
   // The nearest other end; the first listed wins a tie.  A line with both
   // ends on v offers no neighbour.
   short n = -1;
   double best = 3200000.0;
   for (const attachment& a : attached) {
-    short other = a.at_start ? linedefs[u16(a.line)].vertex2 : linedefs[u16(a.line)].vertex1;
+    short other =
+        a.at_start ? map.linedefs[u16(a.line)].vertex2 : map.linedefs[u16(a.line)].vertex1;
     if (other == v || !map_vertex_number(other)) continue;
-    double d = std::hypot((double)vertexes[u16(other)].x - vertexes[u16(v)].x,
-                          (double)vertexes[u16(other)].y - vertexes[u16(v)].y);
+    double d = std::hypot((double)map.vertexes[u16(other)].x - map.vertexes[u16(v)].x,
+                          (double)map.vertexes[u16(other)].y - map.vertexes[u16(v)].y);
     if (d < best) {
       best = d;
       n = other;
@@ -87,7 +82,7 @@ short del_vertex(short v) {
   // those with both ends on v) go; the others are joined to n.
   std::vector<short> doomed;
   for (const attachment& a : attached) {
-    linedef_rec& l = linedefs[u16(a.line)];
+    linedef_rec& l = map.linedefs[u16(a.line)];
     short other = a.at_start ? l.vertex2 : l.vertex1;
     if (other == v || other == n || n == -1) {
       if (doomed.empty() || doomed.back() != a.line) doomed.push_back(a.line);
@@ -102,14 +97,16 @@ short del_vertex(short v) {
   for (size_t i = doomed.size(); i-- > 0;) del_line(doomed[i]);
 
   uint16_t gone = u16(v);
-  memmove(&vertexes[gone], &vertexes[gone + 1],
-          (size_t)(max_vertex - gone - 1) * sizeof(vertex_rec));
-  for (uint16_t i = 0; i < l_size; i++) {
-    if (linedefs[i].vertex1 != -1 && u16(linedefs[i].vertex1) > gone) linedefs[i].vertex1--;
-    if (linedefs[i].vertex2 != -1 && u16(linedefs[i].vertex2) > gone) linedefs[i].vertex2--;
+  memmove(&map.vertexes[gone], &map.vertexes[gone + 1],
+          (size_t)(map.max_vertex - gone - 1) * sizeof(vertex_rec));
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    if (map.linedefs[i].vertex1 != -1 && u16(map.linedefs[i].vertex1) > gone)
+      map.linedefs[i].vertex1--;
+    if (map.linedefs[i].vertex2 != -1 && u16(map.linedefs[i].vertex2) > gone)
+      map.linedefs[i].vertex2--;
   }
-  max_vertex--;
-  v_size = max_vertex;
+  map.max_vertex--;
+  map.vertexes.resize(map.max_vertex);
   lines_changed = 1;
   made_changes = 1;
   return 0;
@@ -117,16 +114,16 @@ short del_vertex(short v) {
 
 short place_vertex(short v, short x, short y) {
   if (!map_vertex_number(v)) return v;
-  vertexes[u16(v)].x = x;
-  vertexes[u16(v)].y = y;
-  for (uint16_t i = 0; i < max_vertex;) {
-    if (i == u16(v) || vertexes[i].x != x || vertexes[i].y != y) {
+  map.vertexes[u16(v)].x = x;
+  map.vertexes[u16(v)].y = y;
+  for (int32_t i = 0; i < map.max_vertex;) {
+    if (i == u16(v) || map.vertexes[i].x != x || map.vertexes[i].y != y) {
       i++;
       continue;
     }
-    for (uint16_t k = 0; k < l_size; k++) {
-      if (linedefs[k].vertex1 == (short)i) linedefs[k].vertex1 = v;
-      if (linedefs[k].vertex2 == (short)i) linedefs[k].vertex2 = v;
+    for (int32_t k = 0; k < map.num_lines(); k++) {
+      if (map.linedefs[k].vertex1 == (short)i) map.linedefs[k].vertex1 = v;
+      if (map.linedefs[k].vertex2 == (short)i) map.linedefs[k].vertex2 = v;
     }
     remove_item(i, &mvertexes);
     del_vertex((short)i);

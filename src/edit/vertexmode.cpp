@@ -80,7 +80,7 @@ static short vertex_under_pointer(void) {
   if (cursor_shape != -1 || mousey <= 40 || adjvx == nullptr) return -1;
   short best = -1;
   int best_distance = 10;
-  for (uint16_t v = 0; v < max_vertex; v++) {
+  for (int32_t v = 0; v < map.max_vertex; v++) {
     if (!point_on_screen(v)) continue;
     int d = std::abs(mousex - adjvx[v]) + std::abs(mousey - adjvy[v]);
     if (d < best_distance) {
@@ -108,7 +108,7 @@ static void draw_panel(short v) {
     uint16_t count = vertex_line_count(v);
     char buf[160];
     snprintf(buf, sizeof buf, "Vertex #%d\t\nCoordinates:  (%d, %d)\nEndpoint for: %u%s\n", v,
-             vertexes[v].x, vertexes[v].y, count, count == 1 ? "" : " lines");
+             map.vertexes[v].x, map.vertexes[v].y, count, count == 1 ? "" : " lines");
     text_color = 255;
     text_to_window(0, 0, buf, 30);
     if (count == 1) {
@@ -251,7 +251,7 @@ short vertex_drag(void) {
   lines_changed = 1;
   made_changes = 1;
   short v = cur_drag;
-  if (v < 0 || (uint16_t)v >= max_vertex) {
+  if (v < 0 || (uint16_t)v >= map.max_vertex) {
     edit_mode = MODE_VERTEXES;
     return 0;
   }
@@ -262,8 +262,8 @@ short vertex_drag(void) {
   std::vector<rubber_band> bands;
   bool shown = mouse != 0;
   mouse_off();
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& l = map.linedefs[i];
     short other;
     if (l.vertex1 == v)
       other = l.vertex2;
@@ -271,7 +271,7 @@ short vertex_drag(void) {
       other = l.vertex1;
     else
       continue;
-    if ((uint16_t)other >= max_vertex) continue;
+    if ((uint16_t)other >= map.max_vertex) continue;
     wall_color((short)i);
     bands.push_back({other, (short)gr_getcolor()});
     if (line_visible((short)i)) {

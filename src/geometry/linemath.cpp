@@ -16,12 +16,11 @@ int16_t line_matching = 1;
 // code replaces this with its own routine, which also builds sidedefs from
 // the default sidedef.
 static short append_sidedef_copy(short model) {
-  if (model < 0 || model >= (short)s_size) return -1;
-  if (grow_array((void**)&sidedefs, s_size, &s_max, sizeof(sidedef_rec), "Sidedefs") != 0)
-    return -1;
-  sidedefs[s_size] = sidedefs[model];
+  if (model < 0 || model >= (short)map.num_sides()) return -1;
+  if (map.num_sides() >= 0xFFFF) return -1;
+  map.sidedefs.push_back(map.sidedefs[model]);
   made_changes = 1;
-  return (short)s_size++;
+  return (short)(map.num_sides() - 1);
 }
 
 short (*add_sidedef_hook)(short model) = append_sidedef_copy;
@@ -60,16 +59,16 @@ static inline bool between(int32_t v, int32_t a, int32_t b) {
   return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
-static inline bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)v_size; }
-static inline bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)l_size; }
+static inline bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)map.num_vertexes(); }
+static inline bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)map.num_lines(); }
 
 // Both ends of a line, when the line and its vertex numbers are in range.
 static bool line_ends(int32_t l, vertex_rec* s, vertex_rec* e) {
   if (!line_ok(l)) return false;
-  const linedef_rec& ld = linedefs[l];
+  const linedef_rec& ld = map.linedefs[l];
   if (!vertex_ok(ld.vertex1) || !vertex_ok(ld.vertex2)) return false;
-  *s = vertexes[ld.vertex1];
-  *e = vertexes[ld.vertex2];
+  *s = map.vertexes[ld.vertex1];
+  *e = map.vertexes[ld.vertex2];
   return true;
 }
 
@@ -229,8 +228,8 @@ short line_in_rect(short x1, short y1, short x2, short y2, short left, short top
 short line_visible(short line) {
   if (!line_ok(line) || adjvx == nullptr || adjvy == nullptr) return 0;
   // Screen positions exist only for the map's own vertexes.
-  int32_t v1 = linedefs[line].vertex1, v2 = linedefs[line].vertex2;
-  if (v1 < 0 || v1 >= (int32_t)max_vertex || v2 < 0 || v2 >= (int32_t)max_vertex) return 0;
+  int32_t v1 = map.linedefs[line].vertex1, v2 = map.linedefs[line].vertex2;
+  if (v1 < 0 || v1 >= (int32_t)map.max_vertex || v2 < 0 || v2 >= (int32_t)map.max_vertex) return 0;
   return line_in_rect(adjvx[v1], adjvy[v1], adjvx[v2], adjvy[v2], 0, 42, maxx,
                       narrow16((int32_t)maxy - 13));
 }
@@ -244,7 +243,7 @@ namespace {
 struct every_line {
   template <class F>
   void each(F visit) const {
-    for (int32_t j = 0; j < (int32_t)l_size; j++) visit(j);
+    for (int32_t j = 0; j < (int32_t)map.num_lines(); j++) visit(j);
   }
 };
 struct listed_lines {
@@ -264,13 +263,13 @@ static short next_line_among(const Lines& lines, short* vertex, uint16_t* angle,
   uint16_t back = (uint16_t)(*angle ^ 0x8000);
   *angle = back;
   if (!vertex_ok(*vertex)) return -1;
-  const vertex_rec v = vertexes[*vertex];
+  const vertex_rec v = map.vertexes[*vertex];
   int32_t best = -1, best_diff = direction ? 0x10000 : -1;
   short best_flag = 0, best_other = -1;
   uint16_t best_angle = 0;
   lines.each([&](int32_t j) {
     if (j == *line) return;
-    const linedef_rec& ld = linedefs[j];
+    const linedef_rec& ld = map.linedefs[j];
     short flag, other;
     if (ld.vertex1 == *vertex) {
       flag = 0;
@@ -281,7 +280,7 @@ static short next_line_among(const Lines& lines, short* vertex, uint16_t* angle,
     } else
       return;
     if (!vertex_ok(other)) return;
-    uint16_t a = calc_angle(v.x, v.y, vertexes[other].x, vertexes[other].y);
+    uint16_t a = calc_angle(v.x, v.y, map.vertexes[other].x, map.vertexes[other].y);
     int32_t diff = (uint16_t)(a - back);
     if (diff == 0) return;  // straight back the way we came
     if (direction ? diff < best_diff : diff > best_diff) {
@@ -311,11 +310,11 @@ short find_next_line_among(const int32_t* lines, uint32_t count, short* vertex, 
 template <class Lines>
 static short downward_among(const Lines& lines, short vertex, short* side, short trace) {
   if (!vertex_ok(vertex)) return -1;
-  const vertex_rec v = vertexes[vertex];
+  const vertex_rec v = map.vertexes[vertex];
   float best = 9.9f;
   short result = -1;
   lines.each([&](int32_t j) {
-    const linedef_rec& ld = linedefs[j];
+    const linedef_rec& ld = map.linedefs[j];
     short flag, other;
     if (ld.vertex1 == vertex) {
       flag = 0;
@@ -326,8 +325,8 @@ static short downward_among(const Lines& lines, short vertex, short* side, short
     } else
       return;
     if (!vertex_ok(other)) return;
-    int16_t dx = narrow16((int32_t)vertexes[other].x - v.x);
-    int16_t dy = narrow16((int32_t)vertexes[other].y - v.y);
+    int16_t dx = narrow16((int32_t)map.vertexes[other].x - v.x);
+    int16_t dy = narrow16((int32_t)map.vertexes[other].y - v.y);
     // A zero-length line gives not-a-number here, which never compares less.
     float s = (float)(dy / std::hypot((double)dx, (double)dy));
     if (!(s < best)) return;
@@ -362,8 +361,8 @@ short downward_line_among(const int32_t* lines, uint32_t count, short vertex, sh
 // a end/b start, a end/b end.
 static bool common_vertex(short a, short b, short* shared, short* pa, short* pb) {
   if (!line_ok(a) || !line_ok(b)) return false;
-  const linedef_rec& la = linedefs[a];
-  const linedef_rec& lb = linedefs[b];
+  const linedef_rec& la = map.linedefs[a];
+  const linedef_rec& lb = map.linedefs[b];
   const short ea[2] = {la.vertex1, la.vertex2};
   const short eb[2] = {lb.vertex1, lb.vertex2};
   for (int i = 0; i < 2; i++)
@@ -380,8 +379,8 @@ static bool common_vertex(short a, short b, short* shared, short* pa, short* pb)
 // How steeply a line climbs away from a vertex: the sine of its direction,
 // at single precision.
 static float climb(short from, short to) {
-  const vertex_rec& v = vertexes[from];
-  const vertex_rec& p = vertexes[to];
+  const vertex_rec& v = map.vertexes[from];
+  const vertex_rec& p = map.vertexes[to];
   int16_t dx = narrow16((int32_t)p.x - v.x);
   int16_t dy = narrow16((int32_t)p.y - v.y);
   return (float)(dy / std::hypot((double)dx, (double)dy));
@@ -479,10 +478,9 @@ short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, 
 
 // ---- sidedefs for a new line ----------------------------------------------------
 
-short match_line(short from, short to) {
+short match_line(short from, short to, linedef_rec& made) {
   if (line_matching == 0) return 0;
-  // The new line's record stands just past the counted lines.
-  if (l_size >= l_max || !vertex_ok(from) || !vertex_ok(to)) return 0;
+  if (!vertex_ok(from) || !vertex_ok(to)) return 0;
   enum { MAX_ENTRIES = 50 };
   struct entry {
     short line;
@@ -490,9 +488,9 @@ short match_line(short from, short to) {
     uint16_t angle;
   } entries[MAX_ENTRIES];
   int count = 0;
-  const vertex_rec f = vertexes[from];
-  for (int32_t j = 0; j < (int32_t)l_size && count < MAX_ENTRIES; j++) {
-    const linedef_rec& ld = linedefs[j];
+  const vertex_rec f = map.vertexes[from];
+  for (int32_t j = 0; j < (int32_t)map.num_lines() && count < MAX_ENTRIES; j++) {
+    const linedef_rec& ld = map.linedefs[j];
     bool leaving;
     short other;
     if (ld.vertex1 == from) {
@@ -505,10 +503,10 @@ short match_line(short from, short to) {
       continue;
     if (!vertex_ok(other)) continue;
     entries[count++] = {(short)j, leaving,
-                        calc_angle(f.x, f.y, vertexes[other].x, vertexes[other].y)};
+                        calc_angle(f.x, f.y, map.vertexes[other].x, map.vertexes[other].y)};
   }
   if (count == 0) return 0;
-  uint16_t a = calc_angle(f.x, f.y, vertexes[to].x, vertexes[to].y);
+  uint16_t a = calc_angle(f.x, f.y, map.vertexes[to].x, map.vertexes[to].y);
   int left = 0, right = 0;
   uint16_t left_diff = (uint16_t)(entries[0].angle - a), right_diff = left_diff;
   for (int k = 1; k < count; k++) {
@@ -524,17 +522,17 @@ short match_line(short from, short to) {
   }
   // The face between the new line and its counter-clockwise neighbour lies on
   // the new line's left; the one towards its clockwise neighbour on its right.
-  const linedef_rec& ln = linedefs[entries[left].line];
+  const linedef_rec& ln = map.linedefs[entries[left].line];
   short left_side = entries[left].leaving ? ln.sd1 : ln.sd2;
-  if (left_side != -1 && linedefs[l_size].sd2 == -1) {
+  if (left_side != -1 && made.sd2 == -1) {
     short copy = add_sidedef_hook(left_side);
-    linedefs[l_size].sd2 = copy;
+    made.sd2 = copy;
   }
-  const linedef_rec& rn = linedefs[entries[right].line];
+  const linedef_rec& rn = map.linedefs[entries[right].line];
   short right_side = entries[right].leaving ? rn.sd2 : rn.sd1;
-  if (right_side != -1 && linedefs[l_size].sd1 == -1) {
+  if (right_side != -1 && made.sd1 == -1) {
     short copy = add_sidedef_hook(right_side);
-    linedefs[l_size].sd1 = copy;
+    made.sd1 = copy;
   }
   return 1;
 }

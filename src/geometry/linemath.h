@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "mapdata/mapdoc.h"
+
 // ---- state ----------------------------------------------------------------
 
 // The segment left by line_in_rect: first end's y, second end's y, first
@@ -114,13 +116,13 @@ short downward_line_among(const int32_t* lines, uint32_t count, short vertex, sh
 short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
                         short trace);
 
-// Sidedefs for the new line standing at index l_size (not yet counted):
+// Sidedefs for the new line `made`, not yet in the map:
 // copies of the neighbouring sidedefs at `from` that face it, so that a wall
 // drawn on from a wall shows the same textures.  The line's flags, type and
 // tag are left as they are: a new line is a plain wall of the default kind,
 // whatever special its neighbour is (a scrolling wall, a switch).  1 when any
 // line meets at `from`.
-short match_line(short from, short to);
+short match_line(short from, short to, linedef_rec& made);
 
 // Where the segment (x1, y1)-(x2, y2) meets the line through (x3, y3) and
 // (x4, y4): 0 with the point, 1 when the crossing lies outside the segment,

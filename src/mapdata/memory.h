@@ -1,168 +1,17 @@
-// The map held in memory, its records and counters, the clipboard, the
-// defaults for new objects, and the tracked allocator every heap block of the
-// program goes through.
+// The defaults for new objects, the map's changed flags, and the tracked
+// allocator every heap block of the program goes through (the map document
+// itself is in mapdata/mapdoc.h).
 #ifndef BRACKWEN_MEMORY_H
 #define BRACKWEN_MEMORY_H
 
 #include <cstdint>
 #include <string>
 
-// ---- records --------------------------------------------------------------
-// Each record mirrors the map lump of the same name field for field.  Names
-// (the sidedef's wall textures, the sector's flats) are kept as the lump
-// stores them, 8 bytes NUL-padded and not necessarily NUL-terminated, so any
-// name a map uses survives a load and a save byte for byte.  Conversion to
-// and from the lump bytes is explicit and little-endian, whatever the host.
-
-struct thing_rec {
-  int16_t x, y;
-  int16_t angle;  // degrees, 0 = east, counter-clockwise
-  int16_t type;
-  int16_t flags;
-};
-
-struct vertex_rec {
-  int16_t x, y;
-};
-
-struct linedef_rec {
-  int16_t vertex1, vertex2;
-  int16_t attrib;
-  int16_t type;
-  int16_t trig;
-  int16_t sd1;  // right (front) sidedef, -1 = none
-  int16_t sd2;  // left (back) sidedef, -1 = none
-};
-
-struct sidedef_rec {
-  int16_t xoffset, yoffset;
-  char upper[8];  // wall texture names; "-" is no texture
-  char lower[8];
-  char middle[8];
-  int16_t sector;
-};
-
-struct sector_rec {
-  int16_t floorz, ceilingz;
-  char floor_name[8];  // NUL-padded, not necessarily NUL-terminated
-  char ceiling_name[8];
-  int16_t light;
-  int16_t type;
-  int16_t trig;
-};
-
-struct seg_rec {
-  int16_t vertex1, vertex2;
-  int16_t angle;  // 65536 units to a full turn
-  int16_t linedef;
-  int16_t side;  // 0 along the linedef, 1 against it
-  int16_t offset;
-};
-
-struct ssector_rec {
-  int16_t count, first;
-};
-
-enum { BOX_TOP = 0, BOX_BOTTOM = 1, BOX_LEFT = 2, BOX_RIGHT = 3 };
-
-struct node_rec {
-  int16_t x, y, dx, dy;  // partition line
-  int16_t right_box[4];  // top, bottom, left, right
-  int16_t left_box[4];
-  uint16_t right_child, left_child;  // bit 15: subsector index
-};
-
-static_assert(sizeof(thing_rec) == 10);
-static_assert(sizeof(vertex_rec) == 4);
-static_assert(sizeof(linedef_rec) == 14);
-static_assert(sizeof(sidedef_rec) == 30);
-static_assert(sizeof(sector_rec) == 26);
-static_assert(sizeof(seg_rec) == 12);
-static_assert(sizeof(ssector_rec) == 4);
-static_assert(sizeof(node_rec) == 28);
-
-// Sizes of the records as they stand in a WAD file.
-enum {
-  THING_BYTES = 10,
-  VERTEX_BYTES = 4,
-  LINEDEF_BYTES = 14,
-  SIDEDEF_BYTES = 30,
-  SECTOR_BYTES = 26,
-  SEG_BYTES = 12,
-  SSECTOR_BYTES = 4,
-  NODE_BYTES = 28,
-};
-
-int16_t get_le16(const uint8_t* p);
-void put_le16(uint8_t* p, int16_t v);
-uint32_t get_le32(const uint8_t* p);
-void put_le32(uint8_t* p, uint32_t v);
-
-void thing_from_bytes(thing_rec* r, const uint8_t* b);
-void thing_to_bytes(const thing_rec* r, uint8_t* b);
-void vertex_from_bytes(vertex_rec* r, const uint8_t* b);
-void vertex_to_bytes(const vertex_rec* r, uint8_t* b);
-void linedef_from_bytes(linedef_rec* r, const uint8_t* b);
-void linedef_to_bytes(const linedef_rec* r, uint8_t* b);
-void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b);
-void sidedef_to_bytes(const sidedef_rec* r, uint8_t* b);
-void sector_from_bytes(sector_rec* r, const uint8_t* b);
-void sector_to_bytes(const sector_rec* r, uint8_t* b);
-void seg_from_bytes(seg_rec* r, const uint8_t* b);
-void seg_to_bytes(const seg_rec* r, uint8_t* b);
-void ssector_from_bytes(ssector_rec* r, const uint8_t* b);
-void ssector_to_bytes(const ssector_rec* r, uint8_t* b);
-void node_from_bytes(node_rec* r, const uint8_t* b);
-void node_to_bytes(const node_rec* r, uint8_t* b);
-
-// Wall texture names in a sidedef.  `no_texture` is true for "-", the name
-// of no texture.  `set_texture` stores a name of up to 8 characters (ended
-// by a NUL or by the 8th character) NUL-padded into an 8-byte field.
-bool no_texture(const char* field);
-void set_texture(char* field, const char* name);
+#include "mapdata/mapdoc.h"
 
 // ---- the map --------------------------------------------------------------
-// Counts are unsigned 16-bit; an array holds a block only while its allocated
-// count (for reject and blockmap, its byte count) is non-zero.
-
-extern thing_rec* things;
-extern linedef_rec* linedefs;
-extern sidedef_rec* sidedefs;
-extern vertex_rec* vertexes;
-extern seg_rec* segs;
-extern ssector_rec* ssectors;
-extern node_rec* nodes;
-extern sector_rec* sectors;
-extern uint8_t* reject;
-extern int16_t* blockmap;
-
-extern uint16_t t_size, t_max;
-extern uint16_t l_size, l_max;
-extern uint16_t s_size, s_max;
-extern uint16_t v_size, v_max;
-extern uint16_t seg_size, seg_max;
-extern uint16_t ss_size, ss_max;
-extern uint16_t n_size, n_max;
-extern uint16_t sec_size, sec_max;
-// REJECT and BLOCKMAP are held whole, however large: their byte counts are
-// 32-bit so lumps past 64 KiB survive a load and a save.
-extern uint32_t r_size;
-extern uint32_t b_size;
-
-// One more than the highest vertex index any linedef uses (below v_size);
-// the vertexes from here to v_size - 1 are the node builder's.
-extern uint16_t max_vertex;
-
 extern short made_changes;
 extern short lines_changed;
-
-// ---- clipboard ------------------------------------------------------------
-extern thing_rec* cb_things;
-extern linedef_rec* cb_linedefs;
-extern sidedef_rec* cb_sidedefs;
-extern vertex_rec* cb_vertexes;
-extern sector_rec* cb_sectors;
-extern uint16_t cb_t_size, cb_l_size, cb_s_size, cb_v_size, cb_sec_size;
 
 // ---- scratch number list --------------------------------------------------
 enum { LLIST_MAX = 6144 };
@@ -188,12 +37,6 @@ extern char step_tx[8];
 extern short step_inc, step_length;
 
 // ---- map operations -------------------------------------------------------
-// Makes room for one more record at the end of an array: when the used count
-// has reached the allocated count the block grows by 20 records.  Returns 0,
-// or -1 when the array already holds 65535 records and cannot grow.
-int grow_array(void** array, uint16_t used, uint16_t* allocated, uint32_t record_bytes,
-               const char* name);
-
 // Hooks for steps of clear_map that belong to other areas of the editor
 // (marking, centring the view); each is set by its area when that area is
 // linked in.

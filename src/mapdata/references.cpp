@@ -14,22 +14,23 @@ static short fault(char* message, size_t size, const char* from, unsigned index,
 }
 
 short map_reference_fault(short kinds, char* message, size_t size) {
-  for (uint32_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& l = map.linedefs[i];
     if (kinds & REF_LINE_VERTEXES) {
       for (int16_t v : {l.vertex1, l.vertex2})
-        if ((uint16_t)v >= v_size) return fault(message, size, "Line", i, "vertex", (uint16_t)v);
+        if ((uint16_t)v >= map.num_vertexes())
+          return fault(message, size, "Line", i, "vertex", (uint16_t)v);
     }
     if (kinds & REF_LINE_SIDEDEFS) {
       for (int16_t sd : {l.sd1, l.sd2})
-        if (sd != -1 && (uint16_t)sd >= s_size)
+        if (sd != -1 && (uint16_t)sd >= map.num_sides())
           return fault(message, size, "Line", i, "sidedef", (uint16_t)sd);
     }
   }
   if (kinds & REF_SIDE_SECTORS) {
-    for (uint32_t i = 0; i < s_size; i++)
-      if ((uint16_t)sidedefs[i].sector >= sec_size)
-        return fault(message, size, "Sidedef", i, "sector", (uint16_t)sidedefs[i].sector);
+    for (int32_t i = 0; i < map.num_sides(); i++)
+      if ((uint16_t)map.sidedefs[i].sector >= map.num_sectors())
+        return fault(message, size, "Sidedef", i, "sector", (uint16_t)map.sidedefs[i].sector);
   }
   return 0;
 }

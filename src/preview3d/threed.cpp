@@ -67,29 +67,29 @@ static void add_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t z1
 // that leads nowhere); *middle tells whether the sidedef has a middle wall.
 static int side_sector(int16_t sd, bool* middle) {
   *middle = false;
-  if (sd < 0 || (uint16_t)sd >= s_size) return -1;
-  int sector = sidedefs[sd].sector;
-  if (sector < 0 || (uint16_t)sector >= sec_size) return -1;
-  *middle = !no_texture(sidedefs[sd].middle);
+  if (sd < 0 || (uint16_t)sd >= map.num_sides()) return -1;
+  int sector = map.sidedefs[sd].sector;
+  if (sector < 0 || (uint16_t)sector >= map.num_sectors()) return -1;
+  *middle = !no_texture(map.sidedefs[sd].middle);
   return sector;
 }
 
 static void line_panels(uint16_t l) {
-  const linedef_rec& ld = linedefs[l];
-  if (ld.vertex1 < 0 || ld.vertex2 < 0 || (uint16_t)ld.vertex1 >= v_size ||
-      (uint16_t)ld.vertex2 >= v_size)
+  const linedef_rec& ld = map.linedefs[l];
+  if (ld.vertex1 < 0 || ld.vertex2 < 0 || (uint16_t)ld.vertex1 >= map.num_vertexes() ||
+      (uint16_t)ld.vertex2 >= map.num_vertexes())
     return;
-  int16_t x1 = vertexes[ld.vertex1].x, y1 = vertexes[ld.vertex1].y;
-  int16_t x2 = vertexes[ld.vertex2].x, y2 = vertexes[ld.vertex2].y;
+  int16_t x1 = map.vertexes[ld.vertex1].x, y1 = map.vertexes[ld.vertex1].y;
+  int16_t x2 = map.vertexes[ld.vertex2].x, y2 = map.vertexes[ld.vertex2].y;
   bool mid1, mid2;
   int s1 = side_sector(ld.sd1, &mid1), s2 = side_sector(ld.sd2, &mid2);
   if (s1 < 0 && s2 < 0) return;
   if (s1 < 0 || s2 < 0) {
-    const sector_rec& s = sectors[s1 >= 0 ? s1 : s2];
+    const sector_rec& s = map.sectors[s1 >= 0 ? s1 : s2];
     if (s1 >= 0 ? mid1 : mid2) add_panel(x1, y1, x2, y2, s.floorz, s.ceilingz);
     return;
   }
-  const sector_rec &a = sectors[s1], &b = sectors[s2];
+  const sector_rec &a = map.sectors[s1], &b = map.sectors[s2];
   int16_t hi_floor = a.floorz > b.floorz ? a.floorz : b.floorz;
   int16_t lo_floor = a.floorz > b.floorz ? b.floorz : a.floorz;
   int16_t lo_ceiling = a.ceilingz < b.ceilingz ? a.ceilingz : b.ceilingz;
@@ -112,10 +112,10 @@ void build_panels(void) {
   if (marked != nullptr && marked[0] > 0) {
     for (int32_t i = 0; i < marked[0]; i++) {
       int32_t l = marked[2 + i];
-      if (l >= 0 && l < l_size) line_panels((uint16_t)l);
+      if (l >= 0 && l < map.num_lines()) line_panels((uint16_t)l);
     }
   } else {
-    for (uint16_t l = 0; l < l_size; l++) line_panels(l);
+    for (int32_t l = 0; l < map.num_lines(); l++) line_panels(l);
   }
   // The array ends with an all-zero panel, not counted.
   add_panel(0, 0, 0, 0, 0, 0);

@@ -32,12 +32,12 @@ static short clamp16(int v) { return (short)std::clamp(v, -32768, 32767); }
 
 // The sector of a line's side (1 right, 0 left), or -1.
 static short side_sector(short line, short side) {
-  if (u16(line) >= l_size) return -1;
-  const linedef_rec& l = linedefs[u16(line)];
+  if (u16(line) >= map.num_lines()) return -1;
+  const linedef_rec& l = map.linedefs[u16(line)];
   short d = side == 1 ? l.sd1 : l.sd2;
-  if (d == -1 || u16(d) >= s_size) return -1;
-  short s = sidedefs[u16(d)].sector;
-  return s >= 0 && u16(s) < sec_size ? s : (short)-1;
+  if (d == -1 || u16(d) >= map.num_sides()) return -1;
+  short s = map.sidedefs[u16(d)].sector;
+  return s >= 0 && u16(s) < map.num_sectors() ? s : (short)-1;
 }
 
 short sector_below(short x, short y) {
@@ -51,8 +51,8 @@ short sector_below(short x, short y) {
 // lines with the copies their merging may make, their sidedefs, and the new
 // sectors.  A tool that would run out half way builds nothing instead.
 static bool room_for(int vertex_count, int line_count, int sector_count) {
-  return max_vertex + vertex_count < 0xFFFF && l_size + 3 * line_count < 0xFFFF &&
-         s_size + 4 * line_count < 0xFFFF && sec_size + sector_count <= 32767;
+  return map.max_vertex + vertex_count < 0xFFFF && map.num_lines() + 3 * line_count < 0xFFFF &&
+         map.num_sides() + 4 * line_count < 0xFFFF && map.num_sectors() + sector_count <= 32767;
 }
 
 // A 9-byte copy of an 8-character name field, for the texture lookups.
@@ -65,8 +65,8 @@ static void name9(char* out, const char* name) {
 // point (cx2 / 2, cy2 / 2) (coordinates given doubled), which lies inside
 // sector `inside`; `outside` is the sector on the other side.
 static short add_line_facing(short a, short b, int cx2, int cy2, short outside, short inside) {
-  const vertex_rec& va = vertexes[u16(a)];
-  const vertex_rec& vb = vertexes[u16(b)];
+  const vertex_rec& va = map.vertexes[u16(a)];
+  const vertex_rec& vb = map.vertexes[u16(b)];
   int64_t cross =
       (int64_t)(vb.x - va.x) * (cy2 - 2 * va.y) - (int64_t)(vb.y - va.y) * (cx2 - 2 * va.x);
   if (cross > 0) std::swap(a, b);
@@ -92,7 +92,7 @@ short build_rect(short x1, short y1, short x2, short y2) {
   short c = add_vertex(x2, y1);
   short d = add_vertex(x2, y2);
   if (a < 0 || b < 0 || c < 0 || d < 0) return -1;
-  uint16_t first_new = s_size;
+  int32_t first_new = map.num_sides();
   short result;
   if (x1 == x2) {
     result = add_line(a, b, around, around);
@@ -129,7 +129,7 @@ void stair_begin(stair_setup* s, short x1, short y1, short x2, short y2, short a
   short around = sector_below((short)(((int)s->x1 + s->x2) / 2), (short)(((int)s->y1 + s->y2) / 2));
   int floor, ceiling;
   if (around >= 0) {
-    const sector_rec& r = sectors[around];
+    const sector_rec& r = map.sectors[around];
     memcpy(s->floor_name, r.floor_name, 8);
     memcpy(s->ceiling_name, r.ceiling_name, 8);
     floor = r.floorz;
@@ -250,7 +250,7 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
   short floor = s->start;
   for (int p = 0; p < s->steps; p++) {
     step[p] = add_sector(-1);
-    sector_rec& r = sectors[step[p]];
+    sector_rec& r = map.sectors[step[p]];
     floor = stair_floor(s, floor);
     r.floorz = floor;
     r.ceilingz = s->ceiling;
@@ -263,7 +263,7 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
   memcpy(saved_bottom, default_bottom_tx, 8);
   memset(default_bottom_tx, 0, 8);
   for (int i = 0; i < 8 && riser[i] != 0; i++) default_bottom_tx[i] = riser[i];
-  uint16_t first_new = s_size;
+  int32_t first_new = map.num_sides();
   // A point inside step p, doubled, as map (x, y).
   auto centre2 = [&](int p, int* x2, int* y2) {
     int along2 = 2 * first + (2 * p + 1) * d, across2 = c1 + c2;
@@ -291,20 +291,20 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
 constexpr int LINE_LOWER_UNPEGGED = 0x10;
 
 short make_door(short sector) {
-  if (sector < 0 || u16(sector) >= sec_size) return sector;
+  if (sector < 0 || u16(sector) >= map.num_sectors()) return sector;
   char track[9], face[9];
   name9(track, trak_texture);
   name9(face, door_texture);
   auto sector_of = [](int16_t d) -> short {
-    return d != -1 && u16(d) < s_size ? sidedefs[u16(d)].sector : (short)-1;
+    return d != -1 && u16(d) < map.num_sides() ? map.sidedefs[u16(d)].sector : (short)-1;
   };
-  for (uint16_t i = 0; i < l_size; i++) {
-    linedef_rec& l = linedefs[i];
-    if (l.sd1 == -1 || u16(l.sd1) >= s_size) continue;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    linedef_rec& l = map.linedefs[i];
+    if (l.sd1 == -1 || u16(l.sd1) >= map.num_sides()) continue;
     if (l.sd2 == -1) {
       if (sector_of(l.sd1) != sector) continue;
       l.attrib = (int16_t)(l.attrib | (int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED);
-      sidedef_rec& sd = sidedefs[u16(l.sd1)];
+      sidedef_rec& sd = map.sidedefs[u16(l.sd1)];
       set_wall_texture(sd.middle, track);
       continue;
     }
@@ -317,10 +317,10 @@ short make_door(short sector) {
     if (sector_of(l.sd2) != sector) continue;
     l.type = door_type;
     l.attrib = (int16_t)(l.attrib & ~((int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED));
-    sidedef_rec& sd = sidedefs[u16(l.sd1)];
+    sidedef_rec& sd = map.sidedefs[u16(l.sd1)];
     set_wall_texture(sd.upper, face);
   }
-  sector_rec& r = sectors[sector];
+  sector_rec& r = map.sectors[sector];
   memcpy(r.ceiling_name, door_ceiling_texture, 8);
   r.ceilingz = r.floorz;
   made_changes = 1;
@@ -381,7 +381,7 @@ short make_polygon(short cx, short cy, short radius, short round) {
   short lowest = *std::min_element(ys.begin(), ys.end());
   short around = sector_below(cx, lowest);
   short inside = add_sector(-1);
-  uint16_t first_new = s_size;
+  int32_t first_new = map.num_sides();
   // Clockwise, so that the inside is on every line's first side.
   for (short i = 0; i < n; i++) {
     short k = i == 0 ? 0 : (short)(n - i);

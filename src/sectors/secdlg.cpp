@@ -151,8 +151,8 @@ static void print_blend_values(void) {
 }
 
 void blend_sector(short sector) {
-  if (sector >= 0 && (uint16_t)sector < sec_size) {
-    const sector_rec& s = sectors[sector];
+  if (sector >= 0 && (uint16_t)sector < map.num_sectors()) {
+    const sector_rec& s = map.sectors[sector];
     lightv = s.light;
     floorv = s.floorz;
     ceilv = s.ceilingz;
@@ -253,8 +253,8 @@ static void read_marked_sectors(sector_form& f) {
   bool first = true;
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t n = marked_entry(msectors, i);
-    if (n < 0 || n >= sec_size) continue;
-    const sector_rec& s = sectors[n];
+    if (n < 0 || n >= map.num_sectors()) continue;
+    const sector_rec& s = map.sectors[n];
     if (first) {
       form_from_sector(f, s);
       first = false;
@@ -417,10 +417,10 @@ static void store_form(sector_rec& s, const sector_form& f) {
 
 void change_sector(short sector) {
   real_changes_only only_real;
-  if (sector < 0 || (uint16_t)sector >= sec_size) sector = -1;
+  if (sector < 0 || (uint16_t)sector >= map.num_sectors()) sector = -1;
   sector_form f = {};
   if (sector >= 0) {
-    form_from_sector(f, sectors[sector]);
+    form_from_sector(f, map.sectors[sector]);
   } else {
     f.light = default_light;
     f.tag = default_sector_trig;
@@ -599,8 +599,8 @@ void change_sector(short sector) {
       bool type = set(bt.type0(), f.type_varied);
       for (int32_t i = 0; i < marked_count(msectors); i++) {
         int32_t n = marked_entry(msectors, i);
-        if (n < 0 || n >= sec_size) continue;
-        sector_rec& s = sectors[n];
+        if (n < 0 || n >= map.num_sectors()) continue;
+        sector_rec& s = map.sectors[n];
         if (light) s.light = (int16_t)f.light;
         if (tag) s.trig = (int16_t)f.tag;
         // A height set alone never leaves a sector upside down.
@@ -627,7 +627,7 @@ void change_sector(short sector) {
       }
       made_changes = 1;
     } else if (sector >= 0) {
-      store_form(sectors[sector], f);
+      store_form(map.sectors[sector], f);
       fix_sector_sidedefs(sector);
       made_changes = 1;
     } else {

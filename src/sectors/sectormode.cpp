@@ -32,11 +32,11 @@ void (*door_setup_hook)(void) = nullptr;
 // ---- the sector's lines -----------------------------------------------------------
 
 static bool faces(short sd, short s) {
-  return sd != -1 && (uint16_t)sd < s_size && sidedefs[(uint16_t)sd].sector == s;
+  return sd != -1 && (uint16_t)sd < map.num_sides() && map.sidedefs[(uint16_t)sd].sector == s;
 }
 
 static bool in_sector(short line, short s) {
-  const linedef_rec& l = linedefs[(uint16_t)line];
+  const linedef_rec& l = map.linedefs[(uint16_t)line];
   return faces(l.sd1, s) || faces(l.sd2, s);
 }
 
@@ -44,8 +44,8 @@ static bool in_sector(short line, short s) {
 // lines in the same colour dotted, or with colour -1 all in their normal
 // colours.
 static void draw_sector_lines(short s, short colour) {
-  if (s < 0 || (uint16_t)s >= sec_size || llines == nullptr || ll_size <= 0) return;
-  short tag = sectors[(uint16_t)s].trig;
+  if (s < 0 || (uint16_t)s >= map.num_sectors() || llines == nullptr || ll_size <= 0) return;
+  short tag = map.sectors[(uint16_t)s].trig;
   bool shown = mouse != 0;
   mouse_off();
   draw_state saved;
@@ -54,9 +54,9 @@ static void draw_sector_lines(short s, short colour) {
   gr_setwritemode(COPY_PUT);
   for (short i = 0; i < ll_size; i++) {
     short line = llines[i];
-    if (line < 0 || (uint16_t)line >= l_size) continue;
+    if (line < 0 || (uint16_t)line >= map.num_lines()) continue;
     bool own = in_sector(line, s);
-    bool tagged = tag != 0 && linedefs[(uint16_t)line].trig == tag;
+    bool tagged = tag != 0 && map.linedefs[(uint16_t)line].trig == tag;
     if (!own && !tagged) continue;
     if (colour < 0) {
       wall_color(line);
@@ -77,8 +77,8 @@ void redraw_sector(short sector) { draw_sector_lines(sector, -1); }
 static std::string flat_text(const char* name) { return std::string(name, strnlen(name, 8)); }
 
 static sector_rec shown_sector(short s, bool* is_default) {
-  *is_default = s < 0 || (uint16_t)s >= sec_size;
-  if (!*is_default) return sectors[(uint16_t)s];
+  *is_default = s < 0 || (uint16_t)s >= map.num_sectors();
+  if (!*is_default) return map.sectors[(uint16_t)s];
   sector_rec r;
   r.floorz = default_floorz;
   r.ceilingz = default_ceilingz;
@@ -154,11 +154,11 @@ void paint_status_text(short s, char* first, char* second, int size) {
   }
   if (ceiltc) t += "(" + flat_text(ceilt) + ")";
   std::snprintf(first, (size_t)size, "%s", t.c_str());
-  if (s < 0 || (uint16_t)s >= sec_size) {
+  if (s < 0 || (uint16_t)s >= map.num_sectors()) {
     second[0] = 0;
     return;
   }
-  const sector_rec& r = sectors[(uint16_t)s];
+  const sector_rec& r = map.sectors[(uint16_t)s];
   std::snprintf(second, (size_t)size, "Sector #%d: light: %d, floor: %d (%s), ceiling: %d (%s)", s,
                 shown_light(r.light), round8(r.floorz), flat_text(r.floor_name).c_str(),
                 round8(r.ceilingz), flat_text(r.ceiling_name).c_str());

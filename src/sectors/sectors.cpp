@@ -47,7 +47,7 @@ const char* const sec_types[] = {
 
 static uint16_t u16(short v) { return (uint16_t)v; }
 
-static bool is_sector(short s) { return s >= 0 && u16(s) < sec_size; }
+static bool is_sector(short s) { return s >= 0 && u16(s) < map.num_sectors(); }
 
 static short clamp16(int32_t v) {
   return (short)std::clamp(v, (int32_t)INT16_MIN, (int32_t)INT16_MAX);
@@ -55,8 +55,8 @@ static short clamp16(int32_t v) {
 
 // The sector a sidedef faces, or -1 for no sidedef or no (valid) sector.
 static short side_sector_of(short d) {
-  if (d == -1 || u16(d) >= s_size) return -1;
-  short s = sidedefs[u16(d)].sector;
+  if (d == -1 || u16(d) >= map.num_sides()) return -1;
+  short s = map.sidedefs[u16(d)].sector;
   return is_sector(s) ? s : (short)-1;
 }
 
@@ -95,7 +95,7 @@ static void copy_flat(char* destination, const char* source) {
 
 void paint_sector(short s) {
   if (!is_sector(s)) return;
-  sector_rec* r = &sectors[u16(s)];
+  sector_rec* r = &map.sectors[u16(s)];
   if (lightc != PAINT_OFF) {
     r->light = lightv;
     lightv = (short)std::clamp((int32_t)lightv + 16 * lightc, 0, 255);
@@ -116,16 +116,17 @@ void paint_sector(short s) {
 // ---- pointing ---------------------------------------------------------------------
 
 static bool line_ends(uint16_t l, vertex_rec* s, vertex_rec* e) {
-  short a = linedefs[l].vertex1, b = linedefs[l].vertex2;
-  if (a < 0 || b < 0 || (uint16_t)a >= v_size || (uint16_t)b >= v_size) return false;
-  *s = vertexes[a];
-  *e = vertexes[b];
+  short a = map.linedefs[l].vertex1, b = map.linedefs[l].vertex2;
+  if (a < 0 || b < 0 || (uint16_t)a >= map.num_vertexes() || (uint16_t)b >= map.num_vertexes())
+    return false;
+  *s = map.vertexes[a];
+  *e = map.vertexes[b];
   return true;
 }
 
 static bool share_vertex(uint16_t a, uint16_t b) {
-  const linedef_rec& la = linedefs[a];
-  const linedef_rec& lb = linedefs[b];
+  const linedef_rec& la = map.linedefs[a];
+  const linedef_rec& lb = map.linedefs[b];
   return la.vertex1 == lb.vertex1 || la.vertex1 == lb.vertex2 || la.vertex2 == lb.vertex1 ||
          la.vertex2 == lb.vertex2;
 }
@@ -155,7 +156,7 @@ short sector_at(short x, short y) {
   int32_t best_dist = 0x7FFF;
   int32_t best = -1;
   bool right_to_left = false;
-  for (uint16_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     vertex_rec s, e;
     if (!line_ends(i, &s, &e)) continue;
     if (s.x == e.x) continue;
@@ -180,18 +181,17 @@ short sector_at(short x, short y) {
     right_to_left = s.x > e.x;
   }
   if (best < 0) return -1;
-  const linedef_rec& l = linedefs[best];
+  const linedef_rec& l = map.linedefs[best];
   return side_sector_of(right_to_left ? l.sd1 : l.sd2);
 }
 
 // ---- records ----------------------------------------------------------------------
 
 short add_sector(short source) {
-  if (grow_array((void**)&sectors, sec_size, &sec_max, sizeof(sector_rec), "Sectors") != 0)
-    return -1;
+  if (map.num_sectors() >= 0xFFFF) return -1;
   sector_rec r;
   if (is_sector(source)) {
-    r = sectors[u16(source)];
+    r = map.sectors[u16(source)];
   } else {
     r.floorz = default_floorz;
     r.ceilingz = default_ceilingz;
@@ -201,18 +201,18 @@ short add_sector(short source) {
     r.type = default_sector_type;
     r.trig = default_sector_trig;
   }
-  sectors[sec_size] = r;
+  map.sectors.push_back(r);
   made_changes = 1;
-  return (short)sec_size++;
+  return (short)(map.num_sectors() - 1);
 }
 
 void del_sector(short s) {
   if (!is_sector(s)) return;
   uint16_t n = u16(s);
-  for (uint16_t i = n; i + 1 < sec_size; i++) sectors[i] = sectors[i + 1];
-  sec_size--;
-  for (uint16_t i = 0; i < s_size; i++) {
-    int16_t* r = &sidedefs[i].sector;
+  for (uint16_t i = n; i + 1 < map.num_sectors(); i++) map.sectors[i] = map.sectors[i + 1];
+  map.sectors.pop_back();
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    int16_t* r = &map.sidedefs[i].sector;
     if (*r == -1) continue;
     if (u16(*r) == n)
       *r = -1;
@@ -227,20 +227,20 @@ void del_sector2(short s) {
   if (!is_sector(s)) return;
   // A sidedef may be shared by several lines: every line that refers to a
   // sidedef of s loses it, so they are all noted before anything moves.
-  std::vector<uint8_t> touched(l_size, 0);
-  for (uint16_t i = 0; i < l_size; i++)
-    for (short d : {linedefs[i].sd1, linedefs[i].sd2})
-      if (d != -1 && u16(d) < s_size && sidedefs[u16(d)].sector == s) touched[i] = 1;
-  for (int32_t i = (int32_t)l_size - 1; i >= 0; i--) {
+  std::vector<uint8_t> touched(map.num_lines(), 0);
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    for (short d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
+      if (d != -1 && u16(d) < map.num_sides() && map.sidedefs[u16(d)].sector == s) touched[i] = 1;
+  for (int32_t i = (int32_t)map.num_lines() - 1; i >= 0; i--) {
     if (!touched[(size_t)i]) continue;
-    for (int16_t* ref : {&linedefs[i].sd1, &linedefs[i].sd2}) {
+    for (int16_t* ref : {&map.linedefs[i].sd1, &map.linedefs[i].sd2}) {
       short d = *ref;
-      if (d == -1 || u16(d) >= s_size || sidedefs[u16(d)].sector != s) continue;
+      if (d == -1 || u16(d) >= map.num_sides() || map.sidedefs[u16(d)].sector != s) continue;
       del_sidedef(d);
       *ref = -1;
     }
   }
-  for (int32_t i = (int32_t)l_size - 1; i >= 0; i--)
+  for (int32_t i = (int32_t)map.num_lines() - 1; i >= 0; i--)
     if (touched[(size_t)i]) fix_line((short)i);
   del_sector(s);
 }
@@ -254,7 +254,7 @@ void delete_sectors(short s) {
   std::vector<short> list;
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t m = marked_entry(msectors, i);
-    if (m >= 0 && m < (int32_t)sec_size) list.push_back((short)m);
+    if (m >= 0 && m < (int32_t)map.num_sectors()) list.push_back((short)m);
   }
   for (size_t k = list.size(); k-- > 0;) del_sector2(list[k]);
   unmark_all();
@@ -265,14 +265,14 @@ void merge_sectors(void) {
   std::vector<short> list;
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t s = marked_entry(msectors, i);
-    if (s >= 0 && s < (int32_t)sec_size) list.push_back((short)s);
+    if (s >= 0 && s < (int32_t)map.num_sectors()) list.push_back((short)s);
   }
   if (list.size() >= 2) {
     short keep = list[0];
     for (size_t k = list.size() - 1; k >= 1; k--) {
       short gone = list[k];
-      for (uint16_t i = 0; i < s_size; i++)
-        if (sidedefs[i].sector == gone) sidedefs[i].sector = keep;
+      for (int32_t i = 0; i < map.num_sides(); i++)
+        if (map.sidedefs[i].sector == gone) map.sidedefs[i].sector = keep;
       del_sector(gone);
     }
   }
@@ -285,8 +285,8 @@ static bool give_missing_walls(short d, short near, short far);
 // entry in `chosen` is set, in one pass over the lines.
 static void fix_walls(const std::vector<uint8_t>& chosen) {
   bool changed = false;
-  for (uint16_t i = 0; i < l_size; i++) {
-    short right = linedefs[i].sd1, left = linedefs[i].sd2;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    short right = map.linedefs[i].sd1, left = map.linedefs[i].sd2;
     short e = side_sector_of(right), l = side_sector_of(left);
     if (e == -1 || l == -1 || (!chosen[u16(e)] && !chosen[u16(l)])) continue;
     if (give_missing_walls(right, e, l)) changed = true;
@@ -296,7 +296,7 @@ static void fix_walls(const std::vector<uint8_t>& chosen) {
 }
 
 void zshift_sectors(short s, short delta) {
-  std::vector<uint8_t> chosen(sec_size, 0);
+  std::vector<uint8_t> chosen(map.num_sectors(), 0);
   bool any = false;
   if (marked_count(msectors) == 0) {
     if (!is_sector(s)) return;
@@ -305,16 +305,16 @@ void zshift_sectors(short s, short delta) {
   }
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t m = marked_entry(msectors, i);
-    if (m >= 0 && m < (int32_t)sec_size && !chosen[(size_t)m]) {
+    if (m >= 0 && m < (int32_t)map.num_sectors() && !chosen[(size_t)m]) {
       chosen[(size_t)m] = 1;
       any = true;
     }
   }
   if (!any) return;
-  for (uint16_t i = 0; i < sec_size; i++) {
+  for (int32_t i = 0; i < map.num_sectors(); i++) {
     if (!chosen[i]) continue;
-    sectors[i].floorz = clamp16((int32_t)sectors[i].floorz + delta);
-    sectors[i].ceilingz = clamp16((int32_t)sectors[i].ceilingz + delta);
+    map.sectors[i].floorz = clamp16((int32_t)map.sectors[i].floorz + delta);
+    map.sectors[i].ceilingz = clamp16((int32_t)map.sectors[i].ceilingz + delta);
   }
   made_changes = 1;
   fix_walls(chosen);
@@ -323,9 +323,9 @@ void zshift_sectors(short s, short delta) {
 // Rule for one sidedef `d` facing sector `near` with sector `far` across the
 // line: the walls the far sector's floor and ceiling show from this side.
 static bool give_missing_walls(short d, short near, short far) {
-  sidedef_rec* sd = &sidedefs[u16(d)];
-  const sector_rec& a = sectors[u16(near)];
-  const sector_rec& b = sectors[u16(far)];
+  sidedef_rec* sd = &map.sidedefs[u16(d)];
+  const sector_rec& a = map.sectors[u16(near)];
+  const sector_rec& b = map.sectors[u16(far)];
   bool changed = false;
   if (b.floorz > a.floorz && no_texture(sd->lower)) {
     set_wall_texture(sd->lower, default_tx);
@@ -340,7 +340,7 @@ static bool give_missing_walls(short d, short near, short far) {
 
 void fix_sector_sidedefs(short s) {
   if (!is_sector(s)) return;
-  std::vector<uint8_t> chosen(sec_size, 0);
+  std::vector<uint8_t> chosen(map.num_sectors(), 0);
   chosen[u16(s)] = 1;
   fix_walls(chosen);
 }
@@ -353,20 +353,21 @@ void fix_sector_sidedefs(short s) {
 // the lower wall when the far floor is higher; with either sector unknown,
 // to both.  The middle is left "-".
 static void middle_to_walls(short d, short near, short far) {
-  sidedef_rec* sd = &sidedefs[u16(d)];
+  sidedef_rec* sd = &map.sidedefs[u16(d)];
   if (no_texture(sd->middle)) return;
   bool known = near != -1 && far != -1;
-  bool upper_shows = !known || sectors[u16(far)].ceilingz < sectors[u16(near)].ceilingz;
-  bool lower_shows = !known || sectors[u16(far)].floorz > sectors[u16(near)].floorz;
+  bool upper_shows = !known || map.sectors[u16(far)].ceilingz < map.sectors[u16(near)].ceilingz;
+  bool lower_shows = !known || map.sectors[u16(far)].floorz > map.sectors[u16(near)].floorz;
   if (upper_shows && no_texture(sd->upper)) memcpy(sd->upper, sd->middle, 8);
   if (lower_shows && no_texture(sd->lower)) memcpy(sd->lower, sd->middle, 8);
   set_texture(sd->middle, "-");
 }
 
 void open_line(short line) {
-  if (u16(line) >= l_size) return;
-  linedef_rec& l = linedefs[u16(line)];
-  if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= s_size || u16(l.sd2) >= s_size) return;
+  if (u16(line) >= map.num_lines()) return;
+  linedef_rec& l = map.linedefs[u16(line)];
+  if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= map.num_sides() || u16(l.sd2) >= map.num_sides())
+    return;
   l.attrib = (int16_t)((l.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
   short right = side_sector_of(l.sd1), left = side_sector_of(l.sd2);
   middle_to_walls(l.sd1, right, left);
@@ -376,9 +377,11 @@ void open_line(short line) {
 }
 
 void open_new_lines(uint16_t first_new) {
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& l = linedefs[i];
-    if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= s_size || u16(l.sd2) >= s_size) continue;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& l = map.linedefs[i];
+    if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= map.num_sides() ||
+        u16(l.sd2) >= map.num_sides())
+      continue;
     if (u16(l.sd1) < first_new && u16(l.sd2) < first_new) continue;
     open_line((short)i);
   }

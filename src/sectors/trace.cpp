@@ -50,11 +50,11 @@ short walk_lowest = -1;
 enum walk_end { WALK_CLOSED, WALK_OUTSIDE, WALK_DEAD_END };
 enum trace_end { TRACE_DONE, TRACE_OUTSIDE, TRACE_DEAD_END, TRACE_FULL };
 
-bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)v_size; }
+bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)map.num_vertexes(); }
 
 bool line_ok(int32_t l) {
-  if (l < 0 || l >= (int32_t)l_size) return false;
-  return vertex_ok(linedefs[l].vertex1) && vertex_ok(linedefs[l].vertex2);
+  if (l < 0 || l >= (int32_t)map.num_lines()) return false;
+  return vertex_ok(map.linedefs[l].vertex1) && vertex_ok(map.linedefs[l].vertex2);
 }
 
 // Where the searches look.  Every question the walks and the island scan ask
@@ -79,13 +79,14 @@ int32_t column_of(int32_t x) {
 
 void open_index(void) {
   // Lines at each vertex: counted, then placed in line order.
-  get_mem(&vertex_first, ((uint32_t)v_size + 1) * (uint32_t)sizeof(uint32_t), VERTEX_INDEX_NAME);
-  for (uint32_t v = 0; v <= v_size; v++) vertex_first[v] = 0;
+  get_mem(&vertex_first, ((uint32_t)map.num_vertexes() + 1) * (uint32_t)sizeof(uint32_t),
+          VERTEX_INDEX_NAME);
+  for (int32_t v = 0; v <= map.num_vertexes(); v++) vertex_first[v] = 0;
   uint32_t ends = 0;
   int32_t xmin = 32767, xmax = -32768;
-  for (uint32_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     if (!line_ok((int32_t)i)) continue;
-    const linedef_rec& ld = linedefs[i];
+    const linedef_rec& ld = map.linedefs[i];
     vertex_first[ld.vertex1]++;
     ends++;
     if (ld.vertex2 != ld.vertex1) {
@@ -93,21 +94,21 @@ void open_index(void) {
       ends++;
     }
     for (short v : {ld.vertex1, ld.vertex2}) {
-      if (vertexes[v].x < xmin) xmin = vertexes[v].x;
-      if (vertexes[v].x > xmax) xmax = vertexes[v].x;
+      if (map.vertexes[v].x < xmin) xmin = map.vertexes[v].x;
+      if (map.vertexes[v].x > xmax) xmax = map.vertexes[v].x;
     }
   }
   uint32_t at = 0;
-  for (uint32_t v = 0; v <= v_size; v++) {
+  for (int32_t v = 0; v <= map.num_vertexes(); v++) {
     uint32_t n = vertex_first[v];
     vertex_first[v] = at;
     at += n;
   }
   get_mem(&vertex_lines, (ends + 1) * (uint32_t)sizeof(int32_t), VERTEX_INDEX_NAME);
-  std::vector<uint32_t> fill(vertex_first, vertex_first + v_size);
-  for (uint32_t i = 0; i < l_size; i++) {
+  std::vector<uint32_t> fill(vertex_first, vertex_first + map.num_vertexes());
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     if (!line_ok((int32_t)i)) continue;
-    const linedef_rec& ld = linedefs[i];
+    const linedef_rec& ld = map.linedefs[i];
     vertex_lines[fill[ld.vertex1]++] = (int32_t)i;
     if (ld.vertex2 != ld.vertex1) vertex_lines[fill[ld.vertex2]++] = (int32_t)i;
   }
@@ -119,15 +120,15 @@ void open_index(void) {
   get_mem(&column_first, (COLUMNS + 1) * (uint32_t)sizeof(uint32_t), COLUMN_INDEX_NAME);
   for (uint32_t c = 0; c <= COLUMNS; c++) column_first[c] = 0;
   auto span = [](uint32_t i, int32_t* c0, int32_t* c1) {
-    const linedef_rec& ld = linedefs[i];
-    int32_t a = vertexes[ld.vertex1].x, b = vertexes[ld.vertex2].x;
+    const linedef_rec& ld = map.linedefs[i];
+    int32_t a = map.vertexes[ld.vertex1].x, b = map.vertexes[ld.vertex2].x;
     if (a == b) return false;
     *c0 = column_of(a < b ? a : b);
     *c1 = column_of(a < b ? b : a);
     return true;
   };
   uint32_t entries = 0;
-  for (uint32_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     int32_t c0, c1;
     if (!line_ok((int32_t)i) || !span(i, &c0, &c1)) continue;
     for (int32_t c = c0; c <= c1; c++) column_first[c]++;
@@ -141,7 +142,7 @@ void open_index(void) {
   }
   get_mem(&column_lines, (entries + 1) * (uint32_t)sizeof(int32_t), COLUMN_INDEX_NAME);
   std::vector<uint32_t> cfill(column_first, column_first + COLUMNS);
-  for (uint32_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     int32_t c0, c1;
     if (!line_ok((int32_t)i) || !span(i, &c0, &c1)) continue;
     for (int32_t c = c0; c <= c1; c++) column_lines[cfill[(uint32_t)c]++] = (int32_t)i;
@@ -158,7 +159,7 @@ void close_index(void) {
 // find_next_line, downward_line and inside_poly over the index.
 short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
   uint32_t v = (uint16_t)*vertex, first = 0, count = 0;
-  if (v < v_size) {
+  if (v < (uint32_t)map.num_vertexes()) {
     first = vertex_first[v];
     count = vertex_first[v + 1] - first;
   }
@@ -167,7 +168,7 @@ short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
 
 short line_down(short vertex, short* side) {
   uint32_t v = (uint16_t)vertex, first = 0, count = 0;
-  if (v < v_size) {
+  if (v < (uint32_t)map.num_vertexes()) {
     first = vertex_first[v];
     count = vertex_first[v + 1] - first;
   }
@@ -197,7 +198,7 @@ void open_lists(void) {
   ls_max = LIST_STEP;
   ls_size = 0;
   get_mem(&ls_list, ls_max * (uint32_t)sizeof(int32_t), LIST_NAME);
-  ls_flags_size = 2u * l_size;
+  ls_flags_size = 2u * map.num_lines();
   get_mem(&ls_flags, ls_flags_size, FLAGS_NAME);
   for (uint32_t i = 0; i < ls_flags_size; i++) ls_flags[i] = 0;
 }
@@ -218,10 +219,10 @@ void close_lists(void) {
 walk_end walk_figure(short line, short side) {
   if (!line_ok(line)) return WALK_DEAD_END;
   const short start = line;
-  short vertex = linedefs[line].vertex2;
-  walk_lowest = linedefs[line].vertex1;
-  const vertex_rec& a = vertexes[linedefs[line].vertex1];
-  const vertex_rec& b = vertexes[vertex];
+  short vertex = map.linedefs[line].vertex2;
+  walk_lowest = map.linedefs[line].vertex1;
+  const vertex_rec& a = map.vertexes[map.linedefs[line].vertex1];
+  const vertex_rec& b = map.vertexes[vertex];
   uint16_t angle = calc_angle(a.x, a.y, b.x, b.y);
   short flip = 0;
   for (;;) {
@@ -232,8 +233,8 @@ walk_end walk_figure(short line, short side) {
     if (tracked(line_side)) return WALK_DEAD_END;
     track(line_side);
     if (sector_walk_hook != nullptr) sector_walk_hook(line);
-    const vertex_rec& v = vertexes[vertex];
-    if (v.y < vertexes[walk_lowest].y) walk_lowest = vertex;
+    const vertex_rec& v = map.vertexes[vertex];
+    if (v.y < map.vertexes[walk_lowest].y) walk_lowest = vertex;
     adjust_limit(v.x, v.y, &box_xmin, &box_ymin, &box_xmax, &box_ymax);
     short next = next_line(&vertex, &angle, &line, side);
     if (next < 0) return WALK_DEAD_END;
@@ -253,14 +254,14 @@ trace_end from_walk(walk_end w) {
 // Lines without length are passed over: no side of theirs faces down.
 short lowest_map_vertex(void) {
   short lowest = -1;
-  for (uint32_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     if (!line_ok((int32_t)i)) continue;
-    const linedef_rec& ld = linedefs[i];
-    const vertex_rec& s = vertexes[ld.vertex1];
-    const vertex_rec& e = vertexes[ld.vertex2];
+    const linedef_rec& ld = map.linedefs[i];
+    const vertex_rec& s = map.vertexes[ld.vertex1];
+    const vertex_rec& e = map.vertexes[ld.vertex2];
     if (s.x == e.x && s.y == e.y) continue;
     for (short v : {ld.vertex1, ld.vertex2})
-      if (lowest < 0 || vertexes[v].y < vertexes[lowest].y) lowest = v;
+      if (lowest < 0 || map.vertexes[v].y < map.vertexes[lowest].y) lowest = v;
   }
   return lowest;
 }
@@ -284,7 +285,7 @@ bool inside_box(short x, short y) {
 // of a figure not yet walked, straight above a side of the region.  The line
 // and side to walk that outline from are left in *line and *side.
 bool island_vertex(uint16_t v, short* line, short* side) {
-  const vertex_rec& p = vertexes[v];
+  const vertex_rec& p = map.vertexes[v];
   if (!inside_box(p.x, p.y)) return false;
   vertex_look& k = looks[v];
   if (!k.down_known) {
@@ -292,8 +293,8 @@ bool island_vertex(uint16_t v, short* line, short* side) {
     k.down_known = 1;
   }
   if (k.down_line < 0) return false;
-  const linedef_rec& d = linedefs[k.down_line];
-  const vertex_rec& o = vertexes[(uint16_t)(d.vertex1 == (short)v ? d.vertex2 : d.vertex1)];
+  const linedef_rec& d = map.linedefs[k.down_line];
+  const vertex_rec& o = map.vertexes[(uint16_t)(d.vertex1 == (short)v ? d.vertex2 : d.vertex1)];
   if (!inside_box(o.x, o.y) || o.x == p.x) return false;
   if (tracked((int32_t)k.down_line * 2 + k.down_side)) return false;
   if (!k.below_known) {
@@ -310,11 +311,11 @@ bool island_vertex(uint16_t v, short* line, short* side) {
 // scan starts again from the first vertex, since an island may stand above
 // the one just found.
 trace_end scan_islands(void) {
-  get_mem(&looks, (uint32_t)v_size * (uint32_t)sizeof(vertex_look), CACHE_NAME);
-  for (uint32_t i = 0; i < v_size; i++) looks[i] = vertex_look{-1, 0, -1, 0, 0, 0};
+  get_mem(&looks, (uint32_t)map.num_vertexes() * (uint32_t)sizeof(vertex_look), CACHE_NAME);
+  for (int32_t i = 0; i < map.num_vertexes(); i++) looks[i] = vertex_look{-1, 0, -1, 0, 0, 0};
   trace_end result = TRACE_DONE;
   uint32_t v = 0;
-  while (v < v_size) {
+  while (v < (uint32_t)map.num_vertexes()) {
     short line, side;
     if (!island_vertex((uint16_t)v, &line, &side)) {
       v++;
@@ -354,7 +355,7 @@ trace_end trace_region(short x, short y) {
     short low_line = line_down(low, &low_side);
     if (low_line < 0) fatal_error("vertex should be linked but isn't [2]");
     if (!tracked((int32_t)low_line * 2 + low_side)) break;
-    line = line_below(vertexes[low].x, vertexes[low].y, &side);
+    line = line_below(map.vertexes[low].x, map.vertexes[low].y, &side);
     if (line < 0) return TRACE_OUTSIDE;
   }
   return scan_islands();
@@ -367,37 +368,38 @@ trace_end build_sector(void) {
   // Room first, so that nothing is made when not everything can be.
   uint32_t missing = 0;
   for (uint32_t i = 0; i < ls_size; i++) {
-    const linedef_rec& ld = linedefs[ls_list[i] >> 1];
+    const linedef_rec& ld = map.linedefs[ls_list[i] >> 1];
     if ((ls_list[i] & 1 ? ld.sd1 : ld.sd2) == -1) missing++;
   }
-  if ((uint32_t)s_size + missing > 0xFFFF || sec_size >= 0xFFFF) return TRACE_FULL;
+  if ((uint32_t)map.num_sides() + missing > 0xFFFF || map.num_sectors() >= 0xFFFF)
+    return TRACE_FULL;
 
   // The sidedefs, every one before any line is turned round: a line with the
   // region on both sides is listed twice, and its sides are taken as they
   // stood when it was walked.
-  const uint16_t first_new = s_size;
+  const int32_t first_new = map.num_sides();
   int16_t* sides = nullptr;
   get_mem(&sides, ls_size * (uint32_t)sizeof(int16_t) + 2, SIDES_NAME);
   for (uint32_t i = 0; i < ls_size; i++) {
-    linedef_rec& ld = linedefs[ls_list[i] >> 1];
+    linedef_rec& ld = map.linedefs[ls_list[i] >> 1];
     int16_t& ref = ls_list[i] & 1 ? ld.sd1 : ld.sd2;
     if (ref == -1) ref = add_sidedef(-1);
     sides[i] = ref;
   }
 
-  const uint32_t old_sectors = sec_size;
+  const uint32_t old_sectors = map.num_sectors();
   uint16_t* counts = nullptr;
   get_mem(&counts, (old_sectors + 1) * (uint32_t)sizeof(uint16_t), COUNTS_NAME);
   for (uint32_t k = 0; k <= old_sectors; k++) counts[k] = 0;
   for (uint32_t i = 0; i < ls_size; i++) {
     short line = (short)(ls_list[i] >> 1);
     flip_line(line);
-    linedef_rec& ld = linedefs[line];
+    linedef_rec& ld = map.linedefs[line];
     if (ld.sd1 != -1 && ld.sd2 != -1)
       ld.attrib = (int16_t)(ld.attrib | LINE_TWO_SIDED);
     else
       ld.attrib = (int16_t)(ld.attrib & ~LINE_TWO_SIDED);
-    int32_t s = sidedefs[(uint16_t)sides[i]].sector;
+    int32_t s = map.sidedefs[(uint16_t)sides[i]].sector;
     if (s < -1 || s >= (int32_t)old_sectors) s = -1;
     if (counts[s + 1] < 0xFFFF) counts[s + 1]++;
     ls_list[i] = sides[i];
@@ -410,19 +412,19 @@ trace_end build_sector(void) {
   for (uint32_t k = 1; k <= old_sectors; k++)
     if (counts[k] > counts[best]) best = k;
   short made = add_sector((short)((int32_t)best - 1));
-  for (uint32_t i = 0; i < ls_size; i++) sidedefs[(uint16_t)ls_list[i]].sector = made;
+  for (uint32_t i = 0; i < ls_size; i++) map.sidedefs[(uint16_t)ls_list[i]].sector = made;
 
   // Every sector that no sidedef faces any more goes.  The counters now stand
   // for the sectors themselves (one more sector, one fewer counter).
   for (uint32_t k = 0; k <= old_sectors; k++) counts[k] = 0;
-  for (uint32_t i = 0; i < s_size; i++) {
-    int32_t s = sidedefs[i].sector;
-    if (s < 0 || s >= (int32_t)sec_size)
-      sidedefs[i].sector = -1;
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    int32_t s = map.sidedefs[i].sector;
+    if (s < 0 || s >= (int32_t)map.num_sectors())
+      map.sidedefs[i].sector = -1;
     else if (counts[s] < 0xFFFF)
       counts[s]++;
   }
-  for (int32_t s = (int32_t)sec_size - 1; s >= 0; s--)
+  for (int32_t s = (int32_t)map.num_sectors() - 1; s >= 0; s--)
     if (counts[s] == 0) del_sector((short)s);
   free_mem(&counts, COUNTS_NAME);
   // A wall that now has the new sector on its far side is an opening, now
@@ -436,15 +438,15 @@ trace_end build_sector(void) {
 // number on a tie), or -1 when none of them faces a sector.  With `flip` 1
 // the opposite sides of those lines are counted instead.
 short most_faced(uint32_t first, int32_t flip) {
-  std::vector<uint32_t> counts(sec_size, 0);
+  std::vector<uint32_t> counts(map.num_sectors(), 0);
   short best = -1;
   for (uint32_t i = first; i < ls_size; i++) {
     int32_t line_side = ls_list[i] ^ flip;
-    const linedef_rec& ld = linedefs[line_side >> 1];
+    const linedef_rec& ld = map.linedefs[line_side >> 1];
     short d = line_side & 1 ? ld.sd1 : ld.sd2;
-    if (d < 0 || (uint16_t)d >= s_size) continue;
-    int32_t s = sidedefs[(uint16_t)d].sector;
-    if (s < 0 || s >= (int32_t)sec_size) continue;
+    if (d < 0 || (uint16_t)d >= map.num_sides()) continue;
+    int32_t s = map.sidedefs[(uint16_t)d].sector;
+    if (s < 0 || s >= (int32_t)map.num_sectors()) continue;
     counts[(uint32_t)s]++;
     if (best < 0 || counts[(uint32_t)s] > counts[(uint32_t)best] ||
         (counts[(uint32_t)s] == counts[(uint32_t)best] && s < best))
@@ -459,7 +461,7 @@ short most_faced(uint32_t first, int32_t flip) {
 // it next, and so on outwards.  Every walk takes in at least one line side
 // not taken before, so the walks are at most as many as the line sides.
 short walk_for_sector(short line, short side) {
-  for (uint32_t walks = 0; walks <= 2u * l_size; walks++) {
+  for (uint32_t walks = 0; walks <= 2u * map.num_lines(); walks++) {
     uint32_t first = ls_size;
     walk_end w = walk_figure(line, side);
     short found = most_faced(first, 0);
@@ -480,8 +482,8 @@ short walk_for_sector(short line, short side) {
       if (ls_size == first) return -1;
     }
     // The region the figure stands in, just below its lowest vertex.
-    if (vertexes[low].y == -32768) return -1;
-    line = line_below(vertexes[low].x, (short)(vertexes[low].y - 1), &side);
+    if (map.vertexes[low].y == -32768) return -1;
+    line = line_below(map.vertexes[low].x, (short)(map.vertexes[low].y - 1), &side);
     if (line < 0) return -1;
   }
   return -1;
@@ -508,7 +510,7 @@ short make_sector(short x, short y, short line, short side) {
     if (ls_max == 0 || vertex_first == nullptr || !line_ok(line)) return -1;
     return walk_figure(line, (short)(side & 1)) == WALK_DEAD_END ? -1 : 0;
   }
-  if (v_size == 0 || l_size == 0) return 0;
+  if (map.num_vertexes() == 0 || map.num_lines() == 0) return 0;
 
   open_lists();
   open_index();

@@ -170,12 +170,12 @@ void sort_map_subfiles(wad_entry* entries, int count) {
 // numbers below the vertex count.
 static void compute_max_vertex(void) {
   int m = 0;
-  for (uint32_t i = 0; i < l_size; i++) {
-    int v[2] = {linedefs[i].vertex1, linedefs[i].vertex2};
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    int v[2] = {map.linedefs[i].vertex1, map.linedefs[i].vertex2};
     for (int k = 0; k < 2; k++)
-      if (v[k] >= m && v[k] < (int)v_size) m = v[k] + 1;
+      if (v[k] >= m && v[k] < (int)map.num_vertexes()) m = v[k] + 1;
   }
-  max_vertex = (uint16_t)m;
+  map.max_vertex = (uint16_t)m;
 }
 
 short map_loaded = 0;
@@ -221,8 +221,8 @@ void load_wad_map(short from_iwad) {
   // The node lumps found with the map are taken to be made for it, as the
   // tool that made them left them; edits then tell by the geometry's key.
   const uint64_t key = map_geometry_key();
-  nodes_made_for = seg_size != 0 && ss_size != 0 ? key : 0;
-  blockmap_made_for = b_size != 0 ? key : 0;
+  nodes_made_for = map.num_segs() != 0 && map.num_ssectors() != 0 ? key : 0;
+  blockmap_made_for = map.num_blockmap_bytes() != 0 ? key : 0;
   if (clear_map_center_hook != nullptr) clear_map_center_hook();
   made_changes = 0;
   lines_changed = 0;

@@ -34,42 +34,51 @@ static void word_to_lump(const void* record, uint8_t* b) {
 
 // ---- the table ------------------------------------------------------------------------
 
+// A lump's array in the document.
+template <class T, map_vector<T> map_doc::*A>
+static void* records_of(map_doc& m) {
+  return (m.*A).data();
+}
+template <class T, map_vector<T> map_doc::*A>
+static uint32_t count_of(const map_doc& m) {
+  return (uint32_t)(m.*A).size();
+}
+template <class T, map_vector<T> map_doc::*A>
+static void resize_of(map_doc& m, uint32_t n) {
+  (m.*A).resize(n);
+}
+#define LUMP_ARRAY(T, A) \
+  records_of<T, &map_doc::A>, count_of<T, &map_doc::A>, resize_of<T, &map_doc::A>
+
 const map_lump_rec subfiles[MAP_LUMPS] = {
-    // name, allocation name, array, used and allocated counts or byte count,
-    // record bytes in the file and in memory, conversions, node lump
-    {"THINGS", "Things", &things, &t_size, &t_max, nullptr, THING_BYTES, sizeof(thing_rec),
-     from<thing_rec, thing_from_bytes>, to<thing_rec, thing_to_bytes>, false},
-    {"LINEDEFS", "Linedefs", &linedefs, &l_size, &l_max, nullptr, LINEDEF_BYTES,
-     sizeof(linedef_rec), from<linedef_rec, linedef_from_bytes>, to<linedef_rec, linedef_to_bytes>,
-     false},
-    {"SIDEDEFS", "Sidedefs", &sidedefs, &s_size, &s_max, nullptr, SIDEDEF_BYTES,
-     sizeof(sidedef_rec), from<sidedef_rec, sidedef_from_bytes>, to<sidedef_rec, sidedef_to_bytes>,
-     false},
-    {"VERTEXES", "Vertexes", &vertexes, &v_size, &v_max, nullptr, VERTEX_BYTES, sizeof(vertex_rec),
-     from<vertex_rec, vertex_from_bytes>, to<vertex_rec, vertex_to_bytes>, false},
-    {"SEGS", "Segments", &segs, &seg_size, &seg_max, nullptr, SEG_BYTES, sizeof(seg_rec),
-     from<seg_rec, seg_from_bytes>, to<seg_rec, seg_to_bytes>, true},
-    {"SSECTORS", "Sub Sectors", &ssectors, &ss_size, &ss_max, nullptr, SSECTOR_BYTES,
-     sizeof(ssector_rec), from<ssector_rec, ssector_from_bytes>, to<ssector_rec, ssector_to_bytes>,
-     true},
-    {"NODES", "Nodes", &nodes, &n_size, &n_max, nullptr, NODE_BYTES, sizeof(node_rec),
-     from<node_rec, node_from_bytes>, to<node_rec, node_to_bytes>, true},
-    {"SECTORS", "Sectors", &sectors, &sec_size, &sec_max, nullptr, SECTOR_BYTES, sizeof(sector_rec),
-     from<sector_rec, sector_from_bytes>, to<sector_rec, sector_to_bytes>, false},
-    {"REJECT", "Reject bitmap", &reject, nullptr, nullptr, &r_size, 1, 1, byte_from_lump,
-     byte_to_lump, false},
-    {"BLOCKMAP", "Blockmap", &blockmap, nullptr, nullptr, &b_size, 2, 2, word_from_lump,
-     word_to_lump, true},
+    // name, record bytes in the file and in memory, conversions, node lump, array
+    {"THINGS", THING_BYTES, sizeof(thing_rec), from<thing_rec, thing_from_bytes>,
+     to<thing_rec, thing_to_bytes>, false, LUMP_ARRAY(thing_rec, things)},
+    {"LINEDEFS", LINEDEF_BYTES, sizeof(linedef_rec), from<linedef_rec, linedef_from_bytes>,
+     to<linedef_rec, linedef_to_bytes>, false, LUMP_ARRAY(linedef_rec, linedefs)},
+    {"SIDEDEFS", SIDEDEF_BYTES, sizeof(sidedef_rec), from<sidedef_rec, sidedef_from_bytes>,
+     to<sidedef_rec, sidedef_to_bytes>, false, LUMP_ARRAY(sidedef_rec, sidedefs)},
+    {"VERTEXES", VERTEX_BYTES, sizeof(vertex_rec), from<vertex_rec, vertex_from_bytes>,
+     to<vertex_rec, vertex_to_bytes>, false, LUMP_ARRAY(vertex_rec, vertexes)},
+    {"SEGS", SEG_BYTES, sizeof(seg_rec), from<seg_rec, seg_from_bytes>, to<seg_rec, seg_to_bytes>,
+     true, LUMP_ARRAY(seg_rec, segs)},
+    {"SSECTORS", SSECTOR_BYTES, sizeof(ssector_rec), from<ssector_rec, ssector_from_bytes>,
+     to<ssector_rec, ssector_to_bytes>, true, LUMP_ARRAY(ssector_rec, ssectors)},
+    {"NODES", NODE_BYTES, sizeof(node_rec), from<node_rec, node_from_bytes>,
+     to<node_rec, node_to_bytes>, true, LUMP_ARRAY(node_rec, nodes)},
+    {"SECTORS", SECTOR_BYTES, sizeof(sector_rec), from<sector_rec, sector_from_bytes>,
+     to<sector_rec, sector_to_bytes>, false, LUMP_ARRAY(sector_rec, sectors)},
+    {"REJECT", 1, 1, byte_from_lump, byte_to_lump, false, LUMP_ARRAY(uint8_t, reject)},
+    {"BLOCKMAP", 2, 2, word_from_lump, word_to_lump, true, LUMP_ARRAY(int16_t, blockmap)},
 };
+#undef LUMP_ARRAY
 
 // ---- walking it ---------------------------------------------------------------------------
 
 enum { CHUNK = 32768 };
 
 // The records the map holds of lump k.
-static uint32_t lump_records(const map_lump_rec& l) {
-  return l.used != nullptr ? *l.used : *l.bytes / l.record_bytes;
-}
+static uint32_t lump_records(const map_lump_rec& l) { return l.count(map); }
 
 uint32_t map_lump_size(int k) { return lump_records(subfiles[k]) * subfiles[k].record_bytes; }
 
@@ -79,16 +88,12 @@ void read_map_lump(int k, const wad_entry& e) {
   if ((uint64_t)e.offset + e.size > wad_file_size) rd_error();
   if (fseeko(fp, (off_t)e.offset, SEEK_SET) != 0) rd_error();
   uint32_t n = e.size / l.record_bytes;  // a partial record at the end is dropped
-  if (l.used != nullptr && n > 0xFFFF) fatal_error("WAD file corrupt");
+  if (l.record_bytes > 2 && n > 0xFFFF) fatal_error("WAD file corrupt");
+  l.resize(map, 0);
+  l.resize(map, n);
   if (n == 0) return;
-  void** array = static_cast<void**>(l.array);
-  get_mem(array, n * l.memory_bytes, l.block);
-  if (l.used != nullptr)
-    *l.used = *l.allocated = (uint16_t)n;
-  else
-    *l.bytes = n * l.record_bytes;
   static uint8_t buffer[CHUNK];
-  uint8_t* out = static_cast<uint8_t*>(*array);
+  uint8_t* out = static_cast<uint8_t*>(l.records(map));
   uint32_t per_chunk = CHUNK / l.record_bytes;
   for (uint32_t i = 0; i < n;) {
     uint32_t m = n - i < per_chunk ? n - i : per_chunk;
@@ -102,7 +107,7 @@ void read_map_lump(int k, const wad_entry& e) {
 // Writes the first `n` records of lump k's array.
 static short write_records(int k, uint32_t n) {
   const map_lump_rec& l = subfiles[k];
-  const uint8_t* in = static_cast<const uint8_t*>(*static_cast<void* const*>(l.array));
+  const uint8_t* in = static_cast<const uint8_t*>(l.records(map));
   static uint8_t buffer[CHUNK];
   uint32_t per_chunk = CHUNK / l.record_bytes;
   for (uint32_t i = 0; i < n;) {
@@ -129,11 +134,12 @@ static bool saved_empty(int k) {
 static uint32_t saved_records(int k) {
   if (saved_empty(k)) return 0;
   // The node builder's vertexes go with the segs that use them.
-  if (k == LUMP_VERTEXES && !nodes_fit_map() && max_vertex < v_size) return max_vertex;
+  if (k == LUMP_VERTEXES && !nodes_fit_map() && map.max_vertex < map.num_vertexes())
+    return map.max_vertex;
   return lump_records(subfiles[k]);
 }
 
-static bool reject_replaced(void) { return r_size != reject_size_needed(); }
+static bool reject_replaced(void) { return map.num_reject_bytes() != reject_size_needed(); }
 
 uint32_t saved_lump_size(int k) {
   if (k == LUMP_REJECT && reject_replaced()) return reject_size_needed();

@@ -91,8 +91,8 @@ static bool may_convert_iwad(void) {
 static bool may_save_sectorless(void) {
   if (!may_draw()) return true;
   uint32_t bad = 0, first = 0;
-  for (uint32_t i = 0; i < s_size; i++) {
-    if ((uint16_t)sidedefs[i].sector != 0xFFFF) continue;
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    if ((uint16_t)map.sidedefs[i].sector != 0xFFFF) continue;
     if (bad++ == 0) first = i;
   }
   if (bad == 0) return true;
@@ -124,8 +124,8 @@ enum nodes_state {
 };
 
 static bool any_sidedef(void) {
-  for (uint16_t i = 0; i < l_size; i++)
-    if (linedefs[i].sd1 != -1 || linedefs[i].sd2 != -1) return true;
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    if (map.linedefs[i].sd1 != -1 || map.linedefs[i].sd2 != -1) return true;
   return false;
 }
 
@@ -168,8 +168,8 @@ static std::string save_notice(nodes_state nodes, const std::string& why, bool r
   switch (nodes) {
     case NODES_KEPT:
       if (!reject_made) return "";
-      return "Saved" + reject + " for " + std::to_string(sec_size) +
-             (sec_size == 1 ? " sector" : " sectors");
+      return "Saved" + reject + " for " + std::to_string(map.num_sectors()) +
+             (map.num_sectors() == 1 ? " sector" : " sectors");
     case NODES_BUILT: return "Saved with new nodes and blockmap" + reject;
     case NODES_BUILD_FAILED: {
       std::string text = "Saved without nodes: " + why + reject;
@@ -202,7 +202,7 @@ short save_wad_map(short ask) {
   bool game_iwad = game_iwad_of(pwad) != nullptr;
   std::string why;
   nodes_state nodes = game_iwad ? NODES_KEPT : ready_node_lumps(&why);
-  bool reject_made = r_size != reject_size_needed();
+  bool reject_made = map.num_reject_bytes() != reject_size_needed();
   std::string report;
   short result = write_wad_map(&save_screen, &report);
   if (result != 0) error("%s", report.c_str());

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/mapdoc.h"
+
 // One directory entry, as it stands in the file (16 bytes, little-endian).
 struct wad_entry {
   uint32_t offset;  // file offset of the lump's data
@@ -126,28 +128,27 @@ enum {
   LUMP_BLOCKMAP,
   MAP_LUMPS
 };
-// How the map's arrays hold one of them: records counted in a 16-bit used
-// and allocated count, or (REJECT, BLOCKMAP) a whole lump counted in bytes.
+// How the map document holds one of them: an array of records, reached
+// through three small routines so one table serves loading, saving, undo
+// and the tests alike.
 struct map_lump_rec {
   const char* name;       // "THINGS"
-  const char* block;      // the array's allocation name
-  void* array;            // the address of the array's pointer (&things)
-  uint16_t* used;         // records in use; null for a lump counted in bytes
-  uint16_t* allocated;    // records allocated
-  uint32_t* bytes;        // the byte count of a lump counted in bytes
   uint32_t record_bytes;  // one record in the file
   uint32_t memory_bytes;  // one record in memory
   void (*from_bytes)(void* record, const uint8_t* b);
   void (*to_bytes)(const void* record, uint8_t* b);
   bool node_lump;  // made by the node and blockmap builders; not loaded with -n
+  // The array's records in `m`, their count, and a resize to `n` records.
+  void* (*records)(map_doc& m);
+  uint32_t (*count)(const map_doc& m);
+  void (*resize)(map_doc& m, uint32_t n);
 };
 extern const map_lump_rec subfiles[MAP_LUMPS];
 // The bytes the map's lump `k` takes when saved.
 uint32_t map_lump_size(int k);
 // Reads lump `k` of the map from its directory entry `e` in fp into its
 // array: whole records only, converted.  A lump outside the file or a failed
-// read is fatal ("Failed on read from WAD file"), and so are more records
-// than a 16-bit count holds ("WAD file corrupt").
+// read is fatal ("Failed on read from WAD file").
 void read_map_lump(int k, const wad_entry& e);
 // Writes lump `k` of the map at the current position of fp2: 0 or -1.
 short write_map_lump(int k);

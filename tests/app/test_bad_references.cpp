@@ -58,33 +58,33 @@ short broken_map(random_source& r) {
   short kinds = 0;
   int faults = r.between(1, 4);
   for (int f = 0; f < faults; f++) {
-    linedef_rec& l = linedefs[r.below(l_size)];
+    linedef_rec& l = map.linedefs[r.below(map.num_lines())];
     switch (r.below(5)) {
       case 0:
-        l.vertex1 = nowhere(r, v_size);
+        l.vertex1 = nowhere(r, map.num_vertexes());
         kinds |= REF_LINE_VERTEXES;
         break;
       case 1:
-        l.vertex2 = nowhere(r, v_size);
+        l.vertex2 = nowhere(r, map.num_vertexes());
         kinds |= REF_LINE_VERTEXES;
         break;
       case 2:
-        l.sd1 = nowhere(r, s_size);
+        l.sd1 = nowhere(r, map.num_sides());
         kinds |= REF_LINE_SIDEDEFS;
         break;
       case 3:
-        l.sd2 = nowhere(r, s_size);
+        l.sd2 = nowhere(r, map.num_sides());
         kinds |= REF_LINE_SIDEDEFS;
         break;
       default:
-        sidedefs[r.below(s_size)].sector = nowhere(r, sec_size);
+        map.sidedefs[r.below(map.num_sides())].sector = nowhere(r, map.num_sectors());
         kinds |= REF_SIDE_SECTORS;
         break;
     }
   }
   // Now and then no vertexes at all: an empty VERTEXES lump.
   if (r.below(8) == 0) {
-    v_size = 0;
+    map.vertexes.resize(0);
     kinds |= REF_LINE_VERTEXES;
   }
   // As loading leaves it: the view centred, max_vertex counted.
@@ -96,7 +96,7 @@ short broken_map(random_source& r) {
 // The geometry the editing modes pick and walk with, over every line and
 // vertex number and a few out of range, at random points.
 void walk_the_geometry(random_source& r) {
-  int lines = l_size + 3, verts = v_size + 3;
+  int lines = map.num_lines() + 3, verts = map.num_vertexes() + 3;
   for (int i = -2; i < lines; i++) {
     short x = (short)r.between(-700, 700), y = (short)r.between(-500, 500);
     line_side((short)i, x, y);
@@ -150,12 +150,12 @@ TEST_F(BadReferences, RefusedOrPassedOverNeverFollowed) {
         << message;
 
     // The builders refuse before anything changes.
-    uint16_t lines = l_size, sides = s_size, verts = v_size;
+    int32_t lines = map.num_lines(), sides = map.num_sides(), verts = map.num_vertexes();
     char report[NODE_REPORT_MAX];
     const char* failure = nullptr;
     EXPECT_EQ(build_nodes(report, &failure), 0);
     EXPECT_STREQ(failure, message);
-    EXPECT_EQ(v_size, verts);
+    EXPECT_EQ(map.num_vertexes(), verts);
     short blockmap_built = build_blockmap(100, &failure);
     EXPECT_EQ(blockmap_built, (kinds & REF_LINE_VERTEXES) ? 0 : 1);
 
@@ -176,8 +176,8 @@ TEST_F(BadReferences, RefusedOrPassedOverNeverFollowed) {
     move_to(r.between(30, 600), r.between(60, 400));
     keys({KEY_ALT_N, KEY_ENTER, KEY_ALT_B, KEY_ENTER, KEY_ALT_S, KEY_ENTER, KEY_F12, KEY_ENTER});
     EXPECT_EQ(run_loop(), -2);  // F12 never saves and quits
-    EXPECT_EQ(l_size, lines);
-    EXPECT_EQ(s_size, sides);
+    EXPECT_EQ(map.num_lines(), lines);
+    EXPECT_EQ(map.num_sides(), sides);
     // The save keeps the map as it is, references and all.
     EXPECT_TRUE(file_exists(level));
     editing_pwad = 0;

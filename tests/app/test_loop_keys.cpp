@@ -131,7 +131,7 @@ TEST_F(LoopTest, CopySaysOnTheHelpBarWhatItCopied) {
     SCOPED_TRACE(c.name);
     reset();
     unmark_all();
-    max_vertex = v_size;
+    map.max_vertex = map.num_vertexes();
     fixture_thing(0, 0, 1, 90, 7);
     fixture_thing(40, 0, 3001, 0, 7);
     for (int k : c.keys) host_script_key(k);
@@ -139,7 +139,8 @@ TEST_F(LoopTest, CopySaysOnTheHelpBarWhatItCopied) {
     EXPECT_MAP_CONSISTENT();
     ASSERT_NE(helpbar_notice_shown(), nullptr);
     EXPECT_STREQ(helpbar_notice_shown(), c.notice);
-    EXPECT_EQ(cb_t_size + cb_l_size + cb_sec_size > 0, std::string(c.notice).find("Nothing") != 0);
+    EXPECT_EQ(clipboard.num_things() + clipboard.num_lines() + clipboard.num_sectors() > 0,
+              std::string(c.notice).find("Nothing") != 0);
   }
   made_changes = 0;
 }

@@ -419,7 +419,7 @@ TEST_F(LoopTest, MenuSizesOnA640PixelScreen) {
 TEST_F(LoopTest, NewMapClearsTheMap) {
   keys({'n'});
   run_loop();
-  EXPECT_EQ(l_size, 0);
+  EXPECT_EQ(map.num_lines(), 0);
 }
 
 TEST_F(LoopTest, StatusLineShowsTheMapAndIsNotRedrawnForTheSameText) {
@@ -463,7 +463,7 @@ TEST_F(LoopTest, DownOpensTheCurrentMenuAsEnterDoes) {
   menu_pos = MENU_FILE;
   keys({KEY_F10, KEY_DOWN, KEY_ENTER});
   run_loop();
-  EXPECT_EQ(l_size, 0);
+  EXPECT_EQ(map.num_lines(), 0);
   // Right first: Down opens Edit.
   reset();
   menu_pos = MENU_FILE;

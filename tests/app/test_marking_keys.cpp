@@ -12,8 +12,8 @@ namespace {
 struct MarkingKeys : LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
-    max_vertex = v_size;  // the room's vertexes are the map's own
-    scale = 1;            // one map unit a pixel
+    map.max_vertex = map.num_vertexes();  // the room's vertexes are the map's own
+    scale = 1;                            // one map unit a pixel
     draw_map();
     make_lists();
     init_commands();
@@ -54,7 +54,7 @@ TEST_F(MarkingKeys, MarkAllThenUnmarkAll) {
 TEST_F(MarkingKeys, ANewMapClearsTheMarks) {
   keys({'a', 'n'});
   EXPECT_EQ(run_loop(), -2);
-  EXPECT_EQ(l_size, 0);
+  EXPECT_EQ(map.num_lines(), 0);
   EXPECT_EQ(marked, 0);
   for (const int32_t* list : {mthings, mvertexes, mlinedefs, msidedefs, msectors})
     EXPECT_EQ(marked_count(list), 0);
@@ -65,23 +65,23 @@ TEST_F(MarkingKeys, ANewMapClearsTheMarks) {
 // pasted with P: the copy appears on the cross-hair and follows the pointer
 // until a click places it.
 TEST_F(MarkingKeys, APastedGroupFollowsThePointerUntilAClick) {
-  ASSERT_EQ(l_size, 4);
-  const std::vector<vertex_rec> room(vertexes, vertexes + 4);
+  ASSERT_EQ(map.num_lines(), 4);
+  const std::vector<vertex_rec> room(map.vertexes.begin(), map.vertexes.begin() + 4);
   keys({'a', 'o', 'p'});
   move_to(script_x + 160, script_y - 96);  // 160 east and 96 north (roundoff 16)
   click(script_x, script_y);
   EXPECT_EQ(run_loop(), -2);
-  ASSERT_EQ(l_size, 8);
-  ASSERT_EQ(max_vertex, 8);
+  ASSERT_EQ(map.num_lines(), 8);
+  ASSERT_EQ(map.max_vertex, 8);
   for (int v = 0; v < 4; v++) {
-    EXPECT_EQ(vertexes[4 + v].x, room[(size_t)v].x + 160) << v;
-    EXPECT_EQ(vertexes[4 + v].y, room[(size_t)v].y + 96) << v;
+    EXPECT_EQ(map.vertexes[4 + v].x, room[(size_t)v].x + 160) << v;
+    EXPECT_EQ(map.vertexes[4 + v].y, room[(size_t)v].y + 96) << v;
   }
   for (int l = 4; l < 8; l++) {
-    EXPECT_GE(linedefs[l].vertex1, 4);
-    EXPECT_EQ(linedefs[l].sd1, -1) << "sidedefs were not marked";
+    EXPECT_GE(map.linedefs[l].vertex1, 4);
+    EXPECT_EQ(map.linedefs[l].sd1, -1) << "sidedefs were not marked";
   }
-  EXPECT_EQ(sec_size, 2);
+  EXPECT_EQ(map.num_sectors(), 2);
   EXPECT_EQ(marked_count_hook(MODE_VERTEXES, 0), 4);
   EXPECT_EQ(marked_count(mlinedefs), 4);
   EXPECT_EQ(made_changes, 1);
@@ -91,12 +91,12 @@ TEST_F(MarkingKeys, APastedGroupFollowsThePointerUntilAClick) {
 }
 
 TEST_F(MarkingKeys, ReAlignFromTheMenuSnapsTheMarkedVertexes) {
-  vertexes[0] = {-99, -101};
+  map.vertexes[0] = {-99, -101};
   keys({'a'});
   EXPECT_EQ(run_loop(), -2);
   ASSERT_EQ(get_command(CMD_REALIGN_MARKED)(CMD_REALIGN_MARKED), 1);
-  EXPECT_EQ(vertexes[0].x, -96);
-  EXPECT_EQ(vertexes[0].y, -96);
+  EXPECT_EQ(map.vertexes[0].x, -96);
+  EXPECT_EQ(map.vertexes[0].y, -96);
   EXPECT_MAP_CONSISTENT();
 }
 

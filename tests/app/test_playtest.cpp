@@ -99,11 +99,11 @@ struct PlayTest : LoopTest {
 std::string map_image() {
   std::string s;
   auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-  add(things, t_size * sizeof(thing_rec));
-  add(linedefs, l_size * sizeof(linedef_rec));
-  add(sidedefs, s_size * sizeof(sidedef_rec));
-  add(vertexes, max_vertex * sizeof(vertex_rec));
-  add(sectors, sec_size * sizeof(sector_rec));
+  add(map.things.data(), map.num_things() * sizeof(thing_rec));
+  add(map.linedefs.data(), map.num_lines() * sizeof(linedef_rec));
+  add(map.sidedefs.data(), map.num_sides() * sizeof(sidedef_rec));
+  add(map.vertexes.data(), map.max_vertex * sizeof(vertex_rec));
+  add(map.sectors.data(), map.num_sectors() * sizeof(sector_rec));
   return s;
 }
 
@@ -156,15 +156,15 @@ TEST_F(PlayTest, ChangedMapIsBuiltWrittenPlayedAndRemoved) {
       else
         EXPECT_LT((size_t)child, nodes_lump.size() / 28);
     }
-  EXPECT_GT(l[10].data.size(), 8u);            // BLOCKMAP
-  EXPECT_EQ(l[9].data, std::string(1, '\0'));  // REJECT for one sector
-  EXPECT_EQ(l[2].data.size(), 14u * l_size);   // LINEDEFS
+  EXPECT_GT(l[10].data.size(), 8u);                    // BLOCKMAP
+  EXPECT_EQ(l[9].data, std::string(1, '\0'));          // REJECT for one sector
+  EXPECT_EQ(l[2].data.size(), 14u * map.num_lines());  // LINEDEFS
 
   // The map and its flags as they were.
   EXPECT_EQ(map_image(), before);
   EXPECT_EQ(made_changes, 1);
   EXPECT_EQ(lines_changed, 0);
-  EXPECT_GT(n_size, 0);
+  EXPECT_GT(map.num_nodes(), 0);
   made_changes = 0;
 }
 
@@ -187,14 +187,14 @@ TEST_F(PlayTest, MapWithNodesThatFitIsNotBuiltAgain) {
   press_f9();
   EXPECT_FALSE(play_needs_build());  // built for this map
   // A vertex moved, whatever the change flags say.
-  vertexes[0].x = (int16_t)(vertexes[0].x - 8);
+  map.vertexes[0].x = (int16_t)(map.vertexes[0].x - 8);
   EXPECT_TRUE(play_needs_build());
   made_changes = 0;
   EXPECT_TRUE(play_needs_build());
   // And moved back.
-  vertexes[0].x = (int16_t)(vertexes[0].x + 8);
+  map.vertexes[0].x = (int16_t)(map.vertexes[0].x + 8);
   EXPECT_FALSE(play_needs_build());
-  seg_size = 0;
+  map.segs.resize(0);
   EXPECT_TRUE(play_needs_build());
 }
 
@@ -210,9 +210,9 @@ TEST_F(PlayTest, OneRoomBuildsPlaysAndSavesAsOneSubsector) {
   // Alt-N, and a key for its report; then F9.
   keys({KEY_ALT_N, KEY_ENTER});
   press_f9();
-  EXPECT_EQ(n_size, 0);
-  EXPECT_EQ(ss_size, 1);
-  EXPECT_EQ(seg_size, 4);
+  EXPECT_EQ(map.num_nodes(), 0);
+  EXPECT_EQ(map.num_ssectors(), 1);
+  EXPECT_EQ(map.num_segs(), 4);
   ASSERT_MAP_CONSISTENT();
   std::vector<lump> played = wad_lumps(read_file(d.file("got.wad")));
   ASSERT_EQ(played.size(), 11u);

@@ -39,14 +39,7 @@ void build_nodes_here() {
   ASSERT_EQ(build_blockmap(0, &failure), 1) << failure;
 }
 
-void set_reject(uint32_t bytes) {
-  if (r_size != 0) free_mem(&reject, "Reject bitmap");
-  r_size = 0;
-  if (bytes == 0) return;
-  get_mem(&reject, bytes, "Reject bitmap");
-  for (uint32_t i = 0; i < bytes; i++) reject[i] = 0x5A;
-  r_size = bytes;
-}
+void set_reject(uint32_t bytes) { map.reject.assign(bytes, 0x5A); }
 
 struct SaveNotice : LoopTest {
   scratch_dir d;
@@ -89,13 +82,13 @@ TEST_F(SaveNotice, AltSSaysWhatBecameOfTheNodesAndTheReject) {
       {"no sidedef yet",
        [] {
          set_reject(1);
-         for (uint16_t i = 0; i < l_size; i++) linedefs[i].sd1 = -1;
+         for (int32_t i = 0; i < map.num_lines(); i++) map.linedefs[i].sd1 = -1;
        },
        1, "Saved without nodes: no line has a sidedef", false},
       {"the build refused",
        [] {
          set_reject(1);
-         sidedefs[2].sector = 7;
+         map.sidedefs[2].sector = 7;
        },
        1, "Saved without nodes: the node build failed", false},
   };
@@ -129,7 +122,7 @@ TEST_F(SaveNotice, AltSSaysWhatBecameOfTheNodesAndTheReject) {
     set_helpbar(nullptr);
     EXPECT_TRUE(helpbar_pixels() == shown) << "the help bar does not show \"" << expected << "\"";
     helpbar_notice_end();
-    sidedefs[2].sector = 0;
+    map.sidedefs[2].sector = 0;
     ASSERT_MAP_CONSISTENT();
   }
 }

@@ -49,7 +49,7 @@ TEST_F(LoopTest, UndoAndRedoKeysNameTheirStepOnTheHelpBar) {
       host_script_key(k);
     }
     EXPECT_EQ(run_loop(), -2);
-    EXPECT_EQ(t_size, c.things);
+    EXPECT_EQ(map.num_things(), c.things);
     EXPECT_EQ(made_changes, c.things == 1 ? 1 : 0);
     int n = notice_pixels();
     EXPECT_EQ(n > 0, c.notice) << n << " notice pixels";
@@ -66,7 +66,7 @@ TEST_F(LoopTest, EscapeAfterUndoingToTheMapAsLoadedQuitsAtOnce) {
   host_script_idle();
   keys({KEY_ESCAPE});
   EXPECT_EQ(run_loop(), 0) << "a question was asked";
-  EXPECT_EQ(t_size, 0);
+  EXPECT_EQ(map.num_things(), 0);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct ref_line {
 };
 
 ref_line ref_partition(const seg_info& s) {
-  int64_t x1 = vertexes[s.start].x, y1 = vertexes[s.start].y;
-  int64_t x2 = vertexes[s.end].x, y2 = vertexes[s.end].y;
+  int64_t x1 = map.vertexes[s.start].x, y1 = map.vertexes[s.start].y;
+  int64_t x2 = map.vertexes[s.end].x, y2 = map.vertexes[s.end].y;
   ref_line p;
   p.a = y1 - y2;
   p.b = x2 - x1;
@@ -41,7 +41,7 @@ ref_line ref_partition(const seg_info& s) {
 
 // +1 right, -1 left, 0 on the line.
 int ref_side(const ref_line& p, uint16_t v) {
-  int64_t val = p.a * vertexes[v].x + p.b * vertexes[v].y + p.k;
+  int64_t val = p.a * map.vertexes[v].x + p.b * map.vertexes[v].y + p.k;
   if (val <= -p.d) return 1;
   if (val >= p.d) return -1;
   return 0;
@@ -63,10 +63,10 @@ int ref_classify(const ref_line& p, uint16_t cand_angle, const node_piece& q, in
 }
 
 void widen(short* box, uint16_t v) {
-  box[NBOX_XMIN] = std::min(box[NBOX_XMIN], vertexes[v].x);
-  box[NBOX_YMIN] = std::min(box[NBOX_YMIN], vertexes[v].y);
-  box[NBOX_XMAX] = std::max(box[NBOX_XMAX], vertexes[v].x);
-  box[NBOX_YMAX] = std::max(box[NBOX_YMAX], vertexes[v].y);
+  box[NBOX_XMIN] = std::min(box[NBOX_XMIN], map.vertexes[v].x);
+  box[NBOX_YMIN] = std::min(box[NBOX_YMIN], map.vertexes[v].y);
+  box[NBOX_XMAX] = std::max(box[NBOX_XMAX], map.vertexes[v].x);
+  box[NBOX_YMAX] = std::max(box[NBOX_YMAX], map.vertexes[v].y);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ uint16_t reference_nodize(uint16_t count, node_piece* list) {
       if (where < 0) left.push_back(q);
       if (where == 0) {
         uint16_t lv;
-        int32_t rv = split_piece(&lv, vertexes[c.start].x, vertexes[c.start].y, vertexes[c.end].x,
-                                 vertexes[c.end].y, &pl, q);
+        int32_t rv = split_piece(&lv, map.vertexes[c.start].x, map.vertexes[c.start].y,
+                                 map.vertexes[c.end].x, map.vertexes[c.end].y, &pl, q);
         if (rv == NODES_NO_ROOM) {
           (far_end_right(&pl, q) ? right : left).push_back(q);
         } else if (rv < 0) {
@@ -148,9 +148,9 @@ uint16_t reference_nodize(uint16_t count, node_piece* list) {
     // another sector off its line, or else the first piece.
     auto sector = [](const node_piece& q) {
       const uint16_t line = seginfo[q.info].line;
-      const linedef_rec& l = linedefs[line & 0x7FFF];
+      const linedef_rec& l = map.linedefs[line & 0x7FFF];
       const int16_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
-      return sd >= 0 && sd < s_size ? (int)sidedefs[sd].sector : -1;
+      return sd >= 0 && sd < map.num_sides() ? (int)map.sidedefs[sd].sector : -1;
     };
     auto on_line = [](const ref_line& p, const node_piece& q) {
       return ref_side(p, q.start) == 0 && ref_side(p, q.end) == 0;
@@ -189,18 +189,18 @@ uint16_t reference_nodize(uint16_t count, node_piece* list) {
 
 node_output node_tables() {
   node_output o;
-  o.segs.resize((size_t)seg_size * SEG_BYTES);
-  for (uint32_t i = 0; i < seg_size; i++)
-    seg_to_bytes(&segs[i], reinterpret_cast<uint8_t*>(&o.segs[i * SEG_BYTES]));
-  o.ssectors.resize((size_t)ss_size * SSECTOR_BYTES);
-  for (uint32_t i = 0; i < ss_size; i++)
-    ssector_to_bytes(&ssectors[i], reinterpret_cast<uint8_t*>(&o.ssectors[i * SSECTOR_BYTES]));
-  o.nodes.resize((size_t)n_size * NODE_BYTES);
-  for (uint32_t i = 0; i < n_size; i++)
-    node_to_bytes(&nodes[i], reinterpret_cast<uint8_t*>(&o.nodes[i * NODE_BYTES]));
-  o.vertexes.resize((size_t)v_size * VERTEX_BYTES);
-  for (uint32_t i = 0; i < v_size; i++)
-    vertex_to_bytes(&vertexes[i], reinterpret_cast<uint8_t*>(&o.vertexes[i * VERTEX_BYTES]));
+  o.segs.resize((size_t)map.num_segs() * SEG_BYTES);
+  for (int32_t i = 0; i < map.num_segs(); i++)
+    seg_to_bytes(&map.segs[i], reinterpret_cast<uint8_t*>(&o.segs[i * SEG_BYTES]));
+  o.ssectors.resize((size_t)map.num_ssectors() * SSECTOR_BYTES);
+  for (int32_t i = 0; i < map.num_ssectors(); i++)
+    ssector_to_bytes(&map.ssectors[i], reinterpret_cast<uint8_t*>(&o.ssectors[i * SSECTOR_BYTES]));
+  o.nodes.resize((size_t)map.num_nodes() * NODE_BYTES);
+  for (int32_t i = 0; i < map.num_nodes(); i++)
+    node_to_bytes(&map.nodes[i], reinterpret_cast<uint8_t*>(&o.nodes[i * NODE_BYTES]));
+  o.vertexes.resize((size_t)map.num_vertexes() * VERTEX_BYTES);
+  for (int32_t i = 0; i < map.num_vertexes(); i++)
+    vertex_to_bytes(&map.vertexes[i], reinterpret_cast<uint8_t*>(&o.vertexes[i * VERTEX_BYTES]));
   return o;
 }
 
@@ -220,17 +220,17 @@ double distance_left(double ax, double ay, double bx, double by, double px, doub
 
 // The sector a seg faces, or -1.
 int seg_sector(const seg_rec& g) {
-  const linedef_rec& l = linedefs[(uint16_t)g.linedef];
+  const linedef_rec& l = map.linedefs[(uint16_t)g.linedef];
   int16_t sd = g.side ? l.sd2 : l.sd1;
-  if (sd < 0 || (uint16_t)sd >= s_size) return -1;
-  return sidedefs[sd].sector;
+  if (sd < 0 || (uint16_t)sd >= map.num_sides()) return -1;
+  return map.sidedefs[sd].sector;
 }
 
 // The whole side a seg belongs to: its start and end vertex.
 void side_ends(const seg_rec& g, const vertex_rec** a, const vertex_rec** b) {
-  const linedef_rec& l = linedefs[(uint16_t)g.linedef];
-  *a = &vertexes[(uint16_t)(g.side ? l.vertex2 : l.vertex1)];
-  *b = &vertexes[(uint16_t)(g.side ? l.vertex1 : l.vertex2)];
+  const linedef_rec& l = map.linedefs[(uint16_t)g.linedef];
+  *a = &map.vertexes[(uint16_t)(g.side ? l.vertex2 : l.vertex1)];
+  *b = &map.vertexes[(uint16_t)(g.side ? l.vertex1 : l.vertex2)];
 }
 
 // Tolerances: a split vertex lies less than one unit from the partition and
@@ -272,18 +272,18 @@ struct tree_walk {
     }
     if (ref & 0x8000) {
       int s = ref & 0x7FFF;
-      if (s >= ss_size) {
-        problem = text_printf("child refers to subsector %d of %d", s, (int)ss_size);
+      if (s >= map.num_ssectors()) {
+        problem = text_printf("child refers to subsector %d of %d", s, (int)map.num_ssectors());
         return;
       }
       if (ss_seen[s]++) problem = text_printf("subsector %d reached twice", s);
       if (s != next_ss++) problem = text_printf("subsector %d reached out of order", s);
       bool across = false;
       std::string where;
-      for (int i = 0; i < ssectors[s].count; i++) {
-        const seg_rec& g = segs[(uint16_t)ssectors[s].first + i];
+      for (int i = 0; i < map.ssectors[s].count; i++) {
+        const seg_rec& g = map.segs[(uint16_t)map.ssectors[s].first + i];
         for (int16_t v : {g.vertex1, g.vertex2}) {
-          const vertex_rec& p = vertexes[(uint16_t)v];
+          const vertex_rec& p = map.vertexes[(uint16_t)v];
           box[0] = std::min(box[0], (double)p.x);
           box[1] = std::min(box[1], (double)p.y);
           box[2] = std::max(box[2], (double)p.x);
@@ -305,12 +305,12 @@ struct tree_walk {
       if (across) log->add(&node_faults::wrong_side, where);
       return;
     }
-    if (ref >= n_size) {
-      problem = text_printf("child refers to node %d of %d", (int)ref, (int)n_size);
+    if (ref >= map.num_nodes()) {
+      problem = text_printf("child refers to node %d of %d", (int)ref, (int)map.num_nodes());
       return;
     }
     if (node_seen[ref]++) problem = text_printf("node %d reached twice", (int)ref);
-    const node_rec& n = nodes[ref];
+    const node_rec& n = map.nodes[ref];
     double rb[4] = {1e9, 1e9, -1e9, -1e9}, lb[4] = {1e9, 1e9, -1e9, -1e9};
     if (n.right_child != 0xFFFF && !(n.right_child & 0x8000) && n.right_child >= ref)
       problem =
@@ -347,19 +347,22 @@ struct tree_walk {
 std::string check_nodes() {
   nodes_faults = node_faults{};
   // A map of one convex room is one subsector without a node.
-  if (n_size == 0 && ss_size != 1) return "no nodes";
+  if (map.num_nodes() == 0 && map.num_ssectors() != 1) return "no nodes";
   // Every seg is in exactly one subsector: the subsectors tile the segs.
   uint32_t at = 0;
-  for (uint32_t s = 0; s < ss_size; s++) {
-    if ((uint16_t)ssectors[s].first != at) return text_printf("subsector %u does not follow on", s);
-    if (ssectors[s].count <= 0) return text_printf("subsector %u is empty", s);
-    at += (uint16_t)ssectors[s].count;
+  for (int32_t s = 0; s < map.num_ssectors(); s++) {
+    if ((uint16_t)map.ssectors[s].first != at)
+      return text_printf("subsector %u does not follow on", s);
+    if (map.ssectors[s].count <= 0) return text_printf("subsector %u is empty", s);
+    at += (uint16_t)map.ssectors[s].count;
   }
-  if (at != seg_size) return text_printf("subsectors hold %u of %u segs", at, (unsigned)seg_size);
-  for (uint32_t i = 0; i < seg_size; i++) {
-    if ((uint16_t)segs[i].vertex1 >= v_size || (uint16_t)segs[i].vertex2 >= v_size)
+  if (at != (uint32_t)map.num_segs())
+    return text_printf("subsectors hold %u of %u segs", at, (unsigned)map.num_segs());
+  for (int32_t i = 0; i < map.num_segs(); i++) {
+    if ((uint16_t)map.segs[i].vertex1 >= map.num_vertexes() ||
+        (uint16_t)map.segs[i].vertex2 >= map.num_vertexes())
       return text_printf("seg %u refers to a missing vertex", i);
-    if ((uint16_t)segs[i].linedef >= l_size)
+    if ((uint16_t)map.segs[i].linedef >= map.num_lines())
       return text_printf("seg %u refers to a missing line", i);
   }
   fault_log log;
@@ -367,10 +370,10 @@ std::string check_nodes() {
   // Each seg lies on its side and runs its way; the segs of a side chain
   // from its start vertex to its end vertex, each going forward.
   std::map<uint32_t, std::vector<uint32_t>> by_side;
-  for (uint32_t i = 0; i < seg_size; i++)
-    by_side[(uint32_t)(uint16_t)segs[i].linedef * 2 + (uint32_t)segs[i].side].push_back(i);
-  for (uint32_t j = 0; j < l_size; j++) {
-    const linedef_rec& l = linedefs[j];
+  for (int32_t i = 0; i < map.num_segs(); i++)
+    by_side[(uint32_t)(uint16_t)map.segs[i].linedef * 2 + (uint32_t)map.segs[i].side].push_back(i);
+  for (int32_t j = 0; j < map.num_lines(); j++) {
+    const linedef_rec& l = map.linedefs[j];
     for (int side = 0; side < 2; side++) {
       if ((side == 0 ? l.sd1 : l.sd2) == -1) {
         if (by_side.count(j * 2 + side))
@@ -381,16 +384,17 @@ std::string check_nodes() {
       uint16_t e = (uint16_t)(side == 0 ? l.vertex2 : l.vertex1);
       auto it = by_side.find(j * 2 + side);
       if (it == by_side.end()) return text_printf("line %u side %d has no seg", j, side);
-      const int sx = vertexes[s].x, sy = vertexes[s].y, ex = vertexes[e].x, ey = vertexes[e].y;
+      const int sx = map.vertexes[s].x, sy = map.vertexes[s].y, ex = map.vertexes[e].x,
+                ey = map.vertexes[e].y;
       const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
       uint16_t angle = calc_angle((short)sx, (short)sy, (short)ex, (short)ey);
       bool covered = true;
       std::string why;
       for (uint32_t g : it->second) {
-        const seg_rec& r = segs[g];
+        const seg_rec& r = map.segs[g];
         if ((uint16_t)r.angle != angle) return text_printf("seg %u has the wrong angle", g);
-        const vertex_rec& a = vertexes[(uint16_t)r.vertex1];
-        const vertex_rec& b = vertexes[(uint16_t)r.vertex2];
+        const vertex_rec& a = map.vertexes[(uint16_t)r.vertex1];
+        const vertex_rec& b = map.vertexes[(uint16_t)r.vertex2];
         for (const vertex_rec* v : {&a, &b}) {
           double off = std::fabs(distance_left(sx, sy, ex, ey, v->x, v->y));
           nodes_faults.worst_off_line = std::max(nodes_faults.worst_off_line, off);
@@ -408,7 +412,7 @@ std::string check_nodes() {
         // A seg starting at a merged split vertex was measured from the
         // pair's other vertex, a unit away.
         int expected = (uint16_t)r.vertex1 == s ? 0 : (int)std::hypot(a.x - sx, a.y - sy);
-        int slack = (uint16_t)r.vertex1 >= max_vertex ? 2 : 0;
+        int slack = (uint16_t)r.vertex1 >= map.max_vertex ? 2 : 0;
         if (std::abs(r.offset - expected) > slack)
           return text_printf("seg %u has offset %d, not %d", g, r.offset, expected);
       }
@@ -418,13 +422,13 @@ std::string check_nodes() {
       uint16_t v = s;
       for (size_t step = 0; step < order.size() && covered; step++) {
         size_t k = 0;
-        while (k < order.size() && (used[k] || (uint16_t)segs[order[k]].vertex1 != v)) k++;
+        while (k < order.size() && (used[k] || (uint16_t)map.segs[order[k]].vertex1 != v)) k++;
         if (k == order.size()) {
           covered = false;
           why = "its segs leave a gap or overlap";
         } else {
           used[k] = true;
-          v = (uint16_t)segs[order[k]].vertex2;
+          v = (uint16_t)map.segs[order[k]].vertex2;
         }
       }
       if (covered && v != e) {
@@ -436,26 +440,26 @@ std::string check_nodes() {
     }
   }
 
-  for (uint32_t s = 0; s < ss_size; s++) {
-    const int first = (uint16_t)ssectors[s].first, count = ssectors[s].count;
+  for (int32_t s = 0; s < map.num_ssectors(); s++) {
+    const int first = (uint16_t)map.ssectors[s].first, count = map.ssectors[s].count;
     // A subsector lies in one sector: all its segs face it.
-    const int sector = seg_sector(segs[first]);
+    const int sector = seg_sector(map.segs[first]);
     for (int i = 1; i < count; i++)
-      if (seg_sector(segs[first + i]) != sector) {
+      if (seg_sector(map.segs[first + i]) != sector) {
         log.add(&node_faults::two_sectors, text_printf("subsector %u faces sectors %d and %d", s,
-                                                       sector, seg_sector(segs[first + i])));
+                                                       sector, seg_sector(map.segs[first + i])));
         break;
       }
     // A subsector is convex: no seg has an end behind another seg's side.
     bool convex = true;
     for (int i = 0; i < count && convex; i++) {
       const vertex_rec *a, *b;
-      side_ends(segs[first + i], &a, &b);
+      side_ends(map.segs[first + i], &a, &b);
       if (a->x == b->x && a->y == b->y) continue;
       for (int k = 0; k < count && convex; k++) {
-        const seg_rec& o = segs[first + k];
+        const seg_rec& o = map.segs[first + k];
         for (int16_t v : {o.vertex1, o.vertex2}) {
-          const vertex_rec& p = vertexes[(uint16_t)v];
+          const vertex_rec& p = map.vertexes[(uint16_t)v];
           if (distance_left(a->x, a->y, b->x, b->y, p.x, p.y) > CONVEX_SLACK) convex = false;
         }
       }
@@ -466,15 +470,15 @@ std::string check_nodes() {
   // The tree reaches every subsector once, in order, with the root last.
   tree_walk w;
   w.log = &log;
-  w.ss_seen.assign(ss_size, 0);
-  w.node_seen.assign(n_size, 0);
+  w.ss_seen.assign(map.num_ssectors(), 0);
+  w.node_seen.assign(map.num_nodes(), 0);
   double box[4] = {1e9, 1e9, -1e9, -1e9};
   // The game takes the root of a map without nodes to be subsector 0.
-  w.visit(n_size == 0 ? (uint16_t)0x8000 : (uint16_t)(n_size - 1), 0, box);
+  w.visit(map.num_nodes() == 0 ? (uint16_t)0x8000 : (uint16_t)(map.num_nodes() - 1), 0, box);
   if (!w.problem.empty()) return w.problem;
-  for (uint32_t i = 0; i < n_size; i++)
+  for (int32_t i = 0; i < map.num_nodes(); i++)
     if (!w.node_seen[i]) return text_printf("node %u is not reached from the root", i);
-  for (uint32_t i = 0; i < ss_size; i++)
+  for (int32_t i = 0; i < map.num_ssectors(); i++)
     if (!w.ss_seen[i]) return text_printf("subsector %u is not reached", i);
   const double worst = nodes_faults.worst_off_line;
   nodes_faults = log.counts;
@@ -507,15 +511,15 @@ bool segment_meets(double ax, double ay, double bx, double by, double x0, double
 }  // namespace
 
 std::string check_blockmap() {
-  if (b_size < 12) return "no blockmap";
-  const uint32_t words = b_size / 2;
-  const int16_t* w = blockmap;
+  if (map.num_blockmap_bytes() < 12) return "no blockmap";
+  const uint32_t words = map.num_blockmap_bytes() / 2;
+  const int16_t* w = map.blockmap.data();
   const int ox = w[0], oy = w[1], columns = w[2], rows = w[3];
   const uint32_t n = (uint32_t)(columns * rows);
   if (4 + n + 2 > words) return "blockmap too short";
   if (w[4 + n] != 0 || w[5 + n] != -1) return "no shared empty list after the offsets";
-  for (uint32_t i = 0; i < v_size; i++) {
-    int x = vertexes[i].x - ox, y = vertexes[i].y - oy;
+  for (int32_t i = 0; i < map.num_vertexes(); i++) {
+    int x = map.vertexes[i].x - ox, y = map.vertexes[i].y - oy;
     if (x < 8 || y < 8 || x >= columns * 128 || y >= rows * 128)
       return text_printf("vertex %u lies outside the grid's margin", i);
   }
@@ -525,7 +529,7 @@ std::string check_blockmap() {
     if (at >= words || w[at] != 0) return text_printf("block %u's list does not start with 0", b);
     uint32_t k = at + 1;
     for (; k < words && w[k] != -1; k++) {
-      if ((uint16_t)w[k] >= l_size) return text_printf("block %u lists a missing line", b);
+      if ((uint16_t)w[k] >= map.num_lines()) return text_printf("block %u lists a missing line", b);
       if (!lists[b].empty() && (uint16_t)w[k] <= lists[b].back())
         return text_printf("block %u's lines are not ascending", b);
       lists[b].push_back((uint16_t)w[k]);
@@ -537,9 +541,9 @@ std::string check_blockmap() {
     *x0 = ox + (double)(b % columns) * 128;
     *y0 = oy + (double)(b / columns) * 128;
   };
-  for (uint32_t j = 0; j < l_size; j++) {
-    const vertex_rec& a = vertexes[(uint16_t)linedefs[j].vertex1];
-    const vertex_rec& c = vertexes[(uint16_t)linedefs[j].vertex2];
+  for (int32_t j = 0; j < map.num_lines(); j++) {
+    const vertex_rec& a = map.vertexes[(uint16_t)map.linedefs[j].vertex1];
+    const vertex_rec& c = map.vertexes[(uint16_t)map.linedefs[j].vertex2];
     // Well inside a block: the line must be listed there.
     int c0 = (std::min(a.x, c.x) - ox) / 128, c1 = (std::max(a.x, c.x) - ox) / 128;
     int r0 = (std::min(a.y, c.y) - oy) / 128, r1 = (std::max(a.y, c.y) - oy) / 128;
@@ -556,8 +560,8 @@ std::string check_blockmap() {
   // Nowhere near a block: the line must not be listed there.
   for (uint32_t b = 0; b < n; b++)
     for (uint16_t j : lists[b]) {
-      const vertex_rec& a = vertexes[(uint16_t)linedefs[j].vertex1];
-      const vertex_rec& c = vertexes[(uint16_t)linedefs[j].vertex2];
+      const vertex_rec& a = map.vertexes[(uint16_t)map.linedefs[j].vertex1];
+      const vertex_rec& c = map.vertexes[(uint16_t)map.linedefs[j].vertex2];
       double x0, y0;
       block_origin(b, &x0, &y0);
       if (!segment_meets(a.x, a.y, c.x, c.y, x0 - 1, y0 - 1, x0 + 129, y0 + 129))
@@ -625,7 +629,7 @@ void generated_map(uint32_t seed, int lines, int sectors) {
   rng r{seed * 2654435761u + 12345u};
   short sector = map_sector();
   const int span = r.range(0, 3) == 0 ? 30000 : 2000;
-  while (l_size < lines) {
+  while (map.num_lines() < lines) {
     int kind = r.range(0, 5);
     if (kind == 0) {  // a room: a rectangle facing inward
       int x = r.range(-span, span - 300), y = r.range(-span, span - 300);
@@ -674,7 +678,7 @@ void generated_map(uint32_t seed, int lines, int sectors) {
   }
   if (sectors > 1) {
     for (int k = 1; k < sectors; k++) map_sector();
-    for (uint32_t i = 0; i < s_size; i++)
-      sidedefs[i].sector = (int16_t)(sector + i % (uint32_t)sectors);
+    for (int32_t i = 0; i < map.num_sides(); i++)
+      map.sidedefs[i].sector = (int16_t)(sector + i % (uint32_t)sectors);
   }
 }

@@ -20,13 +20,16 @@ class Blockmap : public ::testing::Test {
     last_failure = failure != nullptr ? failure : "";
     return r;
   }
-  std::vector<int> words() const { return std::vector<int>(blockmap, blockmap + b_size / 2); }
+  std::vector<int> words() const {
+    return std::vector<int>(map.blockmap.begin(),
+                            map.blockmap.begin() + map.num_blockmap_bytes() / 2);
+  }
   // The list of block b, without its leading 0 and trailing -1.
   std::vector<int> block(int b) const {
     std::vector<int> out;
-    int at = (uint16_t)blockmap[4 + b];
-    EXPECT_EQ(blockmap[at], 0);
-    for (int k = at + 1; blockmap[k] != -1; k++) out.push_back(blockmap[k]);
+    int at = (uint16_t)map.blockmap[4 + b];
+    EXPECT_EQ(map.blockmap[at], 0);
+    for (int k = at + 1; map.blockmap[k] != -1; k++) out.push_back(map.blockmap[k]);
     return out;
   }
   std::string last_failure;
@@ -46,8 +49,8 @@ TEST_F(Blockmap, OriginColumnsAndRows) {
 TEST_F(Blockmap, NegativeVertexRoundsDown) {
   map_line_xy(-1, 5, 40, 9);
   ASSERT_EQ(build(), 1);
-  EXPECT_EQ(blockmap[0], -16);
-  EXPECT_EQ(blockmap[1], -8);
+  EXPECT_EQ(map.blockmap[0], -16);
+  EXPECT_EQ(map.blockmap[1], -8);
 }
 
 TEST_F(Blockmap, ExactLayoutOfASmallMap) {
@@ -66,7 +69,7 @@ TEST_F(Blockmap, ExactLayoutOfASmallMap) {
                                        0,  1,  -1,                              // block 3
                                        0,  1,  2,  -1,                          // block 4
                                        0,  2,  -1}));                           // block 5
-  EXPECT_EQ(b_size, 32u * 2);
+  EXPECT_EQ(map.num_blockmap_bytes(), 32u * 2);
   EXPECT_EQ(check_blockmap(), "");
 }
 
@@ -75,7 +78,7 @@ TEST_F(Blockmap, HorizontalLineOnABoundaryBelongsToTheRowAbove) {
   map_vertex(300, 300);
   map_line_xy(20, 120, 200, 120);  // relative y 128: the bottom of row 1
   ASSERT_EQ(build(), 1);
-  const int columns = blockmap[2];
+  const int columns = map.blockmap[2];
   EXPECT_EQ(block(0 * columns + 0), std::vector<int>{});
   EXPECT_EQ(block(1 * columns + 0), std::vector<int>{0});
   EXPECT_EQ(block(1 * columns + 1), std::vector<int>{0});
@@ -88,7 +91,7 @@ TEST_F(Blockmap, LowerEndStartsTheRowAtItsOwnColumn) {
   // not where its supporting line crosses the row's bottom edge.
   map_line_xy(300, 10, 10, 250);
   ASSERT_EQ(build(), 1);
-  const int columns = blockmap[2];
+  const int columns = map.blockmap[2];
   EXPECT_EQ(block(0 * columns + 2), std::vector<int>{0});
   EXPECT_EQ(block(0 * columns + 3), std::vector<int>{});
   EXPECT_EQ(check_blockmap(), "");
@@ -99,13 +102,13 @@ TEST_F(Blockmap, EmptyBlocksShareOneListAndLinesAscend) {
   map_vertex(1000, 1000);
   for (int i = 0; i < 5; i++) map_line_xy((short)(100 + i), 100, (short)(900 - i), 900);
   ASSERT_EQ(build(), 1);
-  const int n = blockmap[2] * blockmap[3];
+  const int n = map.blockmap[2] * map.blockmap[3];
   int empty = 0;
   for (int b = 0; b < n; b++) {
     std::vector<int> l = block(b);
     if (l.empty()) {
       empty++;
-      EXPECT_EQ(blockmap[4 + b], 4 + n);
+      EXPECT_EQ(map.blockmap[4 + b], 4 + n);
     } else {
       for (size_t k = 1; k < l.size(); k++) EXPECT_LT(l[k - 1], l[k]);
     }
@@ -130,7 +133,7 @@ TEST_F(Blockmap, TooLargeIsRefusedAndKeepsTheOldOne) {
   for (int i = 0; i < 150; i++) map_line_xy((short)i, 0, (short)(12000 - i), 12000);
   EXPECT_EQ(build(), 0);
   EXPECT_NE(last_failure.find("words"), std::string::npos);
-  EXPECT_EQ(b_size, 0u);
+  EXPECT_EQ(map.num_blockmap_bytes(), 0u);
 }
 
 }  // namespace

@@ -43,16 +43,16 @@ TEST_F(Debug, SteppingWrapsRound) {
 
 TEST_F(Debug, CountsOfTheSubtrees) {
   rooms(4);
-  ASSERT_EQ(ss_size, 4);
-  uint16_t root = (uint16_t)(n_size - 1);
+  ASSERT_EQ(map.num_ssectors(), 4);
+  uint16_t root = (uint16_t)(map.num_nodes() - 1);
   node_counts c{};
   count_node(root, &c);
   // Every node but the root hangs below it, every subsector too.
-  EXPECT_EQ(c.left_nodes + c.right_nodes, n_size - 1);
-  EXPECT_EQ(c.left_ssecs + c.right_ssecs, ss_size);
+  EXPECT_EQ(c.left_nodes + c.right_nodes, map.num_nodes() - 1);
+  EXPECT_EQ(c.left_ssecs + c.right_ssecs, map.num_ssectors());
   // Each side by itself: what its child holds.
   for (int side = 0; side < 2; side++) {
-    uint16_t child = side ? nodes[root].left_child : nodes[root].right_child;
+    uint16_t child = side ? map.nodes[root].left_child : map.nodes[root].right_child;
     int32_t want_nodes = 0, want_ssecs = 1;
     if (!child_is_ssector(child)) {
       node_counts below{};
@@ -66,15 +66,15 @@ TEST_F(Debug, CountsOfTheSubtrees) {
   char text[128];
   node_text(root, text, sizeof text);
   EXPECT_EQ(std::string(text), "Node #" + std::to_string(root) + " Contains: 4 Sub Sectors, " +
-                                   std::to_string(n_size - 1) + " Recursed Nodes");
+                                   std::to_string(map.num_nodes() - 1) + " Recursed Nodes");
 }
 
 TEST_F(Debug, ReversingTwiceRestoresTheNode) {
   rooms(3);
-  for (uint16_t n = 0; n < n_size; n++) {
-    node_rec before = nodes[n];
+  for (int32_t n = 0; n < map.num_nodes(); n++) {
+    node_rec before = map.nodes[n];
     reverse_node(n);
-    const node_rec& r = nodes[n];
+    const node_rec& r = map.nodes[n];
     EXPECT_EQ(r.x, before.x + before.dx);
     EXPECT_EQ(r.y, before.y + before.dy);
     EXPECT_EQ(r.dx, -before.dx);
@@ -83,18 +83,18 @@ TEST_F(Debug, ReversingTwiceRestoresTheNode) {
     EXPECT_EQ(r.left_child, before.right_child);
     EXPECT_EQ(memcmp(r.right_box, before.left_box, sizeof r.right_box), 0);
     reverse_node(n);
-    EXPECT_EQ(memcmp(&nodes[n], &before, sizeof before), 0) << "node " << n;
+    EXPECT_EQ(memcmp(&map.nodes[n], &before, sizeof before), 0) << "node " << n;
   }
 }
 
 TEST_F(Debug, SubsectorBoxesComeFromTheirNode) {
   rooms(2);
-  ASSERT_EQ(n_size, 1);
+  ASSERT_EQ(map.num_nodes(), 1);
   for (uint16_t s = 0; s < 2; s++) {
     int16_t box[4];
     ssec_box(s, box);
-    const int16_t* want =
-        nodes[0].right_child == (s | CHILD_SSECTOR) ? nodes[0].right_box : nodes[0].left_box;
+    const int16_t* want = map.nodes[0].right_child == (s | CHILD_SSECTOR) ? map.nodes[0].right_box
+                                                                          : map.nodes[0].left_box;
     EXPECT_EQ(memcmp(box, want, sizeof box), 0);
   }
   int16_t none[4] = {1, 1, 1, 1};
@@ -107,28 +107,28 @@ TEST_F(Debug, TheTreeWalksText) {
   char right[128], left[128], seg_line[256];
   walk_text(0, right, left, sizeof right);
   EXPECT_EQ(std::string(right), "Node #0 Contains: Right: Sub Sector #" +
-                                    std::to_string(child_index(nodes[0].right_child)));
+                                    std::to_string(child_index(map.nodes[0].right_child)));
   EXPECT_EQ(std::string(left),
-            "Left: Sub Sector #" + std::to_string(child_index(nodes[0].left_child)));
+            "Left: Sub Sector #" + std::to_string(child_index(map.nodes[0].left_child)));
   ssec_text(0, seg_line, sizeof seg_line);
-  std::string want = "SSec #0: (" + std::to_string(ssectors[0].count) + " segs)";
-  for (int i = 0; i < ssectors[0].count; i++) {
-    const seg_rec& g = segs[ssectors[0].first + i];
+  std::string want = "SSec #0: (" + std::to_string(map.ssectors[0].count) + " segs)";
+  for (int i = 0; i < map.ssectors[0].count; i++) {
+    const seg_rec& g = map.segs[map.ssectors[0].first + i];
     want += " {" + std::to_string((uint16_t)g.angle) + ", " + std::to_string(g.offset) + "}";
   }
   EXPECT_EQ(std::string(seg_line), want);
 
   map_reset();
   rooms(3);  // a node below the root
-  uint16_t root = (uint16_t)(n_size - 1);
+  uint16_t root = (uint16_t)(map.num_nodes() - 1);
   walk_text(root, right, left, sizeof right);
-  bool right_node = !child_is_ssector(nodes[root].right_child);
+  bool right_node = !child_is_ssector(map.nodes[root].right_child);
   std::string node_side = right_node ? right : left;
-  EXPECT_NE(
-      node_side.find("Node #" +
-                     std::to_string(right_node ? nodes[root].right_child : nodes[root].left_child) +
-                     " (0 more), 2 Sub Sectors"),
-      std::string::npos)
+  EXPECT_NE(node_side.find("Node #" +
+                           std::to_string(right_node ? map.nodes[root].right_child
+                                                     : map.nodes[root].left_child) +
+                           " (0 more), 2 Sub Sectors"),
+            std::string::npos)
       << node_side;
 }
 
@@ -136,12 +136,12 @@ TEST_F(Debug, TheTreeWalksText) {
 // could lead in circles or out of the tables.
 TEST_F(Debug, BrokenTreesAreNotFollowed) {
   rooms(3);
-  uint16_t root = (uint16_t)(n_size - 1);
-  nodes[0].right_child = root;         // a loop back up
-  nodes[0].left_child = 0x8000 | 999;  // no such subsector
+  uint16_t root = (uint16_t)(map.num_nodes() - 1);
+  map.nodes[0].right_child = root;         // a loop back up
+  map.nodes[0].left_child = 0x8000 | 999;  // no such subsector
   node_counts c{};
   count_node(root, &c);
-  EXPECT_LE(c.left_nodes + c.right_nodes, n_size - 1);
+  EXPECT_LE(c.left_nodes + c.right_nodes, map.num_nodes() - 1);
   char text[128];
   node_text(0, text, sizeof text);
   EXPECT_EQ(std::string(text), "Node #0 Contains: 0 Sub Sectors, 0 Recursed Nodes");

@@ -45,17 +45,18 @@ struct pieces {
   std::vector<node_piece> list;
   pieces() {
     uint32_t n = 0;
-    for (uint32_t j = 0; j < l_size; j++) n += (linedefs[j].sd1 != -1) + (linedefs[j].sd2 != -1);
+    for (int32_t j = 0; j < map.num_lines(); j++)
+      n += (map.linedefs[j].sd1 != -1) + (map.linedefs[j].sd2 != -1);
     get_mem(&seginfo, n * sizeof(seg_info), "Seg info list");
     list.resize(n);
     uint32_t k = 0;
-    for (uint32_t j = 0; j < l_size; j++) {
-      if (linedefs[j].sd1 != -1)
-        add_node_list(list.data(), (uint16_t)k++, (uint16_t)j, (uint16_t)linedefs[j].vertex1,
-                      (uint16_t)linedefs[j].vertex2);
-      if (linedefs[j].sd2 != -1)
+    for (int32_t j = 0; j < map.num_lines(); j++) {
+      if (map.linedefs[j].sd1 != -1)
+        add_node_list(list.data(), (uint16_t)k++, (uint16_t)j, (uint16_t)map.linedefs[j].vertex1,
+                      (uint16_t)map.linedefs[j].vertex2);
+      if (map.linedefs[j].sd2 != -1)
         add_node_list(list.data(), (uint16_t)k++, (uint16_t)(j + 0x8000),
-                      (uint16_t)linedefs[j].vertex2, (uint16_t)linedefs[j].vertex1);
+                      (uint16_t)map.linedefs[j].vertex2, (uint16_t)map.linedefs[j].vertex1);
     }
   }
   ~pieces() { free_mem(&seginfo, "Seg info list"); }
@@ -77,7 +78,7 @@ struct split_vertexes {
     map_line(a, b, map_sidedef(0));
     pieces p;
     partition_of(0, &pl);
-    before = v_size;
+    before = map.num_vertexes();
     right = calc_line_cross(&second, px1, py1, px2, py2, &pl, (uint16_t)va, (uint16_t)vb);
   }
 };
@@ -119,7 +120,7 @@ TEST_F(Nodes, OneConvexRoomIsOneSubsectorWithoutNodes) {
     EXPECT_EQ(check_nodes(), "");
     EXPECT_TRUE(nodes_fit_map());
     if (!c.one_subsector) {
-      EXPECT_GT(n_size, 0);
+      EXPECT_GT(map.num_nodes(), 0);
       continue;
     }
     const size_t sides = c.corners.size();
@@ -127,22 +128,22 @@ TEST_F(Nodes, OneConvexRoomIsOneSubsectorWithoutNodes) {
                                          std::to_string(sides) +
                                          " Segments created\n0 extra Vertexes created\n0 simple "
                                          "splits occured\n0 complex splits occured\n");
-    EXPECT_EQ(n_size, 0);
-    ASSERT_EQ(ss_size, 1);
-    EXPECT_EQ(ssectors[0].first, 0);
-    EXPECT_EQ(ssectors[0].count, (int16_t)sides);
-    ASSERT_EQ(seg_size, sides);
-    EXPECT_EQ(v_size, max_vertex);
-    for (uint16_t i = 0; i < seg_size; i++) {
-      const linedef_rec& l = linedefs[i];
-      const seg_rec& g = segs[i];
+    EXPECT_EQ(map.num_nodes(), 0);
+    ASSERT_EQ(map.num_ssectors(), 1);
+    EXPECT_EQ(map.ssectors[0].first, 0);
+    EXPECT_EQ(map.ssectors[0].count, (int16_t)sides);
+    ASSERT_EQ(map.num_segs(), sides);
+    EXPECT_EQ(map.num_vertexes(), map.max_vertex);
+    for (int32_t i = 0; i < map.num_segs(); i++) {
+      const linedef_rec& l = map.linedefs[i];
+      const seg_rec& g = map.segs[i];
       EXPECT_EQ(g.linedef, (int16_t)i);
       EXPECT_EQ(g.side, 0);
       EXPECT_EQ(g.offset, 0);
       EXPECT_EQ(g.vertex1, l.vertex1);
       EXPECT_EQ(g.vertex2, l.vertex2);
-      double turn = std::atan2(vertexes[l.vertex2].y - vertexes[l.vertex1].y,
-                               vertexes[l.vertex2].x - vertexes[l.vertex1].x) /
+      double turn = std::atan2(map.vertexes[l.vertex2].y - map.vertexes[l.vertex1].y,
+                               map.vertexes[l.vertex2].x - map.vertexes[l.vertex1].x) /
                     (2 * M_PI);
       if (turn < 0) turn += 1;
       EXPECT_NEAR((uint16_t)g.angle, turn * 65536, 1.0) << "seg " << i;
@@ -156,7 +157,7 @@ TEST_F(Nodes, MapWithoutSidedefsIsTooSimple) {
   built b = build();
   EXPECT_EQ(b.ok, 0);
   EXPECT_EQ(b.failure, "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)");
-  EXPECT_EQ(n_size + ss_size + seg_size, 0);
+  EXPECT_EQ(map.num_nodes() + map.num_ssectors() + map.num_segs(), 0);
 }
 
 TEST_F(Nodes, TwoSquareRooms) {
@@ -170,7 +171,7 @@ TEST_F(Nodes, TwoSquareRooms) {
   EXPECT_EQ(b.report.rfind("Node generation completed\t\nTook ", 0), 0u);
   // The partition is room one's east wall, running south; the earlier west
   // wall of room two ties with it and loses.
-  const node_rec& n = nodes[0];
+  const node_rec& n = map.nodes[0];
   EXPECT_EQ(n.x, 64);
   EXPECT_EQ(n.y, 64);
   EXPECT_EQ(n.dx, 0);
@@ -179,19 +180,19 @@ TEST_F(Nodes, TwoSquareRooms) {
   EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{64, 0, 128, 192}));
   EXPECT_EQ(n.right_child, 0x8000);
   EXPECT_EQ(n.left_child, 0x8001);
-  EXPECT_EQ(ssectors[0].count, 4);
-  EXPECT_EQ(ssectors[0].first, 0);
-  EXPECT_EQ(ssectors[1].count, 4);
-  EXPECT_EQ(ssectors[1].first, 4);
+  EXPECT_EQ(map.ssectors[0].count, 4);
+  EXPECT_EQ(map.ssectors[0].first, 0);
+  EXPECT_EQ(map.ssectors[1].count, 4);
+  EXPECT_EQ(map.ssectors[1].first, 4);
   for (int i = 0; i < 8; i++) {
-    EXPECT_EQ(segs[i].linedef, i);
-    EXPECT_EQ(segs[i].side, 0);
-    EXPECT_EQ(segs[i].offset, 0);
-    EXPECT_EQ(segs[i].vertex1, linedefs[i].vertex1);
-    EXPECT_EQ(segs[i].vertex2, linedefs[i].vertex2);
+    EXPECT_EQ(map.segs[i].linedef, i);
+    EXPECT_EQ(map.segs[i].side, 0);
+    EXPECT_EQ(map.segs[i].offset, 0);
+    EXPECT_EQ(map.segs[i].vertex1, map.linedefs[i].vertex1);
+    EXPECT_EQ(map.segs[i].vertex2, map.linedefs[i].vertex2);
   }
-  EXPECT_EQ((uint16_t)segs[0].angle, 0x4000);
-  EXPECT_EQ((uint16_t)segs[2].angle, 0xC000);
+  EXPECT_EQ((uint16_t)map.segs[0].angle, 0x4000);
+  EXPECT_EQ((uint16_t)map.segs[2].angle, 0xC000);
   EXPECT_EQ(check_nodes(), "");
 }
 
@@ -205,22 +206,22 @@ TEST_F(Nodes, SimpleSplitSharesOneVertex) {
   EXPECT_EQ(report_tail(b.report),
             "1 Nodes created\n2 Sub Sectors created\n5 Segments created\n1 extra Vertexes "
             "created\n1 simple splits occured\n0 complex splits occured\n");
-  ASSERT_EQ(v_size, 9);
-  EXPECT_EQ(vertexes[8].x, 0);
-  EXPECT_EQ(vertexes[8].y, 101);
+  ASSERT_EQ(map.num_vertexes(), 9);
+  EXPECT_EQ(map.vertexes[8].x, 0);
+  EXPECT_EQ(map.vertexes[8].y, 101);
   // Right: the partition, the split line's east part, the east wall.
-  ASSERT_EQ(ssectors[0].count, 3);
-  EXPECT_EQ(segs[1].linedef, 1);
-  EXPECT_EQ(segs[1].vertex1, 8);
-  EXPECT_EQ(segs[1].vertex2, linedefs[1].vertex2);
-  EXPECT_EQ(segs[1].offset, 3);  // hypot(3, 1) from the side's start
+  ASSERT_EQ(map.ssectors[0].count, 3);
+  EXPECT_EQ(map.segs[1].linedef, 1);
+  EXPECT_EQ(map.segs[1].vertex1, 8);
+  EXPECT_EQ(map.segs[1].vertex2, map.linedefs[1].vertex2);
+  EXPECT_EQ(map.segs[1].offset, 3);  // hypot(3, 1) from the side's start
   // Left: the split line's west part, then the west wall.
-  EXPECT_EQ(segs[3].linedef, 1);
-  EXPECT_EQ(segs[3].vertex1, linedefs[1].vertex1);
-  EXPECT_EQ(segs[3].vertex2, 8);
-  EXPECT_EQ(segs[3].offset, 0);
-  EXPECT_EQ(segs[4].linedef, 2);
-  const node_rec& n = nodes[0];
+  EXPECT_EQ(map.segs[3].linedef, 1);
+  EXPECT_EQ(map.segs[3].vertex1, map.linedefs[1].vertex1);
+  EXPECT_EQ(map.segs[3].vertex2, 8);
+  EXPECT_EQ(map.segs[3].offset, 0);
+  EXPECT_EQ(map.segs[4].linedef, 2);
+  const node_rec& n = map.nodes[0];
   EXPECT_EQ(std::vector<int>(n.right_box, n.right_box + 4), (std::vector<int>{103, 0, 0, 20}));
   EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{101, 0, -20, 0}));
   EXPECT_EQ(check_nodes(), "");
@@ -237,15 +238,15 @@ TEST_F(Nodes, ComplexSplitKeepsTheFirstVertexOfThePair) {
             "1 Nodes created\n2 Sub Sectors created\n5 Segments created\n1 extra Vertexes "
             "created\n0 simple splits occured\n1 complex splits occured\n");
   // The pair was (0, 1) on the left and (1, 0) on the right; (0, 1) stays.
-  ASSERT_EQ(v_size, 9);
-  EXPECT_EQ(vertexes[8].x, 0);
-  EXPECT_EQ(vertexes[8].y, 1);
-  EXPECT_EQ(segs[1].linedef, 1);
-  EXPECT_EQ(segs[1].vertex1, 8);
-  EXPECT_EQ(segs[1].offset, 15);  // measured from (1, 0) while the build ran
-  EXPECT_EQ(segs[3].linedef, 1);
-  EXPECT_EQ(segs[3].vertex2, 8);
-  const node_rec& n = nodes[0];
+  ASSERT_EQ(map.num_vertexes(), 9);
+  EXPECT_EQ(map.vertexes[8].x, 0);
+  EXPECT_EQ(map.vertexes[8].y, 1);
+  EXPECT_EQ(map.segs[1].linedef, 1);
+  EXPECT_EQ(map.segs[1].vertex1, 8);
+  EXPECT_EQ(map.segs[1].offset, 15);  // measured from (1, 0) while the build ran
+  EXPECT_EQ(map.segs[3].linedef, 1);
+  EXPECT_EQ(map.segs[3].vertex2, 8);
+  const node_rec& n = map.nodes[0];
   EXPECT_EQ(std::vector<int>({n.x, n.y, n.dx, n.dy}), (std::vector<int>{-20, -20, 1, 1}));
   EXPECT_EQ(std::vector<int>(n.right_box, n.right_box + 4), (std::vector<int>{0, -60, -30, 10}));
   EXPECT_EQ(std::vector<int>(n.left_box, n.left_box + 4), (std::vector<int>{11, -30, -60, 0}));
@@ -262,12 +263,14 @@ TEST_F(Nodes, ComplexSplitKeepsTheVertexThatLeavesBothPartsALength) {
   ASSERT_EQ(complex_splits, 1);
   // The pair's first vertex, (0, 1), is where the piece starts: keeping it
   // would leave the left part without length, so (1, 0) is kept.
-  ASSERT_EQ(v_size, 9);
-  EXPECT_EQ(vertexes[8].x, 1);
-  EXPECT_EQ(vertexes[8].y, 0);
-  for (uint32_t i = 0; i < seg_size; i++)
-    EXPECT_FALSE(vertexes[(uint16_t)segs[i].vertex1].x == vertexes[(uint16_t)segs[i].vertex2].x &&
-                 vertexes[(uint16_t)segs[i].vertex1].y == vertexes[(uint16_t)segs[i].vertex2].y)
+  ASSERT_EQ(map.num_vertexes(), 9);
+  EXPECT_EQ(map.vertexes[8].x, 1);
+  EXPECT_EQ(map.vertexes[8].y, 0);
+  for (int32_t i = 0; i < map.num_segs(); i++)
+    EXPECT_FALSE(map.vertexes[(uint16_t)map.segs[i].vertex1].x ==
+                     map.vertexes[(uint16_t)map.segs[i].vertex2].x &&
+                 map.vertexes[(uint16_t)map.segs[i].vertex1].y ==
+                     map.vertexes[(uint16_t)map.segs[i].vertex2].y)
         << "seg " << i << " has no length";
   EXPECT_EQ(check_nodes(), "");
 }
@@ -292,12 +295,12 @@ TEST_F(Nodes, CalcLineCrossProbes) {
     const uint16_t second = sv.second;
     const part_line& pl = sv.pl;
     ASSERT_GE(right, sv.before);
-    EXPECT_EQ(vertexes[right].x, c.right_x);
-    EXPECT_EQ(vertexes[right].y, c.right_y);
-    EXPECT_EQ(vertexes[second].x, c.left_x);
-    EXPECT_EQ(vertexes[second].y, c.left_y);
-    EXPECT_EQ(point_side(&pl, vertexes[right].x, vertexes[right].y) >= 0, true);
-    EXPECT_EQ(point_side(&pl, vertexes[second].x, vertexes[second].y) <= 0, true);
+    EXPECT_EQ(map.vertexes[right].x, c.right_x);
+    EXPECT_EQ(map.vertexes[right].y, c.right_y);
+    EXPECT_EQ(map.vertexes[second].x, c.left_x);
+    EXPECT_EQ(map.vertexes[second].y, c.left_y);
+    EXPECT_EQ(point_side(&pl, map.vertexes[right].x, map.vertexes[right].y) >= 0, true);
+    EXPECT_EQ(point_side(&pl, map.vertexes[second].x, map.vertexes[second].y) <= 0, true);
   }
 }
 
@@ -349,12 +352,12 @@ TEST_F(Nodes, SplitVerticesLieWithinAUnitOfThePiecesLine) {
     ASSERT_GE(right, 0) << c.ax << "," << c.ay;
     const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
     for (int32_t v : {right, (int32_t)second}) {
-      const double off = (dx * (vertexes[v].y - c.ay) - dy * (vertexes[v].x - c.ax)) / len;
+      const double off = (dx * (map.vertexes[v].y - c.ay) - dy * (map.vertexes[v].x - c.ax)) / len;
       EXPECT_LT(std::fabs(off), 1.0)
-          << c.ax << "," << c.ay << ": (" << vertexes[v].x << ", " << vertexes[v].y << ")";
+          << c.ax << "," << c.ay << ": (" << map.vertexes[v].x << ", " << map.vertexes[v].y << ")";
     }
-    EXPECT_GE(point_side(&pl, vertexes[right].x, vertexes[right].y), 0);
-    EXPECT_LE(point_side(&pl, vertexes[second].x, vertexes[second].y), 0);
+    EXPECT_GE(point_side(&pl, map.vertexes[right].x, map.vertexes[right].y), 0);
+    EXPECT_LE(point_side(&pl, map.vertexes[second].x, map.vertexes[second].y), 0);
   }
 }
 
@@ -404,14 +407,14 @@ TEST_F(Nodes, ListsFacingTwoSectorsAreDividedAllTheSame) {
     map_line_xy(c.x1, c.y1, c.x2, c.y2, map_sidedef(far));
     built b = build();
     ASSERT_EQ(b.ok, 1) << c.what << ": " << b.failure;
-    ASSERT_EQ(n_size, 1) << c.what;
-    const node_rec& n = nodes[0];
+    ASSERT_EQ(map.num_nodes(), 1) << c.what;
+    const node_rec& n = map.nodes[0];
     EXPECT_EQ(std::vector<int>({n.x, n.y, n.dx, n.dy}), (std::vector<int>{0, 0, 0, 64})) << c.what;
     EXPECT_EQ(n.right_child, 0x8000) << c.what;
     EXPECT_EQ(n.left_child, 0x8001) << c.what;
-    ASSERT_EQ(ss_size, 2) << c.what;
-    EXPECT_EQ(segs[ssectors[0].first].linedef, 1) << c.what;  // in front of the first wall
-    EXPECT_EQ(segs[ssectors[1].first].linedef, 0) << c.what;  // behind its own line
+    ASSERT_EQ(map.num_ssectors(), 2) << c.what;
+    EXPECT_EQ(map.segs[map.ssectors[0].first].linedef, 1) << c.what;  // in front of the first wall
+    EXPECT_EQ(map.segs[map.ssectors[1].first].linedef, 0) << c.what;  // behind its own line
     EXPECT_EQ(check_nodes(), "") << c.what;
   }
 }
@@ -457,8 +460,8 @@ TEST_F(Nodes, CancelLeavesNoNodeData) {
   built b = build();
   EXPECT_EQ(b.ok, 0);
   EXPECT_EQ(b.failure, "Node generation canceled");
-  EXPECT_EQ(n_size + ss_size + seg_size, 0);
-  EXPECT_EQ(v_size, max_vertex);
+  EXPECT_EQ(map.num_nodes() + map.num_ssectors() + map.num_segs(), 0);
+  EXPECT_EQ(map.num_vertexes(), map.max_vertex);
 }
 
 // What the builds show, through a display that records it.
@@ -530,24 +533,24 @@ TEST_F(Nodes, TableLimitsFailBeforeCountsWrap) {
   wall(0, 0, 64, 0);
   pieces p;
   err = 0;
-  ss_size = NODES_MAX_SSECTORS;
+  map.ssectors.resize(NODES_MAX_SSECTORS);
   EXPECT_EQ(add_subsector(1, p.list.data()), NODES_FAILED);
   EXPECT_EQ(err, NODES_ERR_SSECTORS);
-  ss_size = 0;
-  n_size = NODES_MAX_NODES;
+  map.ssectors.resize(0);
+  map.nodes.resize(NODES_MAX_NODES);
   short box[4] = {0, 0, 0, 0};
   EXPECT_EQ(add_node(&p.list[0], box, box, 0x8000, 0x8001), NODES_FAILED);
   EXPECT_EQ(err, NODES_ERR_NODES);
-  n_size = 0;
-  seg_size = NODES_MAX_SEGS;
+  map.nodes.resize(0);
+  map.segs.resize(NODES_MAX_SEGS);
   EXPECT_EQ(make_seg(0, 0, 1), -1);
   EXPECT_EQ(err, NODES_ERR_SEGS);
-  seg_size = 0;
-  uint16_t saved = v_size;
-  v_size = NODES_MAX_VERTEXES;
+  map.segs.resize(0);
+  int32_t saved = map.num_vertexes();
+  map.vertexes.resize(NODES_MAX_VERTEXES);
   EXPECT_EQ(add_node_vertex(1, 1), -1);
   EXPECT_EQ(err, NODES_ERR_VERTEXES);
-  v_size = saved;
+  map.vertexes.resize(saved);
 }
 
 TEST_F(Nodes, MoreSidesThanSegsCanCountIsRefused) {
@@ -558,7 +561,7 @@ TEST_F(Nodes, MoreSidesThanSegsCanCountIsRefused) {
   built x = build();
   EXPECT_EQ(x.ok, 0);
   EXPECT_EQ(x.failure, "Too many Segments!");
-  EXPECT_EQ(n_size + ss_size + seg_size, 0);
+  EXPECT_EQ(map.num_nodes() + map.num_ssectors() + map.num_segs(), 0);
 }
 
 TEST_F(Nodes, ManyComplexSplitsOutgrowTheSliverList) {
@@ -577,7 +580,7 @@ TEST_F(Nodes, ManyComplexSplitsOutgrowTheSliverList) {
   built b = build();
   ASSERT_EQ(b.ok, 1) << b.failure;
   EXPECT_EQ(complex_splits, 2116);
-  EXPECT_EQ(v_size - max_vertex, simple_splits + complex_splits);
+  EXPECT_EQ(map.num_vertexes() - map.max_vertex, simple_splits + complex_splits);
   EXPECT_EQ(check_nodes(), "");
 }
 

@@ -123,10 +123,10 @@ void load_saved(const std::string& file) {
 }
 
 std::string blockmap_bytes() {
-  std::string b((size_t)b_size, '\0');
-  for (uint32_t i = 0; i < b_size / 2; i++) {
-    b[2 * i] = (char)(blockmap[i] & 0xFF);
-    b[2 * i + 1] = (char)((blockmap[i] >> 8) & 0xFF);
+  std::string b((size_t)map.num_blockmap_bytes(), '\0');
+  for (uint32_t i = 0; i < map.num_blockmap_bytes() / 2; i++) {
+    b[2 * i] = (char)(map.blockmap[i] & 0xFF);
+    b[2 * i + 1] = (char)((map.blockmap[i] >> 8) & 0xFF);
   }
   return b;
 }
@@ -139,7 +139,7 @@ void expect_saved_nodes_fit(const std::string& file, const std::string& kept_rej
   std::map<std::string, std::string> lumps = map_lumps(file, "MAP01");
   load_saved(file);
   ASSERT_MAP_CONSISTENT();
-  const size_t need = ((size_t)sec_size * sec_size + 7) / 8;
+  const size_t need = ((size_t)map.num_sectors() * map.num_sectors() + 7) / 8;
   if (kept_reject.empty())
     EXPECT_TRUE(lumps["REJECT"] == std::string(need, '\0')) << lumps["REJECT"].size() << " bytes";
   else

@@ -135,7 +135,7 @@ TEST_F(CheckProgram, TheRepairedMapIsSavedByteForByte) {
               load_wad_map(0);
             }),
             "");
-  EXPECT_EQ(l_size, 4);
+  EXPECT_EQ(map.num_lines(), 4);
   EXPECT_MAP_CONSISTENT();
   EXPECT_EQ(check_nodes(), "");
   EXPECT_EQ(check_blockmap(), "");

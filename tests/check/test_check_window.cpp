@@ -25,7 +25,7 @@ namespace {
 // A new thing of that type (the array may move when it grows).
 short thing_of_type(short x, short y, short type) {
   short t = add_thing(x, y);
-  things[t].type = type;
+  map.things[t].type = type;
   return t;
 }
 
@@ -61,8 +61,8 @@ struct CheckWindow : LoopTest {
 void faulty_room() {
   map_reset();
   short s = map_sector(0, 128);
-  std::memcpy(sectors[s].floor_name, "FLOOR4_8", 8);
-  std::memcpy(sectors[s].ceiling_name, "CEIL3_5\0", 8);
+  std::memcpy(map.sectors[s].floor_name, "FLOOR4_8", 8);
+  std::memcpy(map.sectors[s].ceiling_name, "CEIL3_5\0", 8);
   map_sector(0, 64);
   short v[6] = {map_vertex(0, 0),   map_vertex(0, 256),   map_vertex(256, 256),
                 map_vertex(256, 0), map_vertex(512, 512), map_vertex(0, 0)};
@@ -71,12 +71,12 @@ void faulty_room() {
     k = map_sidedef(0);
     set_walls(k, "-", "STARTAN3", "-");
   }
-  sidedefs[sd[4]].sector = 1;
+  map.sidedefs[sd[4]].sector = 1;
   map_line(v[0], v[1], sd[0]);
   map_line(v[2], v[1], -1, sd[1]);
   map_line(v[2], v[3], sd[2]);
   map_line(v[3], v[5], sd[3]);
-  linedefs[2].type = 11;
+  map.linedefs[2].type = 11;
   thing_of_type(64, 64, 1);
   thing_of_type(-64, 64, 3004);
   made_changes = 0;

@@ -29,7 +29,7 @@ namespace {
 // A new thing of that type (the array may move when it grows).
 short thing_of_type(short x, short y, short type) {
   short t = add_thing(x, y);
-  things[t].type = type;
+  map.things[t].type = type;
   return t;
 }
 
@@ -59,11 +59,11 @@ void put_walls(short d, const walls& w) { set_walls(d, w.upper, w.middle, w.lowe
 void clean_room() {
   map_reset();
   short s = map_sector(0, 128);
-  set_name(sectors[s].floor_name, "FLOOR4_8");
-  set_name(sectors[s].ceiling_name, "CEIL3_5");
+  set_name(map.sectors[s].floor_name, "FLOOR4_8");
+  set_name(map.sectors[s].ceiling_name, "CEIL3_5");
   map_loop({{0, 0}, {0, 256}, {256, 256}, {256, 0}}, s);
-  for (uint16_t d = 0; d < s_size; d++) set_walls((short)d, "-", "STARTAN3", "-");
-  linedefs[2].type = 11;
+  for (int32_t d = 0; d < map.num_sides(); d++) set_walls((short)d, "-", "STARTAN3", "-");
+  map.linedefs[2].type = 11;
   for (short p = 1; p <= 4; p++) thing_of_type((short)(32 * p), 64, p);
   for (short p = 1; p <= 4; p++) thing_of_type((short)(32 * p), 128, 11);
   made_changes = 0;
@@ -155,22 +155,22 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
   const std::vector<fault_case> cases = {
       {"three vertexes at one point",
        [] {
-         linedefs[0].vertex1 = map_vertex(0, 0);
-         linedefs[3].vertex2 = map_vertex(0, 0);
+         map.linedefs[0].vertex1 = map_vertex(0, 0);
+         map.linedefs[3].vertex2 = map_vertex(0, 0);
        },
        check_vertexes1, "2 overlapping vertexes (fixed)\n", 1,
        [] {
-         EXPECT_EQ(v_size, 4);
-         EXPECT_EQ(max_vertex, 4);
-         EXPECT_EQ(linedefs[0].vertex1, 0);
-         EXPECT_EQ(linedefs[3].vertex2, 0);
+         EXPECT_EQ(map.num_vertexes(), 4);
+         EXPECT_EQ(map.max_vertex, 4);
+         EXPECT_EQ(map.linedefs[0].vertex1, 0);
+         EXPECT_EQ(map.linedefs[3].vertex2, 0);
        }},
       {"a closed corner drawn through two vertexes at one point is not open",
-       [] { linedefs[0].vertex1 = map_vertex(0, 0); }, check_vertexes1,
+       [] { map.linedefs[0].vertex1 = map_vertex(0, 0); }, check_vertexes1,
        "1 overlapping vertexes (fixed)\n", 1,
        [] {
-         EXPECT_EQ(v_size, 4);
-         EXPECT_EQ(linedefs[0].vertex1, 0);
+         EXPECT_EQ(map.num_vertexes(), 4);
+         EXPECT_EQ(map.linedefs[0].vertex1, 0);
          // Marked as the one the other was merged into, not as an open end.
          EXPECT_EQ(marks(mvertexes), std::vector<int>{0});
        }},
@@ -181,44 +181,44 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          map_line(a, b, map_sidedef(0));
          map_vertex(800, 800);  // 7, unused
          map_line(1, a);        // a line from the room's corner: 1 now has 3 ends
-         set_walls(s_size - 1, "-", texture_name(1), "-");
+         set_walls(map.num_sides() - 1, "-", texture_name(1), "-");
        },
        check_vertexes1, "2 unused vertexes (removed)\nPolygon(s) open at 1 vertexes\n", 1,
        [] {
-         EXPECT_EQ(v_size, 6);
-         EXPECT_EQ(linedefs[4].vertex1, 4);
-         EXPECT_EQ(linedefs[4].vertex2, 5);
-         EXPECT_EQ(linedefs[5].vertex2, 4);
+         EXPECT_EQ(map.num_vertexes(), 6);
+         EXPECT_EQ(map.linedefs[4].vertex1, 4);
+         EXPECT_EQ(map.linedefs[4].vertex2, 5);
+         EXPECT_EQ(map.linedefs[5].vertex2, 4);
          EXPECT_EQ(marks(mvertexes), std::vector<int>{5});
        }},
       {"two opposite lines between the same vertexes", [] { map_line(1, 0, map_sidedef(0)); },
        check_lines1, "1 overlapping lines (fixed)\n", 1,
        [] {
          // The earlier line goes with its sidedef; the later one stays.
-         EXPECT_EQ(l_size, 4);
-         EXPECT_EQ(linedefs[3].vertex1, 1);
-         EXPECT_EQ(linedefs[3].vertex2, 0);
-         EXPECT_EQ(s_size, 4);
-         EXPECT_EQ(linedefs[3].sd1, 3);
-         EXPECT_EQ(sec_size, 1);
+         EXPECT_EQ(map.num_lines(), 4);
+         EXPECT_EQ(map.linedefs[3].vertex1, 1);
+         EXPECT_EQ(map.linedefs[3].vertex2, 0);
+         EXPECT_EQ(map.num_sides(), 4);
+         EXPECT_EQ(map.linedefs[3].sd1, 3);
+         EXPECT_EQ(map.num_sectors(), 1);
        }},
       {"a line with only a second sidedef",
        [] {
-         linedefs[1].sd2 = linedefs[1].sd1;
-         linedefs[1].sd1 = -1;
+         map.linedefs[1].sd2 = map.linedefs[1].sd1;
+         map.linedefs[1].sd1 = -1;
        },
        check_lines1, "1 lines needed inverting (fixed)\n", 1,
        [] {
-         EXPECT_EQ(linedefs[1].vertex1, 2);
-         EXPECT_EQ(linedefs[1].vertex2, 1);
-         EXPECT_EQ(linedefs[1].sd1, 1);
-         EXPECT_EQ(linedefs[1].sd2, -1);
+         EXPECT_EQ(map.linedefs[1].vertex1, 2);
+         EXPECT_EQ(map.linedefs[1].vertex2, 1);
+         EXPECT_EQ(map.linedefs[1].sd1, 1);
+         EXPECT_EQ(map.linedefs[1].sd2, -1);
        }},
       {"a two-sided line textured only on its second side is right as it is",
        [all_three] { inner_line(NO_WALLS, all_three); }, check_lines1, "", 0,
        [] {
-         EXPECT_EQ(linedefs[4].vertex1, 4);
-         EXPECT_EQ(linedefs[4].sd1, 4);
+         EXPECT_EQ(map.linedefs[4].vertex1, 4);
+         EXPECT_EQ(map.linedefs[4].sd1, 4);
          EXPECT_EQ(marks(mlinedefs), std::vector<int>{});
        }},
       {"a line singularity and a line to a vertex that does not exist",
@@ -232,16 +232,16 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        "1 line singularities (removed)\n",
        1,
        [] {
-         EXPECT_EQ(l_size, 5);
-         EXPECT_EQ(s_size, 4);
-         EXPECT_EQ(linedefs[4].sd1, -1);
-         EXPECT_EQ(linedefs[4].sd2, -1);
+         EXPECT_EQ(map.num_lines(), 5);
+         EXPECT_EQ(map.num_sides(), 4);
+         EXPECT_EQ(map.linedefs[4].sd1, -1);
+         EXPECT_EQ(map.linedefs[4].sd2, -1);
        }},
       {"a duplicate two-sided line between two sectors leaves both sectors",
        [startan] {
          short other = map_sector(0, 64);
-         set_name(sectors[other].floor_name, "NUKAGE1");
-         set_name(sectors[other].ceiling_name, "CEIL3_5");
+         set_name(map.sectors[other].floor_name, "NUKAGE1");
+         set_name(map.sectors[other].ceiling_name, "CEIL3_5");
          short a = map_sidedef(0), b = map_sidedef(other), c = map_sidedef(0),
                e = map_sidedef(other);
          for (short k : {a, b, c, e}) put_walls(k, startan);
@@ -250,18 +250,18 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        },
        check_lines1, "1 overlapping lines (fixed)\n", 1,
        [] {
-         EXPECT_EQ(sec_size, 2);
-         EXPECT_EQ(l_size, 5);
-         EXPECT_EQ(s_size, 6);
-         EXPECT_EQ(sidedefs[linedefs[4].sd1].sector, 0);
-         EXPECT_EQ(sidedefs[linedefs[4].sd2].sector, 1);
+         EXPECT_EQ(map.num_sectors(), 2);
+         EXPECT_EQ(map.num_lines(), 5);
+         EXPECT_EQ(map.num_sides(), 6);
+         EXPECT_EQ(map.sidedefs[map.linedefs[4].sd1].sector, 0);
+         EXPECT_EQ(map.sidedefs[map.linedefs[4].sd2].sector, 1);
        }},
-      {"no exit line", [] { linedefs[2].type = 0; }, check_lines1,
+      {"no exit line", [] { map.linedefs[2].type = 0; }, check_lines1,
        "No exit linetype present on map\n", 0, [] {}},
-      {"a secret exit walked over is an exit", [] { linedefs[2].type = 124; }, check_lines1, "", 0,
-       [] {}},
+      {"a secret exit walked over is an exit", [] { map.linedefs[2].type = 124; }, check_lines1, "",
+       0, [] {}},
       {"a trigger line inside one sector has no open ends",
-       [] { linedefs[inner_line(NO_WALLS, NO_WALLS)].type = 52; }, check_vertexes1, "", 0,
+       [] { map.linedefs[inner_line(NO_WALLS, NO_WALLS)].type = 52; }, check_vertexes1, "", 0,
        [] { EXPECT_EQ(marks(mvertexes), std::vector<int>{}); }},
       {"a one-sided line's free ends are open",
        [] {
@@ -275,16 +275,16 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
       {"no upper texture is needed between two sky ceilings",
        [] {
          short other = map_sector(0, 96);
-         set_name(sectors[other].ceiling_name, "F_SKY1");
-         set_name(sectors[0].ceiling_name, "F_SKY1");
-         sidedefs[linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
+         set_name(map.sectors[other].ceiling_name, "F_SKY1");
+         set_name(map.sectors[0].ceiling_name, "F_SKY1");
+         map.sidedefs[map.linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
        },
        check_sidedefs1, "", 0, [] {}},
       {"under one sky ceiling the upper texture is needed",
        [] {
          short other = map_sector(0, 96);
-         set_name(sectors[other].ceiling_name, "F_SKY1");
-         sidedefs[linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
+         set_name(map.sectors[other].ceiling_name, "F_SKY1");
+         map.sidedefs[map.linedefs[inner_line(NO_WALLS, NO_WALLS)].sd2].sector = other;
        },
        check_sidedefs1, "1 missing top/bottom textures\n", 1,
        [] { EXPECT_EQ(marks(msidedefs), std::vector<int>{4}); }},
@@ -295,45 +295,46 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        },
        check_sidedefs1, "2 overused sidedefs (fixed)\n", 1,
        [] {
-         EXPECT_EQ(s_size, 6);
-         EXPECT_EQ(linedefs[0].sd1, 0);
-         EXPECT_EQ(linedefs[4].sd1, 4);
-         EXPECT_EQ(linedefs[5].sd1, 5);
-         EXPECT_EQ(std::memcmp(&sidedefs[4], &sidedefs[0], sizeof(sidedef_rec)), 0);
-         EXPECT_EQ(std::memcmp(&sidedefs[5], &sidedefs[0], sizeof(sidedef_rec)), 0);
+         EXPECT_EQ(map.num_sides(), 6);
+         EXPECT_EQ(map.linedefs[0].sd1, 0);
+         EXPECT_EQ(map.linedefs[4].sd1, 4);
+         EXPECT_EQ(map.linedefs[5].sd1, 5);
+         EXPECT_EQ(std::memcmp(&map.sidedefs[4], &map.sidedefs[0], sizeof(sidedef_rec)), 0);
+         EXPECT_EQ(std::memcmp(&map.sidedefs[5], &map.sidedefs[0], sizeof(sidedef_rec)), 0);
        }},
       {"an unused sidedef", [] { map_sidedef(0); }, check_sidedefs1,
-       "1 unused sidedefs (removed)\n", 1, [] { EXPECT_EQ(s_size, 4); }},
-      {"a sector index equal to the count", [] { sidedefs[2].sector = (int16_t)sec_size; },
-       check_sidedefs1, "1 illegal sector references\n", 1,
+       "1 unused sidedefs (removed)\n", 1, [] { EXPECT_EQ(map.num_sides(), 4); }},
+      {"a sector index equal to the count",
+       [] { map.sidedefs[2].sector = (int16_t)map.num_sectors(); }, check_sidedefs1,
+       "1 illegal sector references\n", 1,
        [] {
-         EXPECT_EQ(sidedefs[2].sector, -1);
+         EXPECT_EQ(map.sidedefs[2].sector, -1);
          EXPECT_EQ(marks(msidedefs), std::vector<int>{2});
          EXPECT_EQ(marks(mlinedefs), std::vector<int>{2});
        }},
       {"a shared sidedef with a sector that does not exist: its copies face none either",
        [] {
-         linedefs[1].sd1 = 0;
-         sidedefs[0].sector = 5;
-         sidedefs[1].sector = 0;
+         map.linedefs[1].sd1 = 0;
+         map.sidedefs[0].sector = 5;
+         map.sidedefs[1].sector = 0;
        },
        check_sidedefs1,
        "1 overused sidedefs (fixed)\n1 unused sidedefs (removed)\n1 illegal sector references\n", 1,
        [] {
-         EXPECT_EQ(s_size, 4);
-         EXPECT_EQ(sidedefs[linedefs[0].sd1].sector, -1);
-         EXPECT_EQ(sidedefs[linedefs[1].sd1].sector, -1);
-         EXPECT_NE(linedefs[0].sd1, linedefs[1].sd1);
+         EXPECT_EQ(map.num_sides(), 4);
+         EXPECT_EQ(map.sidedefs[map.linedefs[0].sd1].sector, -1);
+         EXPECT_EQ(map.sidedefs[map.linedefs[1].sd1].sector, -1);
+         EXPECT_NE(map.linedefs[0].sd1, map.linedefs[1].sd1);
        }},
       {"wall textures: unknown, missing middle, multi-patch, missing upper and lower",
        [] {
          set_walls(0, "-", "NOSUCH", "-");  // a name the list lacks
          set_walls(1, "-", "-", "-");
          short other = map_sector(16, 96);
-         set_name(sectors[other].floor_name, "FLOOR4_8");
-         set_name(sectors[other].ceiling_name, "CEIL3_5");
+         set_name(map.sectors[other].floor_name, "FLOOR4_8");
+         set_name(map.sectors[other].ceiling_name, "CEIL3_5");
          short l = inner_line({"-", "BROWN1", "-"}, NO_WALLS);
-         sidedefs[linedefs[l].sd2].sector = other;
+         map.sidedefs[map.linedefs[l].sd2].sector = other;
        },
        check_sidedefs1,
        "1 unknown wall texture references\n1 missing middle textures on 1s lines\n"
@@ -342,32 +343,33 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
        [] {
          EXPECT_EQ(marks(msidedefs), (std::vector<int>{0, 1, 4}));
        }},
-      {"a ceiling below the floor", [] { sectors[0].ceilingz = -8; }, check_sectors1,
-       "1 ceiling heights < floor heights (fixed)\n", 1, [] { EXPECT_EQ(sectors[0].ceilingz, 0); }},
+      {"a ceiling below the floor", [] { map.sectors[0].ceilingz = -8; }, check_sectors1,
+       "1 ceiling heights < floor heights (fixed)\n", 1,
+       [] { EXPECT_EQ(map.sectors[0].ceilingz, 0); }},
       {"both flats unknown count twice",
        [] {
-         set_name(sectors[0].floor_name, "NOTAFLAT");
-         set_name(sectors[0].ceiling_name, "ceil3_5x");
+         set_name(map.sectors[0].floor_name, "NOTAFLAT");
+         set_name(map.sectors[0].ceiling_name, "ceil3_5x");
        },
        check_sectors1, "2 unknown floor/ceiling texture references\n", 1,
        [] { EXPECT_EQ(marks(msectors), std::vector<int>{0}); }},
       {"flat names compared without regard to case",
-       [] { set_name(sectors[0].floor_name, "floor4_8"); }, check_sectors1, "", 0, [] {}},
+       [] { set_name(map.sectors[0].floor_name, "floor4_8"); }, check_sectors1, "", 0, [] {}},
       {"unused sectors go; the marks of the others follow their numbers",
        [] {
          map_sector(0, 8);  // 1: unused
          short s = map_sector(0, 8);
-         set_name(sectors[s].floor_name, "NOTAFLAT");
-         set_name(sectors[s].ceiling_name, "CEIL3_5");
+         set_name(map.sectors[s].floor_name, "NOTAFLAT");
+         set_name(map.sectors[s].ceiling_name, "CEIL3_5");
          map_line(map_vertex(32, 200), map_vertex(96, 200), map_sidedef(s));
-         set_walls(s_size - 1, "-", texture_name(1), "-");
+         set_walls(map.num_sides() - 1, "-", texture_name(1), "-");
          map_sector(0, 8);  // 3: unused
        },
        check_sectors1, "2 unused sectors (removed)\n1 unknown floor/ceiling texture references\n",
        1,
        [] {
-         EXPECT_EQ(sec_size, 2);
-         EXPECT_EQ(sidedefs[4].sector, 1);
+         EXPECT_EQ(map.num_sectors(), 2);
+         EXPECT_EQ(map.sidedefs[4].sector, 1);
          EXPECT_EQ(marks(msectors), std::vector<int>{1});
        }},
   };
@@ -425,7 +427,7 @@ TEST_F(Checkers, PlayerAndDeathmatchStarts) {
   for (const starts_case& c : cases) {
     SCOPED_TRACE(c.said);
     clean_room();
-    t_size = 0;
+    map.things.resize(0);
     for (size_t i = 0; i < c.types.size(); i++)
       thing_of_type((short)(16 + 12 * i), 100, c.types[i]);
     short error = -1;
@@ -463,22 +465,22 @@ TEST_F(Checkers, EmptyTables) {
   // Sidedefs without lines are all dropped by the line check.
   clean_room();
   mark_sidedef(2);
-  l_size = 0;
+  map.linedefs.resize(0);
   result = check_results_title;
   EXPECT_EQ(check_lines1(result, 0), 1);
-  EXPECT_EQ(s_size, 0);
+  EXPECT_EQ(map.num_sides(), 0);
   EXPECT_EQ(marked_count(msidedefs), 0);
   unmark_all();
   EXPECT_MAP_CONSISTENT();
 }
 
 TEST_F(Checkers, CheckEverythingRunsTheFiveInOrderIntoOneText) {
-  linedefs[2].type = 0;                    // no exit
-  linedefs[0].vertex1 = map_vertex(0, 0);  // two vertexes at one point
-  sectors[0].ceilingz = -4;                // ceiling below floor
-  thing_of_type(-50, -50, 3005);           // outside
-  map_sidedef(0);                          // unused
-  mark_thing(0);                           // the user's mark stays
+  map.linedefs[2].type = 0;                    // no exit
+  map.linedefs[0].vertex1 = map_vertex(0, 0);  // two vertexes at one point
+  map.sectors[0].ceilingz = -4;                // ceiling below floor
+  thing_of_type(-50, -50, 3005);               // outside
+  map_sidedef(0);                              // unused
+  mark_thing(0);                               // the user's mark stays
   made_changes = 0;
   // Reported; the user closes the report, and the map stays as it was.
   const std::string before = map_bytes();
@@ -503,8 +505,8 @@ TEST_F(Checkers, CheckEverythingRunsTheFiveInOrderIntoOneText) {
             "No exit linetype present on map\n1 unused sidedefs (removed)\n"
             "1 ceiling heights < floor heights (fixed)\n");
   EXPECT_EQ(made_changes, 1);
-  EXPECT_EQ(sectors[0].ceilingz, 0);
-  EXPECT_EQ(max_vertex, 4);
+  EXPECT_EQ(map.sectors[0].ceilingz, 0);
+  EXPECT_EQ(map.max_vertex, 4);
   EXPECT_EQ(marks(mthings), (std::vector<int>{0, 8}));
   EXPECT_EQ(marks(msectors), std::vector<int>{0});
   EXPECT_MAP_CONSISTENT();
@@ -513,7 +515,7 @@ TEST_F(Checkers, CheckEverythingRunsTheFiveInOrderIntoOneText) {
   // The missing exit alone is not an error.
   unmark_all();
   clean_room();
-  linedefs[2].type = 0;
+  map.linedefs[2].type = 0;
   check_all();
   EXPECT_EQ(check_results(), "Results\t\nNo exit linetype present on map\nNo errors found\n");
   EXPECT_MAP_CONSISTENT();
@@ -552,40 +554,39 @@ TEST(DelVertex2, LinesSegsAndMarksFollow) {
   short s = map_sector();
   map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, s);
   short extra = map_vertex(0, 64);  // 4, at vertex 1's place
-  linedefs[0].vertex2 = extra;
-  linedefs[1].vertex1 = extra;
+  map.linedefs[0].vertex2 = extra;
+  map.linedefs[1].vertex1 = extra;
   short node_vertex = map_vertex(32, 32);  // 5, a node builder's vertex
-  max_vertex = 5;
-  get_mem(&segs, 2 * sizeof(seg_rec), "Segments");
-  seg_size = seg_max = 2;
-  segs[0] = {extra, node_vertex, 0, 0, 0, 0};
-  segs[1] = {node_vertex, 3, 0, 1, 0, 0};
+  map.max_vertex = 5;
+  map.segs.resize(2);
+  map.segs[0] = {extra, node_vertex, 0, 0, 0, 0};
+  map.segs[1] = {node_vertex, 3, 0, 1, 0, 0};
   mark_vertex(3);
   mark_vertex(extra);
 
   del_vertex2(1, -1);  // vertex 1 unused: removed, the later ones move down
-  EXPECT_EQ(v_size, 5);
-  EXPECT_EQ(max_vertex, 4);
-  EXPECT_EQ(linedefs[0].vertex2, 3);
-  EXPECT_EQ(segs[0].vertex1, 3);
-  EXPECT_EQ(segs[0].vertex2, 4);
-  EXPECT_EQ(segs[1].vertex2, 2);
+  EXPECT_EQ(map.num_vertexes(), 5);
+  EXPECT_EQ(map.max_vertex, 4);
+  EXPECT_EQ(map.linedefs[0].vertex2, 3);
+  EXPECT_EQ(map.segs[0].vertex1, 3);
+  EXPECT_EQ(map.segs[0].vertex2, 4);
+  EXPECT_EQ(map.segs[1].vertex2, 2);
   EXPECT_EQ(marks(mvertexes), (std::vector<int>{2, 3}));
   EXPECT_MAP_CONSISTENT();
 
   del_vertex2(3, 0);  // merged into vertex 0
-  EXPECT_EQ(linedefs[0].vertex2, 0);
-  EXPECT_EQ(linedefs[1].vertex1, 0);
-  EXPECT_EQ(segs[0].vertex1, 0);
-  EXPECT_EQ(segs[0].vertex2, 3);
-  EXPECT_EQ(seg_size, 2);
+  EXPECT_EQ(map.linedefs[0].vertex2, 0);
+  EXPECT_EQ(map.linedefs[1].vertex1, 0);
+  EXPECT_EQ(map.segs[0].vertex1, 0);
+  EXPECT_EQ(map.segs[0].vertex2, 3);
+  EXPECT_EQ(map.num_segs(), 2);
   EXPECT_EQ(marks(mvertexes), std::vector<int>{2});
   EXPECT_MAP_CONSISTENT();
 
   del_vertex2(3, -1);  // the node vertex: the segs using it no longer fit
-  EXPECT_EQ(seg_size, 0);
-  EXPECT_EQ(max_vertex, 3);
-  EXPECT_EQ(v_size, 3);
+  EXPECT_EQ(map.num_segs(), 0);
+  EXPECT_EQ(map.max_vertex, 3);
+  EXPECT_EQ(map.num_vertexes(), 3);
   EXPECT_MAP_CONSISTENT();
   unmark_all();
   map_reset();
@@ -624,7 +625,7 @@ TEST_F(Checkers, RandomBrokenMapsComeOutConsistent) {
     };
     for (int i = 0; i < nl; i++) {
       short l = map_line(any_vertex(), any_vertex(), any_sidedef(), any_sidedef());
-      linedefs[l].type = (short)(below(4) == 0 ? 11 : 0);
+      map.linedefs[l].type = (short)(below(4) == 0 ? 11 : 0);
     }
     for (int i = 0; i < 4; i++)
       thing_of_type((short)(below(300) - 20), (short)(below(300) - 20), (short)(1 + below(11)));
@@ -634,6 +635,7 @@ TEST_F(Checkers, RandomBrokenMapsComeOutConsistent) {
     EXPECT_EQ(map_reference_fault(REF_LINE_VERTEXES | REF_LINE_SIDEDEFS, message, sizeof message),
               0)
         << message;
-    for (uint16_t l = 0; l < l_size; l++) EXPECT_NE(linedefs[l].vertex1, linedefs[l].vertex2);
+    for (int32_t l = 0; l < map.num_lines(); l++)
+      EXPECT_NE(map.linedefs[l].vertex1, map.linedefs[l].vertex2);
   }
 }

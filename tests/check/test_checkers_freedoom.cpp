@@ -77,11 +77,11 @@ TEST(FreedoomCheck, EveryMapReportsWhatItShould) {
     const std::string before = map_bytes();
     // The things the check must mark: those inside_poly finds outside.
     std::vector<int> outside;
-    for (uint16_t t = 0; t < t_size; t++) {
+    for (int32_t t = 0; t < map.num_things(); t++) {
       short side;
-      short line = inside_poly(things[t].x, things[t].y, &side, 0);
-      int16_t d = line < 0 ? -1 : side == 1 ? linedefs[line].sd1 : linedefs[line].sd2;
-      if (d < 0 || sidedefs[d].sector < 0) outside.push_back(t);
+      short line = inside_poly(map.things[t].x, map.things[t].y, &side, 0);
+      int16_t d = line < 0 ? -1 : side == 1 ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
+      if (d < 0 || map.sidedefs[d].sector < 0) outside.push_back(t);
     }
     made_changes = 0;
     check_all();

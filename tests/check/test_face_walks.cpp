@@ -18,23 +18,23 @@
 namespace {
 
 int16_t side_sidedef(int32_t ls) {
-  const linedef_rec& ld = linedefs[ls >> 1];
+  const linedef_rec& ld = map.linedefs[ls >> 1];
   return (ls & 1) ? ld.sd1 : ld.sd2;
 }
 
 // Face numbers by walks with find_next_line, as number_faces gives them.
 std::vector<int32_t> reference_faces(void) {
-  const int32_t sides = 2 * (int32_t)l_size;
+  const int32_t sides = 2 * (int32_t)map.num_lines();
   std::vector<int32_t> face(sides, -1);
   std::vector<int32_t> taken(sides, -1);  // per line * 2 + flip, the walk that took it
   int32_t faces = 0;
   for (int32_t ls = 0; ls < sides; ls++) {
     if (face[ls] != -1 || side_sidedef(ls) == -1) continue;
     const short line = (short)(ls >> 1), side = (short)(ls & 1);
-    const linedef_rec& start = linedefs[line];
+    const linedef_rec& start = map.linedefs[line];
     short vertex = start.vertex2, current = line, flip = 0;
-    uint16_t angle = calc_angle(vertexes[start.vertex1].x, vertexes[start.vertex1].y,
-                                vertexes[vertex].x, vertexes[vertex].y);
+    uint16_t angle = calc_angle(map.vertexes[start.vertex1].x, map.vertexes[start.vertex1].y,
+                                map.vertexes[vertex].x, map.vertexes[vertex].y);
     std::vector<int32_t> walked;
     taken[(size_t)line * 2] = ls;
     bool closed = false;
@@ -44,14 +44,14 @@ std::vector<int32_t> reference_faces(void) {
       short previous = current;
       short next = find_next_line(&vertex, &angle, &current, side);
       if (next < 0) {
-        const linedef_rec& ld = linedefs[previous];
+        const linedef_rec& ld = map.linedefs[previous];
         if (ld.sd1 == -1 || ld.sd2 == -1) break;
         current = previous;
         next = (short)(1 - flip);
         short from = next ? ld.vertex2 : ld.vertex1;
         vertex = next ? ld.vertex1 : ld.vertex2;
-        angle =
-            calc_angle(vertexes[from].x, vertexes[from].y, vertexes[vertex].x, vertexes[vertex].y);
+        angle = calc_angle(map.vertexes[from].x, map.vertexes[from].y, map.vertexes[vertex].x,
+                           map.vertexes[vertex].y);
       }
       flip = next;
       int32_t& mark = taken[(size_t)current * 2 + (size_t)flip];
@@ -79,7 +79,7 @@ TEST(FaceWalks, IndexedWalksFindTheSameFaces) {
   for (const auto& m : maps) {
     SCOPED_TRACE(std::string(m.wad) + " " + std::to_string(m.map));
     if (!load_freedoom(m.wad, m.map)) GTEST_SKIP() << "no Freedoom";
-    std::vector<int32_t> got(2 * (size_t)l_size);
+    std::vector<int32_t> got(2 * (size_t)map.num_lines());
     int32_t faces = number_faces(got.data());
     std::vector<int32_t> want = reference_faces();
     EXPECT_GT(faces, 100);

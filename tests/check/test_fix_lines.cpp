@@ -140,12 +140,12 @@ TEST_P(FixLines, Cases) {
   fixup_lines();
   EXPECT_MAP_CONSISTENT();
   std::vector<line_state> got;
-  for (uint16_t l = 0; l < l_size; l++) {
-    const linedef_rec& ld = linedefs[l];
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    const linedef_rec& ld = map.linedefs[l];
     got.push_back({ld.vertex1, ld.vertex2, ld.sd1 != -1, ld.sd2 != -1, (short)(ld.attrib & 5)});
   }
   EXPECT_EQ(got, c.lines);
-  EXPECT_EQ(s_size, c.sidedefs);
+  EXPECT_EQ(map.num_sides(), c.sidedefs);
   EXPECT_EQ(messages, c.errors);
 }
 
@@ -204,7 +204,7 @@ TEST(WallCheck, FindsTheFaceNeighbours) {
   EXPECT_EQ(wall_check(2, 0), 1);  // room B's walls its left side
   EXPECT_EQ(wall_check(0, 0), 0);  // the void beside room A: no sidedef faces it
   map_line_xy(500, 500, 600, 500);
-  EXPECT_EQ(wall_check((short)(l_size - 1), 1), -1);
+  EXPECT_EQ(wall_check((short)(map.num_lines() - 1), 1), -1);
   EXPECT_EQ(wall_check(99, 1), -1);
   map_reset();
 }

@@ -87,12 +87,12 @@ class FixSidedefs : public ::testing::TestWithParam<fix_case> {
 TEST_P(FixSidedefs, CopiesOntoTheFacesOfTheLine) {
   const fix_case& c = GetParam();
   c.build();
-  for (uint16_t i = 0; i < s_size; i++) sidedefs[i].xoffset = (int16_t)(10 * i + 1);
+  for (int32_t i = 0; i < map.num_sides(); i++) map.sidedefs[i].xoffset = (int16_t)(10 * i + 1);
   ASSERT_MAP_CONSISTENT();
   fix_sidedefs(c.line);
   EXPECT_MAP_CONSISTENT();
   std::vector<int> got;
-  for (uint16_t i = 0; i < s_size; i++) got.push_back(sidedefs[i].xoffset);
+  for (int32_t i = 0; i < map.num_sides(); i++) got.push_back(map.sidedefs[i].xoffset);
   EXPECT_EQ(got, c.xoffsets);
   ASSERT_EQ(messages.size(), c.errors);
   for (const std::string& m : messages)

@@ -69,14 +69,14 @@ struct face_table {
   std::vector<int32_t> face_of;           // per line side
   std::vector<std::set<int>> sectors_of;  // per face
   void read(void) {
-    face_of.assign(2 * (size_t)l_size, -1);
+    face_of.assign(2 * (size_t)map.num_lines(), -1);
     int32_t faces = number_faces(face_of.data());
     sectors_of.assign((size_t)faces, {});
     for (size_t ls = 0; ls < face_of.size(); ls++) {
       if (face_of[ls] < 0) continue;
-      const linedef_rec& ld = linedefs[ls >> 1];
+      const linedef_rec& ld = map.linedefs[ls >> 1];
       int16_t d = (ls & 1) ? ld.sd1 : ld.sd2;
-      sectors_of[(size_t)face_of[ls]].insert(sidedefs[(uint16_t)d].sector);
+      sectors_of[(size_t)face_of[ls]].insert(map.sidedefs[(uint16_t)d].sector);
     }
   }
 };
@@ -137,9 +137,9 @@ TEST_F(GenerateFreedoom, FromScratch) {
     SCOPED_TRACE(m.text());
     ASSERT_TRUE(load_freedoom(m.wad, m.map));
     ASSERT_MAP_CONSISTENT();
-    uint16_t sectors_before = sec_size;
-    std::vector<int> original(s_size);
-    for (uint16_t d = 0; d < s_size; d++) original[d] = sidedefs[d].sector;
+    int32_t sectors_before = map.num_sectors();
+    std::vector<int> original(map.num_sides());
+    for (int32_t d = 0; d < map.num_sides(); d++) original[d] = map.sidedefs[d].sector;
     face_table faces;
     faces.read();
     messages.clear();
@@ -147,30 +147,30 @@ TEST_F(GenerateFreedoom, FromScratch) {
     for (const std::string& s : messages)
       std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
     ASSERT_MAP_CONSISTENT();
-    EXPECT_EQ(r_size, ((uint32_t)sec_size * sec_size + 7) / 8);
+    EXPECT_EQ(map.num_reject_bytes(), ((uint32_t)map.num_sectors() * map.num_sectors() + 7) / 8);
     // Every sector a sidedef faces lies in an old one, and keeps its
     // properties (a sector no sidedef faces has no area).
-    std::vector<bool> faced(sec_size, false);
-    for (uint16_t d = 0; d < s_size; d++)
-      if (sidedefs[d].sector >= 0) faced[(size_t)sidedefs[d].sector] = true;
-    EXPECT_EQ(last_repair.sectors_made, (int)sec_size);
+    std::vector<bool> faced(map.num_sectors(), false);
+    for (int32_t d = 0; d < map.num_sides(); d++)
+      if (map.sidedefs[d].sector >= 0) faced[(size_t)map.sidedefs[d].sector] = true;
+    EXPECT_EQ(last_repair.sectors_made, (int)map.num_sectors());
     EXPECT_EQ(last_repair.sectors_kept, (int)std::count(faced.begin(), faced.end(), true));
     // The original sectors each generated sector took in, and whether every
     // face it holds has sidedefs that agree.
-    std::vector<std::set<int>> taken(sec_size);
-    std::vector<bool> uniform(sec_size, true);
+    std::vector<std::set<int>> taken(map.num_sectors());
+    std::vector<bool> uniform(map.num_sectors(), true);
     for (size_t ls = 0; ls < faces.face_of.size(); ls++) {
-      const linedef_rec& ld = linedefs[ls >> 1];
+      const linedef_rec& ld = map.linedefs[ls >> 1];
       int16_t d = (ls & 1) ? ld.sd1 : ld.sd2;
       if (d == -1) continue;
-      int g = sidedefs[(uint16_t)d].sector;
+      int g = map.sidedefs[(uint16_t)d].sector;
       ASSERT_GE(g, 0) << "line side " << ls << " has no sector";
       taken[(size_t)g].insert(original[(uint16_t)d]);
       int32_t f = faces.face_of[ls];
       if (f < 0 || faces.sectors_of[(size_t)f].size() != 1) uniform[(size_t)g] = false;
     }
     std::string joined;
-    for (uint16_t g = 0; g < sec_size; g++) {
+    for (int32_t g = 0; g < map.num_sectors(); g++) {
       if (taken[g].size() < 2) continue;
       std::string list;
       for (int s : taken[g]) list += " " + std::to_string(s);
@@ -180,8 +180,8 @@ TEST_F(GenerateFreedoom, FromScratch) {
     const char* failure = nullptr;
     short built = build_nodes(report, &failure);
     std::printf("%s: %u lines, %u sectors before, %u after, %zu faces, messages %zu\n%s",
-                m.text().c_str(), l_size, sectors_before, sec_size, faces.sectors_of.size(),
-                messages.size(), joined.c_str());
+                m.text().c_str(), map.num_lines(), sectors_before, map.num_sectors(),
+                faces.sectors_of.size(), messages.size(), joined.c_str());
     const known_place* place = place_of(m.text());
     EXPECT_EQ(joined, place ? place->joined : "");
     ASSERT_TRUE(built) << (failure ? failure : "");
@@ -194,8 +194,10 @@ TEST_F(GenerateFreedoom, RepairKeepsTheMap) {
   for (const map_name& m : all_maps()) {
     SCOPED_TRACE(m.text());
     ASSERT_TRUE(load_freedoom(m.wad, m.map));
-    std::vector<sector_rec> sectors_before(sectors, sectors + sec_size);
-    std::vector<sidedef_rec> sides_before(sidedefs, sidedefs + s_size);
+    std::vector<sector_rec> sectors_before(map.sectors.begin(),
+                                           map.sectors.begin() + map.num_sectors());
+    std::vector<sidedef_rec> sides_before(map.sidedefs.begin(),
+                                          map.sidedefs.begin() + map.num_sides());
     messages.clear();
     generate_sectors(0);
     ASSERT_MAP_CONSISTENT();
@@ -203,13 +205,14 @@ TEST_F(GenerateFreedoom, RepairKeepsTheMap) {
     // The sectors left are the old ones in their order with some taken
     // out: each new number's old number.
     std::vector<int> old_number;
-    for (size_t o = 0; o < sectors_before.size() && old_number.size() < sec_size; o++)
-      if (!std::memcmp(&sectors_before[o], &sectors[old_number.size()], sizeof(sector_rec)))
+    for (size_t o = 0; o < sectors_before.size() && old_number.size() < (size_t)map.num_sectors();
+         o++)
+      if (!std::memcmp(&sectors_before[o], &map.sectors[old_number.size()], sizeof(sector_rec)))
         old_number.push_back((int)o);
-    ASSERT_EQ(old_number.size(), sec_size) << "the sectors left are not old sectors";
+    ASSERT_EQ(old_number.size(), map.num_sectors()) << "the sectors left are not old sectors";
     std::map<std::pair<int, int>, int> moved;
-    for (uint16_t d = 0; d < s_size; d++) {
-      sidedef_rec now = sidedefs[d];
+    for (int32_t d = 0; d < map.num_sides(); d++) {
+      sidedef_rec now = map.sidedefs[d];
       int from = sides_before[d].sector, to = now.sector < 0 ? -1 : old_number[now.sector];
       if (from != to) moved[{from, to}]++;
       now.sector = sides_before[d].sector;
@@ -217,12 +220,13 @@ TEST_F(GenerateFreedoom, RepairKeepsTheMap) {
     }
     const known_place* place = place_of(m.text());
     if (place == nullptr) {
-      EXPECT_EQ(sec_size, sectors_before.size());
-      EXPECT_EQ(
-          std::memcmp(sectors, sectors_before.data(), sectors_before.size() * sizeof(sector_rec)),
-          0);
-      EXPECT_EQ(
-          std::memcmp(sidedefs, sides_before.data(), sides_before.size() * sizeof(sidedef_rec)), 0);
+      EXPECT_EQ(map.num_sectors(), sectors_before.size());
+      EXPECT_EQ(std::memcmp(map.sectors.data(), sectors_before.data(),
+                            sectors_before.size() * sizeof(sector_rec)),
+                0);
+      EXPECT_EQ(std::memcmp(map.sidedefs.data(), sides_before.data(),
+                            sides_before.size() * sizeof(sidedef_rec)),
+                0);
     } else {
       EXPECT_EQ(moved, place->repaired);
     }
@@ -244,9 +248,9 @@ TEST_F(GenerateFreedoom, BigRejectIsSavedWhole) {
   generate_sectors(1);
   ASSERT_MAP_CONSISTENT();
   ASSERT_TRUE(messages.empty());
-  const uint32_t bytes = (uint32_t)(((uint64_t)sec_size * sec_size + 7) / 8);
+  const uint32_t bytes = (uint32_t)(((uint64_t)map.num_sectors() * map.num_sectors() + 7) / 8);
   ASSERT_GT(bytes, 65535u);
-  ASSERT_EQ(r_size, bytes);
+  ASSERT_EQ(map.num_reject_bytes(), bytes);
   set_string(&pwad, d.file("big.wad"), "PWAD pathname");
   editing_pwad = 1;
   short saved = -2;
@@ -258,7 +262,7 @@ TEST_F(GenerateFreedoom, BigRejectIsSavedWhole) {
   map_reset();
   ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
-  EXPECT_EQ(r_size, bytes);
+  EXPECT_EQ(map.num_reject_bytes(), bytes);
   ASSERT_MAP_CONSISTENT();
 }
 
@@ -275,25 +279,26 @@ TEST_F(GenerateFreedoom, FixLines) {
   for (const map_name& m : all_maps()) {
     SCOPED_TRACE(m.text());
     ASSERT_TRUE(load_freedoom(m.wad, m.map));
-    std::vector<linedef_rec> lines_before(linedefs, linedefs + l_size);
-    uint16_t sides_before = s_size;
+    std::vector<linedef_rec> lines_before(map.linedefs.begin(),
+                                          map.linedefs.begin() + map.num_lines());
+    int32_t sides_before = map.num_sides();
     messages.clear();
     fixup_lines();
     ASSERT_MAP_CONSISTENT();
     int flags = 0, turned = 0, sides = 0;
-    for (uint16_t l = 0; l < l_size; l++) {
-      const linedef_rec &a = lines_before[l], &b = linedefs[l];
+    for (int32_t l = 0; l < map.num_lines(); l++) {
+      const linedef_rec &a = lines_before[l], &b = map.linedefs[l];
       flags += a.attrib != b.attrib;
       turned += a.vertex1 != b.vertex1;
       sides += (a.sd1 == -1) != (b.sd1 == -1) || (a.sd2 == -1) != (b.sd2 == -1);
     }
     std::printf("%s Fix Lines: %d flags, %d turned, %d with other sides, sidedefs %u -> %u\n",
-                m.text().c_str(), flags, turned, sides, sides_before, s_size);
+                m.text().c_str(), flags, turned, sides, sides_before, map.num_sides());
     for (const std::string& s : messages)
       std::printf("%s message: %s\n", m.text().c_str(), s.c_str());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(sides, 0);
-    EXPECT_EQ(s_size, sides_before);
+    EXPECT_EQ(map.num_sides(), sides_before);
   }
 }
 

@@ -75,36 +75,37 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   generate_sectors(1);
   ASSERT_MAP_CONSISTENT();
   error_window_hook = nullptr;
-  ASSERT_GT(sec_size, 100);
+  ASSERT_GT(map.num_sectors(), 100);
   std::string sectors_lump;
-  for (uint16_t i = 0; i < sec_size; i++) {
+  for (int32_t i = 0; i < map.num_sectors(); i++) {
     uint8_t b[SECTOR_BYTES];
-    sector_to_bytes(&sectors[i], b);
+    sector_to_bytes(&map.sectors[i], b);
     sectors_lump.append((const char*)b, sizeof b);
   }
   EXPECT_TRUE(after.at("SECTORS") == sectors_lump) << "SECTORS";
   // SIDEDEFS: each record as it was but for its sector (its last two bytes).
   std::string sides = before.at("SIDEDEFS");
-  ASSERT_EQ(sides.size(), (size_t)s_size * SIDEDEF_BYTES);
-  for (uint16_t i = 0; i < s_size; i++)
-    sides.replace((size_t)i * SIDEDEF_BYTES + 28, 2, le16(sidedefs[i].sector));
+  ASSERT_EQ(sides.size(), (size_t)map.num_sides() * SIDEDEF_BYTES);
+  for (int32_t i = 0; i < map.num_sides(); i++)
+    sides.replace((size_t)i * SIDEDEF_BYTES + 28, 2, le16(map.sidedefs[i].sector));
   EXPECT_TRUE(after.at("SIDEDEFS") == sides) << "SIDEDEFS";
   // Each new sector is the old one its sidedefs named: its 26 bytes as the
   // old SECTORS held them.
   const std::string& old_sectors = before.at("SECTORS");
-  std::string carried((size_t)sec_size * 26, '\0');
-  std::vector<int> old_of(sec_size, -1);
-  for (uint16_t i = 0; i < s_size; i++) {
+  std::string carried((size_t)map.num_sectors() * 26, '\0');
+  std::vector<int> old_of(map.num_sectors(), -1);
+  for (int32_t i = 0; i < map.num_sides(); i++) {
     const size_t at = (size_t)i * SIDEDEF_BYTES + 28;
     int was =
         (int16_t)((uint8_t)before.at("SIDEDEFS")[at] | (uint8_t)before.at("SIDEDEFS")[at + 1] << 8);
-    int now = sidedefs[i].sector;
+    int now = map.sidedefs[i].sector;
     if (old_of[(size_t)now] == -1) old_of[(size_t)now] = was;
     EXPECT_EQ(old_of[(size_t)now], was) << "new sector " << now << " spans two old ones";
     carried.replace((size_t)now * 26, 26, old_sectors, (size_t)was * 26, 26);
   }
   EXPECT_TRUE(after.at("SECTORS") == carried) << "SECTORS are not the old ones";
-  EXPECT_TRUE(after.at("REJECT") == std::string(((size_t)sec_size * sec_size + 7) / 8, '\0'))
+  EXPECT_TRUE(after.at("REJECT") ==
+              std::string(((size_t)map.num_sectors() * map.num_sectors() + 7) / 8, '\0'))
       << "REJECT of " << after.at("REJECT").size() << " bytes";
   for (const char* same : {"THINGS", "LINEDEFS"})
     EXPECT_TRUE(after.at(same) == before.at(same)) << same;
@@ -116,10 +117,10 @@ TEST(GenerateProgram, GenerateSectorsFromTheMenuThenF12) {
   ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(s_size * SIDEDEF_BYTES, sides.size());
-  for (uint16_t i = 0; i < s_size; i++) {
-    ASSERT_GE(sidedefs[i].sector, 0) << "sidedef " << i;
-    ASSERT_LT(sidedefs[i].sector, sec_size) << "sidedef " << i;
+  ASSERT_EQ(map.num_sides() * SIDEDEF_BYTES, sides.size());
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    ASSERT_GE(map.sidedefs[i].sector, 0) << "sidedef " << i;
+    ASSERT_LT(map.sidedefs[i].sector, map.num_sectors()) << "sidedef " << i;
   }
   map_reset();
   reset_editor_state();
@@ -158,8 +159,8 @@ TEST(GenerateProgram, FixSectorsFromTheMenuThenSave) {
   ASSERT_MAP_CONSISTENT();
   std::string sides = before.at("SIDEDEFS");
   int moved = 0;
-  for (uint16_t i = 0; i < s_size; i++) {
-    std::string sector = le16(sidedefs[i].sector);
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    std::string sector = le16(map.sidedefs[i].sector);
     moved += sides.compare((size_t)i * SIDEDEF_BYTES + 28, 2, sector) != 0;
     sides.replace((size_t)i * SIDEDEF_BYTES + 28, 2, sector);
   }

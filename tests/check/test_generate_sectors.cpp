@@ -75,19 +75,19 @@ void room_with_platform(void) {
   room(64, 64, 64, p);
   for (uint16_t l = 4; l < 8; l++) {
     short d = map_sidedef(s);
-    linedefs[l].sd2 = d;
-    linedefs[l].attrib = 4;
+    map.linedefs[l].sd2 = d;
+    map.linedefs[l].attrib = 4;
   }
   // Sidedef numbers in walk order: rebuild them so that each wall's pair is
   // adjacent (4/5, 6/7, ...), as the comment above says.
-  std::vector<sidedef_rec> old(sidedefs, sidedefs + s_size);
+  std::vector<sidedef_rec> old(map.sidedefs.begin(), map.sidedefs.begin() + map.num_sides());
   for (uint16_t l = 4; l < 8; l++) {
-    sidedefs[4 + 2 * (l - 4)] = old[(uint16_t)linedefs[l].sd1];
-    sidedefs[5 + 2 * (l - 4)] = old[(uint16_t)linedefs[l].sd2];
+    map.sidedefs[4 + 2 * (l - 4)] = old[(uint16_t)map.linedefs[l].sd1];
+    map.sidedefs[5 + 2 * (l - 4)] = old[(uint16_t)map.linedefs[l].sd2];
   }
   for (uint16_t l = 4; l < 8; l++) {
-    linedefs[l].sd1 = (int16_t)(4 + 2 * (l - 4));
-    linedefs[l].sd2 = (int16_t)(5 + 2 * (l - 4));
+    map.linedefs[l].sd1 = (int16_t)(4 + 2 * (l - 4));
+    map.linedefs[l].sd2 = (int16_t)(5 + 2 * (l - 4));
   }
 }
 
@@ -101,7 +101,7 @@ void split_face(void) {
   for (int i = 0; i < 8; i++) map_sector();
   short first = map_loop({{0, 0}, {0, 100}, {80, 160}, {160, 100}, {160, 0}}, 0);
   const short names[5] = {7, 4, 4, 7, 4};
-  for (int i = 0; i < 5; i++) sidedefs[(uint16_t)linedefs[first + i].sd1].sector = names[i];
+  for (int i = 0; i < 5; i++) map.sidedefs[(uint16_t)map.linedefs[first + i].sd1].sector = names[i];
 }
 
 // Two faces in a two-sector map: a room whose sidedefs name sector 1, and
@@ -118,7 +118,7 @@ void tied_face(void) {
   for (int i = 0; i < 6; i++) map_sector();
   short first = map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0);
   const short names[4] = {5, 2, 5, 2};
-  for (int i = 0; i < 4; i++) sidedefs[(uint16_t)linedefs[first + i].sd1].sector = names[i];
+  for (int i = 0; i < 4; i++) map.sidedefs[(uint16_t)map.linedefs[first + i].sd1].sector = names[i];
 }
 
 // A room with one wall missing.
@@ -134,7 +134,7 @@ void open_room(void) {
 // A room whose east wall lost its sidedef.
 void damaged_room(void) {
   room(0, 0, 128, map_sector());
-  linedefs[2].sd1 = -1;
+  map.linedefs[2].sd1 = -1;
 }
 
 // Two rooms, one above the other and apart: the upper room's lowest vertex
@@ -187,19 +187,18 @@ TEST_P(GenerateSectors, Cases) {
   const sector_case& c = GetParam();
   c.build();
   // A REJECT of the old size, to see that it is replaced (or kept).
-  get_mem(&reject, 3, "Reject bitmap");
-  std::memset(reject, 0xFF, 3);
-  r_size = 3;
+  map.reject.assign(3, 0xFF);
   ASSERT_MAP_CONSISTENT();
   generate_sectors(c.from_scratch);
   EXPECT_MAP_CONSISTENT();
   std::vector<int> got;
-  for (uint16_t i = 0; i < s_size; i++) got.push_back(sidedefs[i].sector);
+  for (int32_t i = 0; i < map.num_sides(); i++) got.push_back(map.sidedefs[i].sector);
   EXPECT_EQ(got, c.sectors);
-  EXPECT_EQ(sec_size, c.sector_count);
-  EXPECT_EQ(r_size, c.reject_bytes);
-  if (c.from_scratch && r_size != 3) {
-    for (uint32_t i = 0; i < r_size; i++) ASSERT_EQ(reject[i], 0) << "byte " << i;
+  EXPECT_EQ(map.num_sectors(), c.sector_count);
+  EXPECT_EQ(map.num_reject_bytes(), c.reject_bytes);
+  if (c.from_scratch && map.num_reject_bytes() != 3) {
+    for (uint32_t i = 0; i < map.num_reject_bytes(); i++)
+      ASSERT_EQ(map.reject[i], 0) << "byte " << i;
   }
   EXPECT_EQ(messages, c.errors);
 }
@@ -257,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 // field set from `n`.
 short styled_sector(short n) {
   short s = map_sector((short)(8 * n), (short)(200 + 8 * n));
-  sector_rec& r = sectors[s];
+  sector_rec& r = map.sectors[s];
   std::memcpy(r.floor_name, n % 2 ? "NUKAGE1\0" : "FLAT1\0\0\0", 8);
   std::memcpy(r.ceiling_name, n % 2 ? "F_SKY1\0\0" : "CEIL1_1\0", 8);
   r.light = (int16_t)(96 + n);
@@ -287,21 +286,21 @@ TEST_F(SectorRuns, NewSectorsKeepTheOldSectorTheyLieIn) {
       {"two rooms sharing a wall",
        [] {
          two_rooms();
-         sectors[0] = sectors[styled_sector(1)];
-         sectors[1] = sectors[styled_sector(2)];
-         sec_size = 2;
+         map.sectors[0] = map.sectors[styled_sector(1)];
+         map.sectors[1] = map.sectors[styled_sector(2)];
+         map.sectors.resize(2);
        },
        {0, 1}},
       {"a room round a pillar is one sector",
        [] {
          room_with_pillar();
-         sectors[0].light = 7;
+         map.sectors[0].light = 7;
        },
        {0}},
       {"a platform in a room",
        [] {
          room_with_platform();
-         sectors[1].light = 7;
+         map.sectors[1].light = 7;
        },
        {0, 1}},
       {"a room split by a new line: both halves",
@@ -336,26 +335,26 @@ TEST_F(SectorRuns, NewSectorsKeepTheOldSectorTheyLieIn) {
     map_reset();
     messages.clear();
     c.build();
-    const std::vector<sector_rec> old(sectors, sectors + sec_size);
+    const std::vector<sector_rec> old(map.sectors.begin(), map.sectors.end());
     generate_sectors(1);
     EXPECT_MAP_CONSISTENT();
     EXPECT_TRUE(messages.empty()) << messages[0];
-    ASSERT_EQ(sec_size, c.took.size());
+    ASSERT_EQ(map.num_sectors(), c.took.size());
     int kept = 0;
-    for (uint16_t s = 0; s < sec_size; s++) {
+    for (int32_t s = 0; s < map.num_sectors(); s++) {
       SCOPED_TRACE(s);
       const int o = c.took[s];
       if (o >= 0) {
         kept++;
-        EXPECT_EQ(std::memcmp(&sectors[s], &old[(size_t)o], sizeof(sector_rec)), 0);
+        EXPECT_EQ(std::memcmp(&map.sectors[s], &old[(size_t)o], sizeof(sector_rec)), 0);
       } else {
-        EXPECT_EQ(sectors[s].floorz, default_floorz);
-        EXPECT_EQ(sectors[s].ceilingz, default_ceilingz);
-        EXPECT_EQ(sectors[s].light, default_light);
-        EXPECT_EQ(std::string(sectors[s].floor_name, 8), std::string(default_floor_name, 8));
+        EXPECT_EQ(map.sectors[s].floorz, default_floorz);
+        EXPECT_EQ(map.sectors[s].ceilingz, default_ceilingz);
+        EXPECT_EQ(map.sectors[s].light, default_light);
+        EXPECT_EQ(std::string(map.sectors[s].floor_name, 8), std::string(default_floor_name, 8));
       }
     }
-    EXPECT_EQ(last_repair.sectors_made, (int)sec_size);
+    EXPECT_EQ(last_repair.sectors_made, (int)map.num_sectors());
     EXPECT_EQ(last_repair.sectors_kept, kept);
   }
 }
@@ -363,16 +362,16 @@ TEST_F(SectorRuns, NewSectorsKeepTheOldSectorTheyLieIn) {
 // Fix Sectors keeps every field of a sector that its faces agree on.
 TEST_F(SectorRuns, RepairKeepsAgreeingSectors) {
   two_rooms();
-  sectors[1].light = 112;
-  sectors[1].floorz = -24;
-  std::vector<sector_rec> before(sectors, sectors + sec_size);
-  std::vector<sidedef_rec> sides(sidedefs, sidedefs + s_size);
+  map.sectors[1].light = 112;
+  map.sectors[1].floorz = -24;
+  std::vector<sector_rec> before(map.sectors.begin(), map.sectors.end());
+  std::vector<sidedef_rec> sides(map.sidedefs.begin(), map.sidedefs.begin() + map.num_sides());
   made_changes = 0;
   generate_sectors(0);
   EXPECT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, before.size());
-  EXPECT_EQ(std::memcmp(sectors, before.data(), before.size() * sizeof(sector_rec)), 0);
-  EXPECT_EQ(std::memcmp(sidedefs, sides.data(), sides.size() * sizeof(sidedef_rec)), 0);
+  ASSERT_EQ(map.num_sectors(), before.size());
+  EXPECT_EQ(std::memcmp(map.sectors.data(), before.data(), before.size() * sizeof(sector_rec)), 0);
+  EXPECT_EQ(std::memcmp(map.sidedefs.data(), sides.data(), sides.size() * sizeof(sidedef_rec)), 0);
   EXPECT_EQ(made_changes, 0);
 }
 

@@ -31,7 +31,7 @@ int bar_pixels(void) {
 TEST_F(ProgressWindow, GenerateSectorsOnMap12) {
   std::string wad = fixture_freedoom2();
   if (wad.empty() || !fixture_load_wad_map(wad, "MAP12")) GTEST_SKIP() << "no Freedoom";
-  ASSERT_GT(l_size, PROGRESS_LINES);
+  ASSERT_GT(map.num_lines(), PROGRESS_LINES);
   connect_advanced_commands();
   screen_record = advanced_shown;
   advanced_shown.progress_open = [](const char* text) {

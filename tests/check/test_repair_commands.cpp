@@ -58,16 +58,16 @@ struct RepairCommands : LoopTest {
     turn_room();
   }
   static void turn_room() {
-    max_vertex = v_size;
-    for (uint16_t l = 0; l < l_size; l++) {
-      std::swap(linedefs[l].vertex1, linedefs[l].vertex2);
-      linedefs[l].attrib = 1;
+    map.max_vertex = map.num_vertexes();
+    for (int32_t l = 0; l < map.num_lines(); l++) {
+      std::swap(map.linedefs[l].vertex1, map.linedefs[l].vertex2);
+      map.linedefs[l].attrib = 1;
     }
   }
   void SetUp() override {
     LoopTest::SetUp();
     turn_room();
-    sectors[0].light = 77;  // not the default light
+    map.sectors[0].light = 77;  // not the default light
     made_changes = 0;
     draw_map();
   }
@@ -108,12 +108,12 @@ TEST_F(RepairCommands, TheAnswerDecides) {
   for (const answer_case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
-    sectors[0].light = 77;
-    sectors[0].type = 9;
+    map.sectors[0].light = 77;
+    map.sectors[0].type = 9;
     made_changes = 0;
     draw_map();
     const std::string before = map_bytes();
-    const sector_rec room = sectors[0];
+    const sector_rec room = map.sectors[0];
     last_repair = {};
     last_repair.sectors_made = -5;  // told apart from a run
     choose(generate_y);
@@ -133,11 +133,11 @@ TEST_F(RepairCommands, TheAnswerDecides) {
     }
     host_save_screenshot("/tmp/generate_done.tga", 640, 480);
     EXPECT_EQ(made_changes, 1);
-    ASSERT_EQ(sec_size, 1);
-    EXPECT_EQ(std::memcmp(&sectors[0], &room, sizeof room), 0);
+    ASSERT_EQ(map.num_sectors(), 1);
+    EXPECT_EQ(std::memcmp(&map.sectors[0], &room, sizeof room), 0);
     EXPECT_EQ(last_repair.sectors_made, 1);
     EXPECT_EQ(last_repair.sectors_kept, 1);
-    EXPECT_EQ(r_size, 1u);
+    EXPECT_EQ(map.num_reject_bytes(), 1u);
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(RepairCommands, FixLinesAndFixSectorsSayWhatTheyDid) {
   host_save_screenshot("/tmp/fix_sectors_notice.tga", 640, 480);
   // A room with a wall without a sidedef: Fix Lines adds it.
   reset();
-  linedefs[1].sd1 = -1;
+  map.linedefs[1].sd1 = -1;
   draw_map();
   choose(fix_lines_y);
   EXPECT_EQ(run_loop(), -2);

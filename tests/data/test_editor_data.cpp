@@ -317,7 +317,7 @@ TEST_F(EditorData, Map01ThingsShowAsIcons) {
   ASSERT_GT(lthing_count, 20);
   int coloured = 0, inside = 0;
   for (int i = 0; i < lthing_count; i++) {
-    short type = things[lthing_num[i]].type;
+    short type = map.things[lthing_num[i]].type;
     bool listed = false;
     for (int k = 0; k < thing_max; k++) listed |= thing_types[k] == type;
     EXPECT_TRUE(listed) << "type " << type;

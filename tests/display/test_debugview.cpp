@@ -20,12 +20,12 @@ struct DebugView : InputTest {
       short s = fixture_sector(0, 128);
       for (int k = 0; k < 4; k++) fixture_line(v[k], v[(k + 1) % 4], fixture_sidedef(s), -1);
     }
-    max_vertex = v_size;
+    map.max_vertex = map.num_vertexes();
     char report[NODE_REPORT_MAX];
     const char* failure = nullptr;
     ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
-    ASSERT_EQ(ss_size, 3);
-    ASSERT_EQ(n_size, 2);
+    ASSERT_EQ(map.num_ssectors(), 3);
+    ASSERT_EQ(map.num_nodes(), 2);
     edit_mode = MODE_SEG_TEST;
     testmode = 1;
   }
@@ -36,10 +36,9 @@ struct DebugView : InputTest {
     InputTest::TearDown();
   }
   static void free_nodes_tables() {
-    if (seg_max) free_mem(&segs, "Segments");
-    if (ss_max) free_mem(&ssectors, "Sub Sectors");
-    if (n_max) free_mem(&nodes, "Nodes");
-    seg_size = seg_max = ss_size = ss_max = n_size = n_max = 0;
+    map.segs.clear();
+    map.ssectors.clear();
+    map.nodes.clear();
   }
   static int count(int c, int l, int t, int r, int b) {
     int n = 0;
@@ -88,11 +87,11 @@ TEST_F(DebugView, LightingTheSegsStopsAtAKeyWhichIsUsedUp) {
 }
 
 TEST_F(DebugView, TheTreeWalkGoesDownToASubsector) {
-  uint16_t root = (uint16_t)(n_size - 1);
+  uint16_t root = (uint16_t)(map.num_nodes() - 1);
   test_node = (short)root;
   // Down whichever side of the root holds a subsector.
-  bool right_ssec = child_is_ssector(nodes[root].right_child);
-  uint16_t child = right_ssec ? nodes[root].right_child : nodes[root].left_child;
+  bool right_ssec = child_is_ssector(map.nodes[root].right_child);
+  uint16_t child = right_ssec ? map.nodes[root].right_child : map.nodes[root].left_child;
   ASSERT_TRUE(child_is_ssector(child));
   edit_mode = MODE_NODE_TEST2;
   EXPECT_EQ(run(node_test2, {right_ssec ? '.' : ','}), 0);
@@ -102,7 +101,7 @@ TEST_F(DebugView, TheTreeWalkGoesDownToASubsector) {
   edit_mode = MODE_NODE_TEST2;
   test_node = (short)root;
   EXPECT_EQ(run(node_test2, {right_ssec ? ',' : '.', 'q'}), 'q');
-  EXPECT_EQ(test_node, right_ssec ? nodes[root].left_child : nodes[root].right_child);
+  EXPECT_EQ(test_node, right_ssec ? map.nodes[root].left_child : map.nodes[root].right_child);
   EXPECT_EQ(edit_mode, MODE_NODE_TEST2);
 }
 
@@ -115,16 +114,16 @@ TEST_F(DebugView, ReversingTwiceRestoresTheNodeAndItsPicture) {
   EXPECT_GT(count(96, 0, 42, 639, 466), 20);
   EXPECT_GT(count(32, 0, 42, 639, 466), 20);
   EXPECT_GT(count(60, 0, 42, 639, 466), 20);
-  node_rec saved = nodes[0];
+  node_rec saved = map.nodes[0];
   EXPECT_EQ(run(node_test2, {'=', '=', 'q'}), 'q');
-  EXPECT_EQ(memcmp(&nodes[0], &saved, sizeof saved), 0);
+  EXPECT_EQ(memcmp(&map.nodes[0], &saved, sizeof saved), 0);
   std::string after((const char*)gr_pixels, (size_t)gr_width * gr_height);
   EXPECT_TRUE(before == after);
   EXPECT_EQ(run(node_test2, {'=', 'q'}), 'q');
-  EXPECT_NE(memcmp(&nodes[0], &saved, sizeof saved), 0);
-  EXPECT_EQ(nodes[0].right_child, saved.left_child);
+  EXPECT_NE(memcmp(&map.nodes[0], &saved, sizeof saved), 0);
+  EXPECT_EQ(map.nodes[0].right_child, saved.left_child);
   EXPECT_EQ(run(node_test2, {'=', 'q'}), 'q');
-  EXPECT_EQ(memcmp(&nodes[0], &saved, sizeof saved), 0);
+  EXPECT_EQ(memcmp(&map.nodes[0], &saved, sizeof saved), 0);
 }
 
 TEST_F(DebugView, TheNodeViewStepsWithWrapAround) {
@@ -163,7 +162,7 @@ struct DebugLoop : LoopTest {
                   fixture_vertex(300, -100)};
     short s = fixture_sector(0, 128);
     for (int k = 0; k < 4; k++) fixture_line(v[k], v[(k + 1) % 4], fixture_sidedef(s), -1);
-    max_vertex = v_size;
+    map.max_vertex = map.num_vertexes();
     char report[NODE_REPORT_MAX];
     const char* failure = nullptr;
     ASSERT_EQ(build_nodes(report, &failure), 1) << failure;
@@ -185,18 +184,18 @@ TEST_F(DebugLoop, F11WalksTheTreeWithATestLevel) {
   testmode = 1;
   // Down the right children from the root to a subsector, then "." once
   // more in the subsector view.
-  uint16_t n = (uint16_t)(n_size - 1), steps = 1;
-  while (!child_is_ssector(nodes[n].right_child)) {
-    n = nodes[n].right_child;
+  uint16_t n = (uint16_t)(map.num_nodes() - 1), steps = 1;
+  while (!child_is_ssector(map.nodes[n].right_child)) {
+    n = map.nodes[n].right_child;
     steps++;
   }
-  uint16_t leaf = child_index(nodes[n].right_child);
+  uint16_t leaf = child_index(map.nodes[n].right_child);
   host_script_key(KEY_F11);
   for (int i = 0; i < steps + 1; i++) host_script_key('.');
   EXPECT_EQ(run_loop(), -2);
   EXPECT_EQ(test_node, n);
   EXPECT_EQ(edit_mode, MODE_SEG_TEST);
-  EXPECT_EQ(test_ssec, (leaf + 1) % ss_size);
+  EXPECT_EQ(test_ssec, (leaf + 1) % map.num_ssectors());
 }
 
 }  // namespace

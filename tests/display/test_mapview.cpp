@@ -51,18 +51,18 @@ TEST_F(MapView, ForwardTransformTruncatesTowardZeroThenDoubles) {
 TEST_F(MapView, CentringAndMaxVertex) {
   center_map();
   EXPECT_EQ(xoffset, 0);
-  EXPECT_EQ(max_vertex, 0);
+  EXPECT_EQ(map.max_vertex, 0);
   fixture_vertex(-11, 5);
   fixture_vertex(30, 100);
   fixture_vertex(0, -2);
   center_map();
-  EXPECT_EQ(xoffset, 9);     // (-11 + 30) / 2
-  EXPECT_EQ(yoffset, 49);    // (-2 + 100) / 2
-  EXPECT_EQ(max_vertex, 0);  // no lines: no vertex belongs to one
+  EXPECT_EQ(xoffset, 9);         // (-11 + 30) / 2
+  EXPECT_EQ(yoffset, 49);        // (-2 + 100) / 2
+  EXPECT_EQ(map.max_vertex, 0);  // no lines: no vertex belongs to one
   fixture_line(0, 1, -1, -1);
   fixture_line(1, 5, -1, -1);  // vertex 5 does not exist
   center_map();
-  EXPECT_EQ(max_vertex, 2);
+  EXPECT_EQ(map.max_vertex, 2);
 }
 
 TEST_F(MapView, CentringFollowsAClearedMap) {
@@ -73,7 +73,7 @@ TEST_F(MapView, CentringFollowsAClearedMap) {
   EXPECT_EQ(xoffset, 200);
   clear_map();
   EXPECT_EQ(xoffset, 0);
-  EXPECT_EQ(max_vertex, 0);
+  EXPECT_EQ(map.max_vertex, 0);
 }
 
 TEST_F(MapView, AMapWithoutLinesDrawsNoVertexesAndNoLineList) {
@@ -131,13 +131,10 @@ TEST_F(MapView, BlockmapGrid) {
   testmode = 1;
   scale = 1;
   int16_t header[4] = {0, 0, 2, 3};  // origin 0,0; 2 columns, 3 rows
-  get_mem(&blockmap, 8, "blockmap");
-  memcpy(blockmap, header, 8);
-  b_size = 8;
+  map.blockmap.assign(header, header + 4);
   draw_map();
   EXPECT_EQ(grid_columns(), (std::vector<int>{midx, midx + 128, midx + 256}));
-  free_mem(&blockmap, "blockmap");
-  b_size = 0;
+  map.blockmap.clear();
 }
 
 TEST_F(MapView, LineColours) {
@@ -303,11 +300,11 @@ TEST_F(MapView, Map01FromFreedoomFillsTheMapArea) {
   ASSERT_TRUE(fixture_load_wad_map(wad, "MAP01"));
   scale = 7;  // 1/24
   draw_map();
-  EXPECT_EQ(ll_size, (short)l_size);  // the whole map is on screen
+  EXPECT_EQ(ll_size, (short)map.num_lines());  // the whole map is on screen
   // The vertexes the node builder added for split segs come after the
   // lines' own and are neither transformed nor drawn.
-  EXPECT_EQ(max_vertex, 845);
-  EXPECT_EQ(v_size, 1008);
+  EXPECT_EQ(map.max_vertex, 845);
+  EXPECT_EQ(map.num_vertexes(), 1008);
   // Outer walls are impassable (255); steps show where floors differ (191).
   int walls = count(255, 0, 42, maxx, maxy - 13), steps = count(191, 0, 42, maxx, maxy - 13);
   EXPECT_GT(walls, 500);

@@ -506,20 +506,20 @@ TEST_F(Windows, ErrorAsAWindow) {
 TEST_F(Windows, NewMapAsksOnlyWhenTheMapChanged) {
   fixture_vertex(0, 0);
   EXPECT_EQ(clear_map1(), 1);  // unchanged: cleared without a window
-  EXPECT_EQ(v_size, 0);
+  EXPECT_EQ(map.num_vertexes(), 0);
 
   fixture_vertex(0, 0);
   made_changes = 1;
   host_script_idle();
   host_script_key(KEY_ESCAPE);
   EXPECT_EQ(clear_map1(), 0);
-  EXPECT_EQ(v_size, 1);
+  EXPECT_EQ(map.num_vertexes(), 1);
   EXPECT_EQ(made_changes, 1);
 
   host_script_idle();
   host_script_key(KEY_ENTER);
   EXPECT_EQ(clear_map1(), 1);
-  EXPECT_EQ(v_size, 0);
+  EXPECT_EQ(map.num_vertexes(), 0);
   EXPECT_EQ(made_changes, 0);
 }
 

@@ -35,18 +35,18 @@ inline std::ostream& operator<<(std::ostream& os, const line_view& l) {
             << " L" << l.left;
 }
 
-inline short side_sector(short sd) { return sd == -1 ? (short)NO_SIDE : sidedefs[sd].sector; }
+inline short side_sector(short sd) { return sd == -1 ? (short)NO_SIDE : map.sidedefs[sd].sector; }
 
 inline line_view view_line(short l) {
-  const linedef_rec& r = linedefs[l];
-  return {vertexes[r.vertex1].x, vertexes[r.vertex1].y, vertexes[r.vertex2].x,
-          vertexes[r.vertex2].y, side_sector(r.sd1),    side_sector(r.sd2)};
+  const linedef_rec& r = map.linedefs[l];
+  return {map.vertexes[r.vertex1].x, map.vertexes[r.vertex1].y, map.vertexes[r.vertex2].x,
+          map.vertexes[r.vertex2].y, side_sector(r.sd1),        side_sector(r.sd2)};
 }
 
 // Every line of the map, sorted.
 inline std::vector<line_view> all_lines() {
   std::vector<line_view> v;
-  for (uint16_t i = 0; i < l_size; i++) v.push_back(view_line((short)i));
+  for (int32_t i = 0; i < map.num_lines(); i++) v.push_back(view_line((short)i));
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -63,7 +63,7 @@ class EditTest : public ::testing::Test {
   }
   // Sectors 0 .. n - 1.
   static void sectors_up_to(short n) {
-    while (sec_size < (uint16_t)n) map_sector();
+    while (map.num_sectors() < (uint16_t)n) map_sector();
   }
 };
 

@@ -267,40 +267,40 @@ TEST_F(FreedoomBoxes, EachKindOfBoxMarksWhatTheMapSays) {
     short l = (short)next(500), t = (short)(MAP_TOP + next(300));
     short r = (short)(l + 40 + next(400)), b = (short)(t + 40 + next(300));
     auto inside = [&](int v) {
-      int x = screen_x(vertexes[v].x), y = screen_y(vertexes[v].y);
+      int x = screen_x(map.vertexes[v].x), y = screen_y(map.vertexes[v].y);
       return x > l && x < r && y > t && y < b;
     };
-    set box_lines(l_size, 0);
-    for (int i = 0; i < l_size; i++)
-      box_lines[i] = inside(linedefs[i].vertex1) && inside(linedefs[i].vertex2);
-    auto sector_of = [](int d) { return d < 0 ? -1 : (int)sidedefs[d].sector; };
+    set box_lines(map.num_lines(), 0);
+    for (int i = 0; i < map.num_lines(); i++)
+      box_lines[i] = inside(map.linedefs[i].vertex1) && inside(map.linedefs[i].vertex2);
+    auto sector_of = [](int d) { return d < 0 ? -1 : (int)map.sidedefs[d].sector; };
     // Sectors whose every line lies in the box.
-    set whole(sec_size, 1), faced(sec_size, 0);
-    for (int i = 0; i < l_size; i++)
-      for (int d : {linedefs[i].sd1, linedefs[i].sd2}) {
+    set whole(map.num_sectors(), 1), faced(map.num_sectors(), 0);
+    for (int i = 0; i < map.num_lines(); i++)
+      for (int d : {map.linedefs[i].sd1, map.linedefs[i].sd2}) {
         int s = sector_of(d);
         if (s < 0) continue;
         faced[s] |= box_lines[i];
         if (!box_lines[i]) whole[s] = 0;
       }
-    for (int s = 0; s < sec_size; s++) whole[s] &= faced[s];
+    for (int s = 0; s < map.num_sectors(); s++) whole[s] &= faced[s];
     sectors_seen += (int)members_of(whole).size();
 
     SCOPED_TRACE(round);
     // Vertexes.
     unmark_all();
-    set vs(max_vertex, 0);
-    for (int v = 0; v < max_vertex; v++) vs[v] = inside(v);
+    set vs(map.max_vertex, 0);
+    for (int v = 0; v < map.max_vertex; v++) vs[v] = inside(v);
     EXPECT_EQ(boxmark_toggle(BOX_VERTEXES, l, t, r, b), (int32_t)members_of(vs).size());
     EXPECT_EQ(sorted(mvertexes), members_of(vs));
 
     // Lines, with their sidedefs and the sectors they close.
     unmark_all();
-    set sides(s_size, 0), ends(max_vertex, 0);
-    for (int i = 0; i < l_size; i++) {
+    set sides(map.num_sides(), 0), ends(map.max_vertex, 0);
+    for (int i = 0; i < map.num_lines(); i++) {
       if (!box_lines[i]) continue;
-      ends[linedefs[i].vertex1] = ends[linedefs[i].vertex2] = 1;
-      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+      ends[map.linedefs[i].vertex1] = ends[map.linedefs[i].vertex2] = 1;
+      for (int d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
         if (sector_of(d) >= 0) sides[d] = 1;
     }
     EXPECT_EQ(boxmark_toggle(BOX_LINES, l, t, r, b), (int32_t)members_of(box_lines).size());
@@ -312,12 +312,15 @@ TEST_F(FreedoomBoxes, EachKindOfBoxMarksWhatTheMapSays) {
 
     // Sectors: the whole ones, with every side facing them and those lines.
     unmark_all();
-    set sector_sides(s_size, 0), sector_lines(l_size, 0), sector_ends(max_vertex, 0);
-    for (int d = 0; d < s_size; d++) sector_sides[d] = sector_of(d) >= 0 && whole[sector_of(d)];
-    for (int i = 0; i < l_size; i++) {
-      for (int d : {linedefs[i].sd1, linedefs[i].sd2})
+    set sector_sides(map.num_sides(), 0), sector_lines(map.num_lines(), 0),
+        sector_ends(map.max_vertex, 0);
+    for (int d = 0; d < map.num_sides(); d++)
+      sector_sides[d] = sector_of(d) >= 0 && whole[sector_of(d)];
+    for (int i = 0; i < map.num_lines(); i++) {
+      for (int d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
         if (d >= 0 && sector_sides[d]) sector_lines[i] = 1;
-      if (sector_lines[i]) sector_ends[linedefs[i].vertex1] = sector_ends[linedefs[i].vertex2] = 1;
+      if (sector_lines[i])
+        sector_ends[map.linedefs[i].vertex1] = sector_ends[map.linedefs[i].vertex2] = 1;
     }
     EXPECT_EQ(boxmark_toggle(BOX_SECTORS, l, t, r, b), (int32_t)members_of(whole).size());
     EXPECT_EQ(sorted(msectors), members_of(whole));
@@ -340,10 +343,10 @@ namespace {
 // checkers to repair): marking, flashing, copying and pasting pass over
 // what they cannot use, and every mark stays within its array.
 TEST_F(BoxMark, ReferencesThatLeadNowhereAreNeverFollowed) {
-  linedefs[2].vertex2 = 500;
-  linedefs[4].sd1 = 300;
-  sidedefs[5].sector = 77;
-  sidedefs[6].sector = -5;
+  map.linedefs[2].vertex2 = 500;
+  map.linedefs[4].sd1 = 300;
+  map.sidedefs[5].sector = 77;
+  map.sidedefs[6].sector = -5;
   error_window_hook = [](const char*) -> short { return 0; };
   points = point_size = 2;
   draw_map();
@@ -368,11 +371,11 @@ TEST_F(BoxMark, ReferencesThatLeadNowhereAreNeverFollowed) {
   const struct {
     const int32_t* list;
     int size;
-  } lists[] = {{mthings, t_size},
-               {mvertexes, max_vertex},
-               {mlinedefs, l_size},
-               {msidedefs, s_size},
-               {msectors, sec_size}};
+  } lists[] = {{mthings, map.num_things()},
+               {mvertexes, map.max_vertex},
+               {mlinedefs, map.num_lines()},
+               {msidedefs, map.num_sides()},
+               {msectors, map.num_sectors()}};
   for (const auto& l : lists)
     for (int32_t i = 0; i < marked_count(l.list); i++) {
       EXPECT_GE(marked_entry(l.list, i), 0);

@@ -31,7 +31,7 @@ struct Group : InputTest {
     return std::vector<uint8_t>(gr_pixels + MAP_TOP * 640, gr_pixels + (480 - 13) * 640);
   }
   static std::vector<vertex_rec> all_vertexes() {
-    return std::vector<vertex_rec>(vertexes, vertexes + v_size);
+    return std::vector<vertex_rec>(map.vertexes.begin(), map.vertexes.begin() + map.num_vertexes());
   }
 };
 
@@ -117,11 +117,11 @@ TEST_F(Group, ADraggedGroupKeepsItsShape) {
   EXPECT_EQ(move_marked(), 1);
   for (int v = 0; v < 8; v++) {
     bool moved = v == 0 || v == 1 || v == 4 || v == 5;
-    EXPECT_EQ(vertexes[v].x, before[(size_t)v].x + (moved ? 24 : 0)) << v;
-    EXPECT_EQ(vertexes[v].y, before[(size_t)v].y + (moved ? 10 : 0)) << v;
+    EXPECT_EQ(map.vertexes[v].x, before[(size_t)v].x + (moved ? 24 : 0)) << v;
+    EXPECT_EQ(map.vertexes[v].y, before[(size_t)v].y + (moved ? 10 : 0)) << v;
   }
-  EXPECT_EQ(things[t].x, 44);
-  EXPECT_EQ(things[t].y, 30);
+  EXPECT_EQ(map.things[t].x, 44);
+  EXPECT_EQ(map.things[t].y, 30);
   EXPECT_EQ(made_changes, 1);
   EXPECT_EQ(lines_changed, 1);
   EXPECT_MAP_CONSISTENT();
@@ -139,8 +139,8 @@ TEST_F(Group, TheDeleteButtonPutsTheGroupBack) {
   host_script_buttons(MB_LEFT | MB_RIGHT);  // Delete while Add is held
   EXPECT_EQ(move_marked(), 0);
   for (int v = 0; v < 8; v++) {
-    EXPECT_EQ(vertexes[v].x, before[(size_t)v].x) << v;
-    EXPECT_EQ(vertexes[v].y, before[(size_t)v].y) << v;
+    EXPECT_EQ(map.vertexes[v].x, before[(size_t)v].x) << v;
+    EXPECT_EQ(map.vertexes[v].y, before[(size_t)v].y) << v;
   }
   EXPECT_EQ(made_changes, 0);
   EXPECT_EQ(ignore_button, MB_LEFT | MB_RIGHT) << "ignored until released";
@@ -158,7 +158,7 @@ TEST_F(Group, ALockedDragEndsWithAClickOrGoesBackWithDelete) {
   } cases[] = {{"a click places", MB_LEFT, 1, 16}, {"Delete puts back", MB_RIGHT, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int v = 0; v < 8; v++) vertexes[v] = before[(size_t)v];
+    for (int v = 0; v < 8; v++) map.vertexes[v] = before[(size_t)v];
     host_script_clear();
     ignore_button = 0;
     mousex = sx(30);
@@ -169,8 +169,8 @@ TEST_F(Group, ALockedDragEndsWithAClickOrGoesBackWithDelete) {
     host_script_motion(16, 0);
     host_script_buttons(c.buttons);
     EXPECT_EQ(move_marked(), c.result);
-    EXPECT_EQ(vertexes[0].x, before[0].x + c.dx);
-    EXPECT_EQ(vertexes[2].x, before[2].x);
+    EXPECT_EQ(map.vertexes[0].x, before[0].x + c.dx);
+    EXPECT_EQ(map.vertexes[2].x, before[2].x);
     EXPECT_EQ(button_lock, 0);
   }
 }

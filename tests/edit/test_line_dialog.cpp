@@ -163,22 +163,22 @@ TEST_F(LineDialog, OneLineTakesTheDialogsFlagsWhole) {
   for (auto& c : cases) {
     map_reset();
     room();
-    linedefs[4].attrib = c.before;
-    linedefs[4].type = 1;
-    linedefs[4].trig = 5;
-    std::vector<linedef_rec> lines(linedefs, linedefs + l_size);
+    map.linedefs[4].attrib = c.before;
+    map.linedefs[4].type = 1;
+    map.linedefs[4].trig = 5;
+    std::vector<linedef_rec> lines(map.linedefs.begin(), map.linedefs.begin() + map.num_lines());
     auto at = buttons(4);
     ASSERT_EQ(at.size(), 26u);
     for (int bit : c.toggled) press(at, FLAG0 + bit);
     host_script_idle();
     host_script_key(KEY_ENTER);
     change_line(4, 1);
-    EXPECT_EQ(linedefs[4].attrib, c.after) << c.before;
-    EXPECT_EQ(linedefs[4].type, 1);
-    EXPECT_EQ(linedefs[4].trig, 5);
-    EXPECT_EQ(linedefs[4].sd1, lines[4].sd1);
-    EXPECT_EQ(linedefs[4].sd2, lines[4].sd2);
-    for (short l = 0; l < 4; l++) EXPECT_EQ(linedefs[l].attrib, lines[(size_t)l].attrib);
+    EXPECT_EQ(map.linedefs[4].attrib, c.after) << c.before;
+    EXPECT_EQ(map.linedefs[4].type, 1);
+    EXPECT_EQ(map.linedefs[4].trig, 5);
+    EXPECT_EQ(map.linedefs[4].sd1, lines[4].sd1);
+    EXPECT_EQ(map.linedefs[4].sd2, lines[4].sd2);
+    for (short l = 0; l < 4; l++) EXPECT_EQ(map.linedefs[l].attrib, lines[(size_t)l].attrib);
     EXPECT_MAP_CONSISTENT();
   }
 }
@@ -196,8 +196,8 @@ TEST_F(LineDialog, TypeTagAndCancel) {
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(0, 1);
-  EXPECT_EQ(linedefs[0].type, 777);
-  EXPECT_EQ(linedefs[0].trig, -12);
+  EXPECT_EQ(map.linedefs[0].type, 777);
+  EXPECT_EQ(map.linedefs[0].trig, -12);
   char code[5];
   const char* lines[4];
   EXPECT_EQ(linetype_describe(777, code, lines), 1);
@@ -218,8 +218,8 @@ TEST_F(LineDialog, TypeTagAndCancel) {
   host_script_idle();
   host_script_key(KEY_ESCAPE);
   change_line(0, 1);
-  EXPECT_EQ(linedefs[0].type, 777);
-  EXPECT_EQ(linedefs[0].attrib, 1);
+  EXPECT_EQ(map.linedefs[0].type, 777);
+  EXPECT_EQ(map.linedefs[0].attrib, 1);
   EXPECT_EQ(made_changes, 0);
 }
 
@@ -233,17 +233,17 @@ TEST_F(LineDialog, AutoGivesTheSmallestTagNoLineAndNoSectorUses) {
   for (auto& c : cases) {
     map_reset();
     room();
-    for (size_t k = 0; k < c.line_tags.size(); k++) linedefs[k].trig = c.line_tags[k];
+    for (size_t k = 0; k < c.line_tags.size(); k++) map.linedefs[k].trig = c.line_tags[k];
     for (short t : c.sector_tags) {
       short s = map_sector();
-      sectors[s].trig = t;
+      map.sectors[s].trig = t;
     }
     auto at = buttons(4);
     press(at, AUTO);
     host_script_idle();
     host_script_key(KEY_ENTER);
     change_line(4, 1);
-    EXPECT_EQ(linedefs[4].trig, c.expected);
+    EXPECT_EQ(map.linedefs[4].trig, c.expected);
     EXPECT_MAP_CONSISTENT();
   }
 }
@@ -257,19 +257,19 @@ TEST_F(LineDialog, AddingTheLeftSidedefMakesOneFromTheTemplate) {
   default_sidedef_sector = 0;
   // A textured right side stays on the right (flip_line turns a line whose
   // left side alone is textured).
-  set_walls(linedefs[1].sd1, "-", texture_name(1), "-");
-  short before = s_size;
+  set_walls(map.linedefs[1].sd1, "-", texture_name(1), "-");
+  int32_t before = map.num_sides();
   auto at = buttons(1);
   ASSERT_EQ(at.size(), 20u);
   press(at, LEFT0);  // "Add Sidedef": the left block becomes seven buttons
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(1, 1);
-  ASSERT_EQ(s_size, before + 1);
-  const linedef_rec& l = linedefs[1];
-  EXPECT_EQ(l.sd2, (short)(s_size - 1));
+  ASSERT_EQ(map.num_sides(), before + 1);
+  const linedef_rec& l = map.linedefs[1];
+  EXPECT_EQ(l.sd2, (short)(map.num_sides() - 1));
   EXPECT_EQ(l.attrib, 1);  // the dialog's flags: 4 is not set by itself
-  const sidedef_rec& s = sidedefs[l.sd2];
+  const sidedef_rec& s = map.sidedefs[l.sd2];
   EXPECT_EQ(wall_name(s.upper), "TEX04");
   EXPECT_EQ(wall_name(s.middle), "-");
   EXPECT_EQ(wall_name(s.lower), "TEX06");
@@ -280,19 +280,19 @@ TEST_F(LineDialog, AddingTheLeftSidedefMakesOneFromTheTemplate) {
 
 TEST_F(LineDialog, DeletingTheRightSidedefOfATwoSidedLineTurnsItRound) {
   room();
-  linedef_rec before = linedefs[4];
-  short left_x = sidedefs[before.sd2].xoffset;
-  short sides = s_size;
+  linedef_rec before = map.linedefs[4];
+  short left_x = map.sidedefs[before.sd2].xoffset;
+  int32_t sides = map.num_sides();
   auto at = buttons(4);
   press(at, RIGHT0 + DELETE);
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);
-  const linedef_rec& l = linedefs[4];
-  EXPECT_EQ(s_size, sides - 1);
+  const linedef_rec& l = map.linedefs[4];
+  EXPECT_EQ(map.num_sides(), sides - 1);
   EXPECT_EQ(l.sd2, -1);
   ASSERT_NE(l.sd1, -1);
-  EXPECT_EQ(sidedefs[l.sd1].xoffset, left_x);  // the old left sidedef, renumbered
+  EXPECT_EQ(map.sidedefs[l.sd1].xoffset, left_x);  // the old left sidedef, renumbered
   EXPECT_EQ(l.vertex1, before.vertex2);
   EXPECT_EQ(l.vertex2, before.vertex1);
   EXPECT_MAP_CONSISTENT();
@@ -302,24 +302,24 @@ TEST_F(LineDialog, DeletingTheRightSidedefOfATwoSidedLineTurnsItRound) {
 // line keeps its wall.
 TEST_F(LineDialog, DeletingASharedSidedefKeepsItForTheOtherLine) {
   room();
-  linedefs[4].sd1 = linedefs[0].sd1;
-  short shared = linedefs[0].sd1, sides = s_size;
+  map.linedefs[4].sd1 = map.linedefs[0].sd1;
+  short shared = map.linedefs[0].sd1, sides = map.num_sides();
   auto at = buttons(4);
   press(at, RIGHT0 + DELETE);
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);
-  EXPECT_EQ(s_size, sides);
-  EXPECT_EQ(linedefs[0].sd1, shared);
-  EXPECT_NE(linedefs[4].sd1, shared);
-  EXPECT_EQ(linedefs[4].sd2, -1);
+  EXPECT_EQ(map.num_sides(), sides);
+  EXPECT_EQ(map.linedefs[0].sd1, shared);
+  EXPECT_NE(map.linedefs[4].sd1, shared);
+  EXPECT_EQ(map.linedefs[4].sd2, -1);
   EXPECT_MAP_CONSISTENT();
 }
 
 TEST_F(LineDialog, TheDefaultLineKeepsTheValuesAndWritesNoMapObject) {
   room();
-  std::vector<linedef_rec> lines(linedefs, linedefs + l_size);
-  short sides = s_size;
+  std::vector<linedef_rec> lines(map.linedefs.begin(), map.linedefs.begin() + map.num_lines());
+  int32_t sides = map.num_sides();
   default_attrib = 1;
   made_changes = 0;
   auto at = buttons(-1);
@@ -335,10 +335,10 @@ TEST_F(LineDialog, TheDefaultLineKeepsTheValuesAndWritesNoMapObject) {
   EXPECT_EQ(default_attrib, 1 | 32);
   EXPECT_EQ(default_linedef_type, 62);
   EXPECT_EQ(default_linedef_trig, 1);
-  EXPECT_EQ(l_size, lines.size());
-  EXPECT_EQ(s_size, sides);
+  EXPECT_EQ(map.num_lines(), lines.size());
+  EXPECT_EQ(map.num_sides(), sides);
   for (size_t l = 0; l < lines.size(); l++)
-    EXPECT_EQ(memcmp(&linedefs[l], &lines[l], sizeof(linedef_rec)), 0) << l;
+    EXPECT_EQ(memcmp(&map.linedefs[l], &lines[l], sizeof(linedef_rec)), 0) << l;
   EXPECT_EQ(made_changes, 0);
 }
 
@@ -373,25 +373,25 @@ TEST_F(LineDialog, MarkedLinesChangeOnlyTheFieldsWhoseButtonsWereUsed) {
     map_reset();
     unmark_all();
     room();
-    linedefs[1].attrib = 1;
-    linedefs[2].attrib = 0x1FF;
-    linedefs[4].attrib = 4 | 0x600;  // bits without a button
-    linedefs[4].type = 88;
-    for (short l = 0; l < l_size; l++) linedefs[l].trig = (short)(l == 3 ? 8 : 0);
-    sectors[0].trig = 1;
+    map.linedefs[1].attrib = 1;
+    map.linedefs[2].attrib = 0x1FF;
+    map.linedefs[4].attrib = 4 | 0x600;  // bits without a button
+    map.linedefs[4].type = 88;
+    for (int32_t l = 0; l < map.num_lines(); l++) map.linedefs[l].trig = (short)(l == 3 ? 8 : 0);
+    map.sectors[0].trig = 1;
     for (short l = 0; l < 3; l++) {
-      if (l != 4) linedefs[l].type = (short)(10 + l);
+      if (l != 4) map.linedefs[l].type = (short)(10 + l);
     }
-    linedefs[1].trig = 2;
+    map.linedefs[1].trig = 2;
     for (short t = 3; t <= 7; t++) {
       short s = map_sector();
-      sectors[s].trig = t;
+      map.sectors[s].trig = t;
     }
     mark_line(1, 0);
     mark_line(2, 0);
     mark_line(4, 0);
-    std::vector<linedef_rec> lines(linedefs, linedefs + l_size);
-    std::vector<sidedef_rec> sides(sidedefs, sidedefs + s_size);
+    std::vector<linedef_rec> lines(map.linedefs.begin(), map.linedefs.begin() + map.num_lines());
+    std::vector<sidedef_rec> sides(map.sidedefs.begin(), map.sidedefs.begin() + map.num_sides());
     // The right side on every marked line, the left on line 4 only: "Add
     // Sidedef" and "Delete sidedefs" there.
     auto at = buttons(4);
@@ -404,16 +404,17 @@ TEST_F(LineDialog, MarkedLinesChangeOnlyTheFieldsWhoseButtonsWereUsed) {
     const short marked[3] = {1, 2, 4};
     for (int i = 0; i < 3; i++) {
       short l = marked[i];
-      EXPECT_EQ(linedefs[l].attrib, c.attrib[i]) << c.what << ": line " << l;
-      EXPECT_EQ(linedefs[l].type, c.type == -1 ? lines[(size_t)l].type : c.type) << c.what;
-      EXPECT_EQ(linedefs[l].trig, c.tag == -1 ? lines[(size_t)l].trig : c.tag) << c.what;
-      EXPECT_EQ(linedefs[l].sd1, lines[(size_t)l].sd1) << c.what;
-      EXPECT_EQ(linedefs[l].sd2, lines[(size_t)l].sd2) << c.what;
+      EXPECT_EQ(map.linedefs[l].attrib, c.attrib[i]) << c.what << ": line " << l;
+      EXPECT_EQ(map.linedefs[l].type, c.type == -1 ? lines[(size_t)l].type : c.type) << c.what;
+      EXPECT_EQ(map.linedefs[l].trig, c.tag == -1 ? lines[(size_t)l].trig : c.tag) << c.what;
+      EXPECT_EQ(map.linedefs[l].sd1, lines[(size_t)l].sd1) << c.what;
+      EXPECT_EQ(map.linedefs[l].sd2, lines[(size_t)l].sd2) << c.what;
     }
     for (short l : {0, 3})
-      EXPECT_EQ(memcmp(&linedefs[l], &lines[(size_t)l], sizeof(linedef_rec)), 0);
-    ASSERT_EQ(s_size, sides.size()) << c.what;
-    EXPECT_EQ(memcmp(sidedefs, sides.data(), s_size * sizeof(sidedef_rec)), 0) << c.what;
+      EXPECT_EQ(memcmp(&map.linedefs[l], &lines[(size_t)l], sizeof(linedef_rec)), 0);
+    ASSERT_EQ(map.num_sides(), sides.size()) << c.what;
+    EXPECT_EQ(memcmp(map.sidedefs.data(), sides.data(), map.num_sides() * sizeof(sidedef_rec)), 0)
+        << c.what;
     EXPECT_MAP_CONSISTENT();
   }
 }
@@ -429,32 +430,32 @@ TEST_F(LineDialog, MarkedLinesSides) {
   const int left_delete = LEFT0 + 1, right0 = LEFT0 + 2;
   auto at = buttons(4);
   ASSERT_EQ(at.size(), (size_t)right0 + 7);
-  short right0_sd = linedefs[0].sd1, right4 = linedefs[4].sd1;
+  short right0_sd = map.linedefs[0].sd1, right4 = map.linedefs[4].sd1;
   press(at, right0 + XSHIFT);
   type("24\r");
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);
-  EXPECT_EQ(sidedefs[linedefs[0].sd1].xoffset, 24);
-  EXPECT_EQ(sidedefs[linedefs[4].sd1].xoffset, 24);
-  EXPECT_EQ(linedefs[0].sd1, right0_sd);
-  EXPECT_EQ(linedefs[4].sd1, right4);
-  EXPECT_EQ(sidedefs[linedefs[4].sd2].xoffset, 41);  // the left side untouched
-  EXPECT_EQ(sidedefs[linedefs[1].sd1].xoffset, 0);   // not marked
+  EXPECT_EQ(map.sidedefs[map.linedefs[0].sd1].xoffset, 24);
+  EXPECT_EQ(map.sidedefs[map.linedefs[4].sd1].xoffset, 24);
+  EXPECT_EQ(map.linedefs[0].sd1, right0_sd);
+  EXPECT_EQ(map.linedefs[4].sd1, right4);
+  EXPECT_EQ(map.sidedefs[map.linedefs[4].sd2].xoffset, 41);  // the left side untouched
+  EXPECT_EQ(map.sidedefs[map.linedefs[1].sd1].xoffset, 0);   // not marked
   EXPECT_MAP_CONSISTENT();
 
   // The left side deleted: line 4 loses its left sidedef; line 0 has none.
-  short sides = s_size;
+  int32_t sides = map.num_sides();
   at = buttons(4);
   press(at, left_delete);
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(4, 1);
-  EXPECT_EQ(s_size, sides - 1);
-  EXPECT_EQ(linedefs[4].sd2, -1);
-  EXPECT_NE(linedefs[4].sd1, -1);
-  EXPECT_NE(linedefs[0].sd1, -1);
-  EXPECT_EQ(linedefs[0].sd2, -1);
+  EXPECT_EQ(map.num_sides(), sides - 1);
+  EXPECT_EQ(map.linedefs[4].sd2, -1);
+  EXPECT_NE(map.linedefs[4].sd1, -1);
+  EXPECT_NE(map.linedefs[0].sd1, -1);
+  EXPECT_EQ(map.linedefs[0].sd2, -1);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -546,7 +547,7 @@ TEST_F(LineDialog, TypeChosenInThePicklist) {
   host_script_idle();
   host_script_key(KEY_ENTER);
   change_line(0, 1);
-  EXPECT_EQ(linedefs[0].type, 88);
+  EXPECT_EQ(map.linedefs[0].type, 88);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -594,11 +595,11 @@ std::string LineScreens::shot_name;
 
 TEST_F(LineScreens, TheDialogOfATwoSidedLine) {
   room();
-  linedefs[4].type = 117;
-  linedefs[4].trig = 3;
-  linedefs[4].attrib = 4 | 64;
-  set_walls(linedefs[4].sd1, texture_name(3), "-", texture_name(5));
-  set_walls(linedefs[4].sd2, "-", texture_name(7), "-");
+  map.linedefs[4].type = 117;
+  map.linedefs[4].trig = 3;
+  map.linedefs[4].attrib = 4 | 64;
+  set_walls(map.linedefs[4].sd1, texture_name(3), "-", texture_name(5));
+  set_walls(map.linedefs[4].sd2, "-", texture_name(7), "-");
   center_map();
   draw_map();
   shot_name = "dialog";

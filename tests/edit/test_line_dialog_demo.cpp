@@ -58,8 +58,8 @@ struct program_view {
     loaded = fixture_load_wad_map(wad, "MAP01");
     // The texture names of the sidedefs, as the program reads them.
     std::string lump = map_lumps(wad, "MAP01")["SIDEDEFS"];
-    for (uint16_t i = 0; loaded && i < s_size; i++)
-      sidedef_from_bytes(&sidedefs[i],
+    for (uint16_t i = 0; loaded && i < map.num_sides(); i++)
+      sidedef_from_bytes(&map.sidedefs[i],
                          reinterpret_cast<const uint8_t*>(lump.data()) + (size_t)i * 30);
     std::string here = path;
     path = program_dir();
@@ -85,16 +85,16 @@ struct point {
 point screen_of(int mx, int my) { return {screen_x(mx), screen_y(my)}; }
 
 point line_middle(short l) {
-  const vertex_rec& a = vertexes[linedefs[l].vertex1];
-  const vertex_rec& b = vertexes[linedefs[l].vertex2];
+  const vertex_rec& a = map.vertexes[map.linedefs[l].vertex1];
+  const vertex_rec& b = map.vertexes[map.linedefs[l].vertex2];
   return screen_of((a.x + b.x) / 2, (a.y + b.y) / 2);
 }
 
 // A point `pixels` off the middle of line l on its right (1) or left (0)
 // side, on screen.
 point beside_line(short l, int side, int pixels) {
-  const vertex_rec& a = vertexes[linedefs[l].vertex1];
-  const vertex_rec& b = vertexes[linedefs[l].vertex2];
+  const vertex_rec& a = map.vertexes[map.linedefs[l].vertex1];
+  const vertex_rec& b = map.vertexes[map.linedefs[l].vertex2];
   double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
   double units = pixels * scalers[scale] / 2.0 * (side == 1 ? 1 : -1);
   // The right of a line running from a to b (map y upwards).
@@ -110,17 +110,17 @@ int dist(point p, point q) { return std::abs(p.x - q.x) + std::abs(p.y - q.y); }
 // and `fits` it.
 template <class F>
 short pickable_line(const std::vector<point>& avoid, F fits) {
-  for (uint16_t l = 0; l < l_size; l++) {
-    const linedef_rec& r = linedefs[l];
+  for (int32_t l = 0; l < map.num_lines(); l++) {
+    const linedef_rec& r = map.linedefs[l];
     if (!fits(r)) continue;
     point m = line_middle((short)l);
     if (m.x < 80 || m.x > 560 || m.y < 90 || m.y > 420) continue;
     bool alone = true;
-    for (uint16_t k = 0; k < l_size && alone; k++) {
+    for (int32_t k = 0; k < map.num_lines() && alone; k++) {
       if (k == l) continue;
-      const linedef_rec& o = linedefs[k];
-      point c = screen_of(vertexes[o.vertex1].x, vertexes[o.vertex1].y);
-      point e = screen_of(vertexes[o.vertex2].x, vertexes[o.vertex2].y);
+      const linedef_rec& o = map.linedefs[k];
+      point c = screen_of(map.vertexes[o.vertex1].x, map.vertexes[o.vertex1].y);
+      point e = screen_of(map.vertexes[o.vertex2].x, map.vertexes[o.vertex2].y);
       // As line mode: a line with both ends beyond one side of the box
       // round the pointer cannot come closer.
       const int r = 17;
@@ -129,8 +129,8 @@ short pickable_line(const std::vector<point>& avoid, F fits) {
         continue;
       if (line_dist_at(m.x, m.y, c.x, c.y, e.x, e.y) < r) alone = false;
     }
-    for (uint16_t v = 0; v < max_vertex && alone; v++)
-      if (dist(screen_of(vertexes[v].x, vertexes[v].y), m) < 12) alone = false;
+    for (int32_t v = 0; v < map.max_vertex && alone; v++)
+      if (dist(screen_of(map.vertexes[v].x, map.vertexes[v].y), m) < 12) alone = false;
     for (point p : avoid)
       if (dist(p, m) < 30) alone = false;
     if (alone) return (short)l;
@@ -139,8 +139,8 @@ short pickable_line(const std::vector<point>& avoid, F fits) {
 }
 
 short line_between(short v1, short v2) {
-  for (uint16_t l = 0; l < l_size; l++)
-    if (linedefs[l].vertex1 == v1 && linedefs[l].vertex2 == v2) return (short)l;
+  for (int32_t l = 0; l < map.num_lines(); l++)
+    if (map.linedefs[l].vertex1 == v1 && map.linedefs[l].vertex2 == v2) return (short)l;
   return -1;
 }
 
@@ -180,7 +180,9 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
        {split, flipped, turned, typed, flags[0], flags[1], flags[2], one_sided, two_sided})
     ASSERT_GE(l, 0) << "not enough lines the pointer can pick alone: " << used.size();
   // Lines are found again by their ends after the split renumbers them.
-  auto ends = [](short l) { return std::make_pair(linedefs[l].vertex1, linedefs[l].vertex2); };
+  auto ends = [](short l) {
+    return std::make_pair(map.linedefs[l].vertex1, map.linedefs[l].vertex2);
+  };
   auto e_flipped = ends(flipped), e_turned = ends(turned), e_typed = ends(typed);
   std::pair<short, short> e_flags[3] = {ends(flags[0]), ends(flags[1]), ends(flags[2])};
   auto e_one = ends(one_sided), e_two = ends(two_sided);
@@ -198,7 +200,7 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   char type_line[96];
   snprintf(type_line, sizeof type_line,
            "@ Type: %-3d (%-4.4s)            @ Trigger id: %-4d @ Auto", first_type,
-           linetype_code[1], linedefs[typed].trig);
+           linetype_code[1], map.linedefs[typed].trig);
   int n = (int)strlen(type_line), ats = 0, auto_k = -1;
   for (int k = 0; k < n; k++)
     if (type_line[k] == '@' && ++ats == 3) auto_k = k;
@@ -270,17 +272,17 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   EXPECT_MAP_CONSISTENT();
   short t = line_between(e_typed.first, e_typed.second);
   ASSERT_GE(t, 0);
-  linedefs[t].type = first_type;
-  linedefs[t].trig = find_new_id();
+  map.linedefs[t].type = first_type;
+  map.linedefs[t].trig = find_new_id();
   flip_line(t);
   EXPECT_MAP_CONSISTENT();
   short f0 = line_between(e_flags[0].first, e_flags[0].second);
   ASSERT_GE(f0, 0);
-  short sound = (short)((linedefs[f0].attrib ^ 64) & 64);
+  short sound = (short)((map.linedefs[f0].attrib ^ 64) & 64);
   for (auto e : e_flags) {
     short l = line_between(e.first, e.second);
     ASSERT_GE(l, 0);
-    linedefs[l].attrib = (short)((linedefs[l].attrib & ~64) | sound);
+    map.linedefs[l].attrib = (short)((map.linedefs[l].attrib & ~64) | sound);
     flip_line(l);
   }
   EXPECT_MAP_CONSISTENT();
@@ -289,9 +291,9 @@ TEST(LineDialogProgram, SplitFlipTypeTagFlagsAndMiddleTexturesOnMap01) {
   for (auto [e, right] : {std::make_pair(e_one, true), std::make_pair(e_two, false)}) {
     short l = line_between(e.first, e.second);
     ASSERT_GE(l, 0);
-    short sd = right ? linedefs[l].sd1 : linedefs[l].sd2;
+    short sd = right ? map.linedefs[l].sd1 : map.linedefs[l].sd2;
     ASSERT_GE(sd, 0);
-    copy_tname(sidedefs[sd].middle, chosen);
+    copy_tname(map.sidedefs[sd].middle, chosen);
   }
   EXPECT_MAP_CONSISTENT();
 

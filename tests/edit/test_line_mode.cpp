@@ -57,8 +57,8 @@ class LineOps : public EditTest {
 };
 
 short vertex_at(short x, short y) {
-  for (uint16_t i = 0; i < max_vertex; i++)
-    if (vertexes[i].x == x && vertexes[i].y == y) return (short)i;
+  for (int32_t i = 0; i < map.max_vertex; i++)
+    if (map.vertexes[i].x == x && map.vertexes[i].y == y) return (short)i;
   return -1;
 }
 
@@ -136,15 +136,15 @@ TEST_F(LineOps, SplittingKeepsTheLinePropertiesAndBothSectors) {
     sectors_up_to(2);
     short sd2 = c.left == NO_SIDE ? (short)-1 : map_sidedef(c.left);
     short line = map_line_xy(c.x1, c.y1, c.x2, c.y2, map_sidedef(0), sd2);
-    linedefs[line].type = 11;
-    linedefs[line].trig = 5;
-    linedefs[line].attrib = (short)(linedefs[line].attrib | 64);
-    short flags = linedefs[line].attrib;
+    map.linedefs[line].type = 11;
+    map.linedefs[line].trig = 5;
+    map.linedefs[line].attrib = (short)(map.linedefs[line].attrib | 64);
+    short flags = map.linedefs[line].attrib;
     // A neighbour that must not change.
     short other = map_line_xy(-64, -64, -64, 64, map_sidedef(1));
     line_view other_view = view_line(other);
     ASSERT_MAP_CONSISTENT();
-    uint16_t vertexes_before = max_vertex;
+    uint16_t vertexes_before = map.max_vertex;
     short m = vertex_at(c.mx, c.my);
     if (m < 0) m = add_vertex(c.mx, c.my);
     EXPECT_EQ(split_line(line, m), c.result);
@@ -153,21 +153,21 @@ TEST_F(LineOps, SplittingKeepsTheLinePropertiesAndBothSectors) {
     expected.push_back(other_view);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all_lines(), expected);
-    EXPECT_EQ(sec_size, 2u);
-    for (uint16_t l = 0; l < l_size; l++) {
+    EXPECT_EQ(map.num_sectors(), 2u);
+    for (int32_t l = 0; l < map.num_lines(); l++) {
       if (view_line((short)l) == other_view) continue;
-      EXPECT_EQ(linedefs[l].type, 11);
-      EXPECT_EQ(linedefs[l].trig, 5);
-      EXPECT_EQ(linedefs[l].attrib, flags);
+      EXPECT_EQ(map.linedefs[l].type, 11);
+      EXPECT_EQ(map.linedefs[l].trig, 5);
+      EXPECT_EQ(map.linedefs[l].attrib, flags);
       // Each half has sidedefs of its own.
       for (uint16_t k = 0; k < l; k++) {
-        for (short d : {linedefs[l].sd1, linedefs[l].sd2}) {
-          if (d != -1) { EXPECT_TRUE(d != linedefs[k].sd1 && d != linedefs[k].sd2); }
+        for (short d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
+          if (d != -1) { EXPECT_TRUE(d != map.linedefs[k].sd1 && d != map.linedefs[k].sd2); }
         }
       }
     }
     if (c.result == 0 && vertex_at(c.mx, c.my) >= (short)vertexes_before) {
-      EXPECT_EQ(max_vertex, vertexes_before + 1u);
+      EXPECT_EQ(map.max_vertex, vertexes_before + 1u);
     }
   }
 }
@@ -281,16 +281,16 @@ TEST_F(LineOps, AddOnTheEmptySideMakesTheLineTwoSided) {
     short r = c.right == NO_SIDE ? (short)-1 : textured_side(c.right, startan3);
     short l = c.left == NO_SIDE ? (short)-1 : map_sidedef(c.left);
     short line = map_line_xy(0, 0, 64, 0, r, l);
-    uint16_t sides_before = s_size;
+    int32_t sides_before = map.num_sides();
     short d = add_side_sidedef(line, c.side);
     ASSERT_MAP_CONSISTENT();
     EXPECT_EQ(d >= 0 ? 1 : 0, c.result_kind);
-    EXPECT_EQ(s_size, sides_before + (uint16_t)c.result_kind);
+    EXPECT_EQ(map.num_sides(), sides_before + (uint16_t)c.result_kind);
     EXPECT_EQ(view_line(line), c.expected);
-    EXPECT_EQ(linedefs[line].attrib & 5, c.flags);
+    EXPECT_EQ(map.linedefs[line].attrib & 5, c.flags);
     if (c.new_middle >= 0 && d >= 0) {
       short want = c.new_middle == 0 ? (short)0 : startan3;
-      EXPECT_EQ(find_textr(sidedefs[d].middle), want);
+      EXPECT_EQ(find_textr(map.sidedefs[d].middle), want);
     }
   }
 }
@@ -304,19 +304,19 @@ TEST_F(LineOps, DeletingSidesLeavesLinesOneSidedTheRightWayRound) {
   EXPECT_EQ(delete_side_sidedef(a, 0), 0);
   ASSERT_MAP_CONSISTENT();
   EXPECT_EQ(view_line(a), (line_view{0, 0, 64, 0, 0, NO_SIDE}));
-  EXPECT_EQ(linedefs[a].attrib & 5, 1);
+  EXPECT_EQ(map.linedefs[a].attrib & 5, 1);
   EXPECT_EQ(delete_side_sidedef(a, 0), -1);
   // Marked: the right side of b and the left side of c.
-  mark_sidedef(linedefs[b].sd1);
-  mark_sidedef(linedefs[c].sd2);
+  mark_sidedef(map.linedefs[b].sd1);
+  mark_sidedef(map.linedefs[c].sd2);
   delete_marked_sidedefs();
   ASSERT_MAP_CONSISTENT();
   EXPECT_EQ(view_line(b), (line_view{64, 64, 0, 64, 1, NO_SIDE}));
   EXPECT_EQ(view_line(c), (line_view{0, 128, 64, 128, 0, NO_SIDE}));
-  EXPECT_EQ(linedefs[b].attrib & 5, 1);
-  EXPECT_EQ(linedefs[c].attrib & 5, 1);
+  EXPECT_EQ(map.linedefs[b].attrib & 5, 1);
+  EXPECT_EQ(map.linedefs[c].attrib & 5, 1);
   EXPECT_EQ(marked, 0);
-  EXPECT_EQ(s_size, 3u);
+  EXPECT_EQ(map.num_sides(), 3u);
 }
 
 TEST_F(LineOps, MarkedLinesAreDeletedWhateverTheMarkingOrder) {
@@ -335,8 +335,8 @@ TEST_F(LineOps, MarkedLinesAreDeletedWhateverTheMarkingOrder) {
 // The walls that flash with a tagged line: those facing a sector of its tag.
 TEST_F(LineOps, TaggedLinesAreTheWallsOfTheTaggedSectors) {
   sectors_up_to(3);
-  sectors[1].trig = 9;
-  sectors[2].trig = 9;
+  map.sectors[1].trig = 9;
+  map.sectors[2].trig = 9;
   map_line_xy(0, 0, 64, 0, map_sidedef(0));
   map_line_xy(0, 64, 64, 64, map_sidedef(0), map_sidedef(1));
   map_line_xy(0, 128, 64, 128, map_sidedef(2));
@@ -480,7 +480,7 @@ TEST_F(SplitAtAVertex, TheVertexIsUsedAndNeverRemoved) {
     ASSERT_MAP_CONSISTENT();
     EXPECT_EQ(edit_mode, MODE_LINES);
     EXPECT_EQ(all_lines(), c.expected);
-    EXPECT_EQ(max_vertex, c.vertexes);
+    EXPECT_EQ(map.max_vertex, c.vertexes);
     EXPECT_EQ(vertex_at(0, 0), v);
   }
 }

@@ -55,15 +55,15 @@ std::string describe(const std::string& vertexes_lump, const std::string& linede
 }
 
 short vertex_at(short x, short y) {
-  for (uint16_t i = 0; i < max_vertex; i++)
-    if (vertexes[i].x == x && vertexes[i].y == y) return (short)i;
+  for (int32_t i = 0; i < map.max_vertex; i++)
+    if (map.vertexes[i].x == x && map.vertexes[i].y == y) return (short)i;
   return -1;
 }
 
 short line_between(short a, short b) {
-  for (uint16_t i = 0; i < l_size; i++)
-    if ((linedefs[i].vertex1 == a && linedefs[i].vertex2 == b) ||
-        (linedefs[i].vertex1 == b && linedefs[i].vertex2 == a))
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    if ((map.linedefs[i].vertex1 == a && map.linedefs[i].vertex2 == b) ||
+        (map.linedefs[i].vertex1 == b && map.linedefs[i].vertex2 == a))
       return (short)i;
   return -1;
 }
@@ -162,19 +162,19 @@ TEST_F(LineModeProgram, TwoSquaresDrawnByClicksAndByDragsShareOneWall) {
   short wall = line_between(a1, a2);
   ASSERT_GE(wall, 0);
   // The wall runs south from (320, 320): its right side is the west one.
-  ASSERT_EQ(linedefs[wall].vertex1, a1);
+  ASSERT_EQ(map.linedefs[wall].vertex1, a1);
   ASSERT_GE(add_side_sidedef(wall, 1), 0);
   ASSERT_MAP_CONSISTENT();
   ASSERT_GE(add_side_sidedef(wall, 0), 0);
   ASSERT_MAP_CONSISTENT();
 
   // Six corners and seven walls: the shared one drawn twice is one line.
-  EXPECT_EQ(max_vertex, 6u);
-  EXPECT_EQ(l_size, 7u);
-  EXPECT_EQ(s_size, 2u);
-  EXPECT_EQ(linedefs[wall].sd1, 0);
-  EXPECT_EQ(linedefs[wall].sd2, 1);
-  EXPECT_EQ(linedefs[wall].attrib & (LINE_TWO_SIDED | LINE_IMPASSABLE), LINE_TWO_SIDED);
+  EXPECT_EQ(map.max_vertex, 6u);
+  EXPECT_EQ(map.num_lines(), 7u);
+  EXPECT_EQ(map.num_sides(), 2u);
+  EXPECT_EQ(map.linedefs[wall].sd1, 0);
+  EXPECT_EQ(map.linedefs[wall].sd2, 1);
+  EXPECT_EQ(map.linedefs[wall].attrib & (LINE_TWO_SIDED | LINE_IMPASSABLE), LINE_TWO_SIDED);
 
   std::map<std::string, std::string> after = saved();
   EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes() && after["LINEDEFS"] == lump_of_linedefs())
@@ -203,7 +203,7 @@ TEST_F(LineModeProgram, TwoSquaresDrawnByClicksAndByDragsShareOneWall) {
   map_reset();
   ASSERT_TRUE(fixture_load_wad_map(d.file("mine.wad"), "E1M1"));
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(l_size, 7u);
+  EXPECT_EQ(map.num_lines(), 7u);
 
   // Sidedef mode at the end: the sidedef panel with its three texture boxes
   // at the bottom left, the pointer over the shared wall.
@@ -255,18 +255,18 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   ASSERT_EQ(add_line(v0, v1, -1, -1), 0);
   ASSERT_MAP_CONSISTENT();
   short n = add_vertex(0, 320);
-  vertexes[n].x = 0;
-  vertexes[n].y = 640;
+  map.vertexes[n].x = 0;
+  map.vertexes[n].y = 640;
   ASSERT_EQ(split_line(0, n), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(l_size, 2u);
+  ASSERT_EQ(map.num_lines(), 2u);
   // The split dropped on the line's own end changes nothing.
-  uint16_t vertexes_now = max_vertex;
+  uint16_t vertexes_now = map.max_vertex;
   std::string lines_now = lump_of_linedefs();
   short left_half = line_between(v0, n);
   ASSERT_GE(left_half, 0);
   ASSERT_EQ(split_line(left_half, v0), -1);
-  EXPECT_EQ(max_vertex, vertexes_now);
+  EXPECT_EQ(map.max_vertex, vertexes_now);
   EXPECT_TRUE(lump_of_linedefs() == lines_now);
   del_line(left_half);
   ASSERT_MAP_CONSISTENT();
@@ -274,25 +274,25 @@ TEST_F(LineModeProgram, SplitsDeletesAndReversals) {
   ASSERT_MAP_CONSISTENT();
   short right_half = line_between(n, v1);
   ASSERT_GE(right_half, 0);
-  ASSERT_EQ(linedefs[right_half].vertex1, n);
+  ASSERT_EQ(map.linedefs[right_half].vertex1, n);
   ASSERT_GE(add_side_sidedef(right_half, 1), 0);
   ASSERT_MAP_CONSISTENT();
   reverse_line(right_half);
   ASSERT_MAP_CONSISTENT();
-  EXPECT_EQ(linedefs[right_half].vertex1, n);  // unchanged by F
-  EXPECT_EQ(linedefs[right_half].sd1, 0);
+  EXPECT_EQ(map.linedefs[right_half].vertex1, n);  // unchanged by F
+  EXPECT_EQ(map.linedefs[right_half].sd1, 0);
   turn_line(right_half);
   ASSERT_MAP_CONSISTENT();
-  EXPECT_EQ(linedefs[right_half].vertex1, v1);  // turned by Alt-F
-  EXPECT_EQ(linedefs[right_half].sd1, 0);
+  EXPECT_EQ(map.linedefs[right_half].vertex1, v1);  // turned by Alt-F
+  EXPECT_EQ(map.linedefs[right_half].sd1, 0);
   short drawn = line_between(v0, n);
   ASSERT_GE(drawn, 0);
   reverse_line(drawn);
   ASSERT_MAP_CONSISTENT();
-  EXPECT_EQ(linedefs[drawn].vertex1, n);
-  EXPECT_EQ(max_vertex, 3u);
+  EXPECT_EQ(map.linedefs[drawn].vertex1, n);
+  EXPECT_EQ(map.max_vertex, 3u);
   EXPECT_EQ(vertex_at(0, 640), n);
-  EXPECT_EQ(l_size, 2u);
+  EXPECT_EQ(map.num_lines(), 2u);
 
   std::map<std::string, std::string> after = saved();
   EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes() && after["LINEDEFS"] == lump_of_linedefs())
@@ -353,13 +353,13 @@ TEST_F(LineModeProgram, AddedSidedefsFaceTheSectorOnTheirSide) {
   ASSERT_MAP_CONSISTENT();
   ASSERT_EQ(make_sector(-160, 160, -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 1u);
+  ASSERT_EQ(map.num_sectors(), 1u);
   short f0 = add_vertex(-160, -160), f1 = add_vertex(160, -160);
   ASSERT_EQ(add_line(f0, f1, -1, -1), 0);
   ASSERT_MAP_CONSISTENT();
   short free_line = line_between(f0, f1);
   ASSERT_GE(free_line, 0);
-  ASSERT_EQ(linedefs[free_line].vertex1, f0);
+  ASSERT_EQ(map.linedefs[free_line].vertex1, f0);
   short right = add_side_sidedef(free_line, 1);
   ASSERT_MAP_CONSISTENT();
   short left = add_side_sidedef(free_line, 0);
@@ -371,9 +371,9 @@ TEST_F(LineModeProgram, AddedSidedefsFaceTheSectorOnTheirSide) {
   ASSERT_GE(right, 0);
   ASSERT_GE(left, 0);
   ASSERT_GE(outside, 0);
-  EXPECT_EQ(sidedefs[right].sector, 0);
-  EXPECT_EQ(sidedefs[left].sector, 0);
-  EXPECT_EQ(sidedefs[outside].sector, -1);
+  EXPECT_EQ(map.sidedefs[right].sector, 0);
+  EXPECT_EQ(map.sidedefs[left].sector, 0);
+  EXPECT_EQ(map.sidedefs[outside].sector, -1);
 
   std::map<std::string, std::string> after = saved();
   EXPECT_TRUE(after["VERTEXES"] == lump_of_vertexes() && after["LINEDEFS"] == lump_of_linedefs())
@@ -383,7 +383,7 @@ TEST_F(LineModeProgram, AddedSidedefsFaceTheSectorOnTheirSide) {
   EXPECT_TRUE(after["SECTORS"] == lump_of_sectors());
   // The sectors the new sidedefs face, as written: the room, the room, none.
   const std::string& sides = after["SIDEDEFS"];
-  ASSERT_EQ(sides.size(), (size_t)s_size * 30);
+  ASSERT_EQ(sides.size(), (size_t)map.num_sides() * 30);
   EXPECT_EQ(sides.substr((size_t)right * 30 + 28, 2), le16(0));
   EXPECT_EQ(sides.substr((size_t)left * 30 + 28, 2), le16(0));
   EXPECT_EQ(sides.substr((size_t)outside * 30 + 28, 2), le16(-1));
@@ -408,8 +408,8 @@ TEST(LineModeMap01, SidedefModeShowsTheTexturesOfTheSideUnderThePointer) {
   // A one-sided wall with only a middle texture, whose right side the pointer can
   // rest on, 4 pixels from its middle, with no other line as near.
   short px = -1, py = -1, wall = -1;
-  for (uint16_t l = 0; l < l_size && wall < 0; l++) {
-    const linedef_rec& r = linedefs[l];
+  for (int32_t l = 0; l < map.num_lines() && wall < 0; l++) {
+    const linedef_rec& r = map.linedefs[l];
     if (r.sd1 == -1 || r.sd2 != -1) continue;
     std::string rec = sides.substr((size_t)r.sd1 * 30, 30);
     if (rec.substr(20, 1) == "-" || rec.substr(4, 1) != "-" || rec.substr(12, 1) != "-") continue;
@@ -423,9 +423,9 @@ TEST(LineModeMap01, SidedefModeShowsTheTexturesOfTheSideUnderThePointer) {
         short x = (short)(mx + dx), y = (short)(my + dy);
         if (line_near_point(x, y) != (short)l || side_at_point((short)l, x, y) != 1) continue;
         bool alone = true;
-        for (uint16_t k = 0; k < l_size && alone; k++) {
+        for (int32_t k = 0; k < map.num_lines() && alone; k++) {
           if (k == l) continue;
-          const linedef_rec& o = linedefs[k];
+          const linedef_rec& o = map.linedefs[k];
           alone = line_dist_at(x, y, adjvx[o.vertex1], adjvy[o.vertex1], adjvx[o.vertex2],
                                adjvy[o.vertex2]) > 12;
         }
@@ -436,7 +436,7 @@ TEST(LineModeMap01, SidedefModeShowsTheTexturesOfTheSideUnderThePointer) {
         }
       }
   }
-  short sd = wall >= 0 ? linedefs[wall].sd1 : (short)-1;
+  short sd = wall >= 0 ? map.linedefs[wall].sd1 : (short)-1;
   fixture_clear_map();
   fixture_close_screen();
   ASSERT_GE(wall, 0) << "no wall to point at";

@@ -118,9 +118,9 @@ TEST_F(Lines, AddLineMergesOverlaps) {
     std::vector<line_view> expected = c.expected;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all_lines(), expected);
-    for (uint16_t i = 0; i < l_size; i++) {
-      bool two = linedefs[i].sd1 != -1 && linedefs[i].sd2 != -1;
-      EXPECT_EQ(linedefs[i].attrib & (LINE_TWO_SIDED | LINE_IMPASSABLE),
+    for (int32_t i = 0; i < map.num_lines(); i++) {
+      bool two = map.linedefs[i].sd1 != -1 && map.linedefs[i].sd2 != -1;
+      EXPECT_EQ(map.linedefs[i].attrib & (LINE_TWO_SIDED | LINE_IMPASSABLE),
                 two ? LINE_TWO_SIDED : LINE_IMPASSABLE)
           << view_line((short)i);
     }
@@ -138,12 +138,12 @@ TEST_F(Lines, AddLineWithoutNeighboursTakesDefaultsAndSectors) {
     short right, left;
   } cases[] = {{-1, -1, NO_SIDE, NO_SIDE}, {-1, 2, 2, NO_SIDE}, {3, 2, 2, 3}};
   for (auto& c : cases) {
-    l_size = 0;
+    map.linedefs.resize(0);
     ASSERT_EQ(add_line(a, b, c.third, c.fourth), 0);
-    ASSERT_EQ(l_size, 1);
+    ASSERT_EQ(map.num_lines(), 1);
     EXPECT_EQ(view_line(0), (line_view{0, 0, 0, 64, c.right, c.left}));
-    EXPECT_EQ(linedefs[0].type, 11);
-    EXPECT_EQ(linedefs[0].trig, 7);
+    EXPECT_EQ(map.linedefs[0].type, 11);
+    EXPECT_EQ(map.linedefs[0].trig, 7);
   }
   default_linedef_type = 0;
   default_linedef_trig = 0;
@@ -160,9 +160,9 @@ TEST_F(Lines, AddLineAtTheCornerOfASpecialWallTakesTheDefaultFlagsAndType) {
   short west = map_line(add_vertex(0, 0), corner, side(0, 0, compute1, 0));
   short north = map_line(corner, add_vertex(256, 240), side(0, 0, compute1, 0));
   for (short w : {west, north}) {
-    linedefs[w].attrib = 0x81;
-    linedefs[w].type = 48;
-    linedefs[w].trig = 3;
+    map.linedefs[w].attrib = 0x81;
+    map.linedefs[w].type = 48;
+    map.linedefs[w].trig = 3;
   }
   default_attrib = 0x21;  // blocking and secret
   default_linedef_type = 0;
@@ -178,18 +178,18 @@ TEST_F(Lines, AddLineAtTheCornerOfASpecialWallTakesTheDefaultFlagsAndType) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    l_size = 2;
+    map.linedefs.resize(2);
     ASSERT_EQ(add_line(corner, add_vertex(c.x, c.y), -1, -1), 0);
-    ASSERT_EQ(l_size, 3);
+    ASSERT_EQ(map.num_lines(), 3);
     EXPECT_EQ(view_line(2), (line_view{0, 240, c.x, c.y, c.right, c.left}));
-    EXPECT_EQ(linedefs[2].attrib, c.attrib);
-    EXPECT_EQ(linedefs[2].type, 0);
-    EXPECT_EQ(linedefs[2].trig, 0);
-    for (short d : {linedefs[2].sd1, linedefs[2].sd2}) {
+    EXPECT_EQ(map.linedefs[2].attrib, c.attrib);
+    EXPECT_EQ(map.linedefs[2].type, 0);
+    EXPECT_EQ(map.linedefs[2].trig, 0);
+    for (short d : {map.linedefs[2].sd1, map.linedefs[2].sd2}) {
       if (d == -1) continue;
-      EXPECT_EQ(wall_name(sidedefs[d].upper), "-");
-      EXPECT_EQ(wall_name(sidedefs[d].middle), "COMPUTE1");
-      EXPECT_EQ(wall_name(sidedefs[d].lower), "-");
+      EXPECT_EQ(wall_name(map.sidedefs[d].upper), "-");
+      EXPECT_EQ(wall_name(map.sidedefs[d].middle), "COMPUTE1");
+      EXPECT_EQ(wall_name(map.sidedefs[d].lower), "-");
     }
     EXPECT_MAP_CONSISTENT();
   }
@@ -199,17 +199,17 @@ TEST_F(Lines, AddLineAtTheCornerOfASpecialWallTakesTheDefaultFlagsAndType) {
 TEST_F(Lines, AddLineCopiesAModelLine) {
   sectors_up_to(3);
   short model = map_line(add_vertex(0, 0), add_vertex(64, 0), map_sidedef(1), map_sidedef(2));
-  linedefs[model].type = 42;
-  linedefs[model].trig = 9;
-  short sides = (short)s_size;
+  map.linedefs[model].type = 42;
+  map.linedefs[model].trig = 9;
+  short sides = (short)map.num_sides();
   ASSERT_EQ(add_line(add_vertex(0, 32), add_vertex(64, 32), model, -1), 0);
-  ASSERT_EQ(l_size, 2);
+  ASSERT_EQ(map.num_lines(), 2);
   EXPECT_EQ(view_line(1), (line_view{0, 32, 64, 32, 1, 2}));
-  EXPECT_EQ(linedefs[1].type, 42);
-  EXPECT_EQ(linedefs[1].trig, 9);
+  EXPECT_EQ(map.linedefs[1].type, 42);
+  EXPECT_EQ(map.linedefs[1].trig, 9);
   // Duplicates, not shared sidedefs.
-  EXPECT_EQ(s_size, sides + 2);
-  EXPECT_NE(linedefs[1].sd1, linedefs[0].sd1);
+  EXPECT_EQ(map.num_sides(), sides + 2);
+  EXPECT_NE(map.linedefs[1].sd1, map.linedefs[0].sd1);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -221,17 +221,17 @@ TEST_F(Lines, DeletingATwoSidedLineMergesItsSectors) {
   map_line(add_vertex(100, 0), add_vertex(100, 64), map_sidedef(7));
   map_line(add_vertex(200, 0), add_vertex(200, 64), map_sidedef(2));
   map_line(add_vertex(300, 0), add_vertex(300, 64), map_sidedef(8));
-  sectors[8].floorz = 88;
+  map.sectors[8].floorz = 88;
   mark_item(8, &msectors);
   del_line(wall);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 8);
-  EXPECT_EQ(l_size, 3);
-  EXPECT_EQ(s_size, 3);
+  EXPECT_EQ(map.num_sectors(), 8);
+  EXPECT_EQ(map.num_lines(), 3);
+  EXPECT_EQ(map.num_sides(), 3);
   EXPECT_EQ(all_lines(), (std::vector<line_view>{{100, 0, 100, 64, 2, NO_SIDE},
                                                  {200, 0, 200, 64, 2, NO_SIDE},
                                                  {300, 0, 300, 64, 7, NO_SIDE}}));
-  EXPECT_EQ(sectors[7].floorz, 88);
+  EXPECT_EQ(map.sectors[7].floorz, 88);
   // The mark stays on the sector that moved down.
   ASSERT_EQ(marked_count(msectors), 1);
   EXPECT_EQ(marked_entry(msectors, 0), 7);
@@ -245,11 +245,11 @@ TEST_F(Lines, DeletingAOneSidedLineKeepsTheSectors) {
   map_line(add_vertex(100, 0), add_vertex(100, 64), right, left);
   del_line(first);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 2);
-  EXPECT_EQ(s_size, 2);
-  ASSERT_EQ(l_size, 1);
-  EXPECT_EQ(linedefs[0].sd1, 0);
-  EXPECT_EQ(linedefs[0].sd2, 1);
+  EXPECT_EQ(map.num_sectors(), 2);
+  EXPECT_EQ(map.num_sides(), 2);
+  ASSERT_EQ(map.num_lines(), 1);
+  EXPECT_EQ(map.linedefs[0].sd1, 0);
+  EXPECT_EQ(map.linedefs[0].sd2, 1);
   EXPECT_EQ(view_line(0), (line_view{100, 0, 100, 64, 0, 1}));
 }
 
@@ -258,8 +258,8 @@ TEST_F(Lines, DeletingALineWhoseSidesFaceOneSectorKeepsIt) {
   short l = map_line(add_vertex(0, 0), add_vertex(0, 64), map_sidedef(1), map_sidedef(1));
   del_line(l);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 2);
-  EXPECT_EQ(s_size, 0);
+  EXPECT_EQ(map.num_sectors(), 2);
+  EXPECT_EQ(map.num_sides(), 0);
 }
 
 TEST_F(Lines, BadNumbersChangeNothing) {
@@ -270,7 +270,7 @@ TEST_F(Lines, BadNumbersChangeNothing) {
   fix_line(3);
   flip_line(-7);
   EXPECT_EQ(add_line(0, 9, -1, -1), -1);
-  EXPECT_EQ(l_size, 1);
+  EXPECT_EQ(map.num_lines(), 1);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -346,23 +346,23 @@ TEST_F(Lines, FixAndFlip) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    l_size = 0;
+    map.linedefs.resize(0);
     short a = add_vertex(0, 0), b = add_vertex(0, 64);
     short s1 =
         c.sd1[0] == -2 ? (short)-1 : side(c.sd1[0], tex(c.sd1[1]), tex(c.sd1[2]), tex(c.sd1[3]));
     short s2 =
         c.sd2[0] == -2 ? (short)-1 : side(c.sd2[0], tex(c.sd2[1]), tex(c.sd2[2]), tex(c.sd2[3]));
     short l = map_line(a, b, s1, s2);
-    linedefs[l].attrib = LINE_IMPASSABLE | LINE_TWO_SIDED;
+    map.linedefs[l].attrib = LINE_IMPASSABLE | LINE_TWO_SIDED;
     c.operation(l);
-    EXPECT_EQ(linedefs[l].vertex1, c.reversed ? b : a);
-    EXPECT_EQ(linedefs[l].sd1, c.reversed ? s2 : s1);
-    EXPECT_EQ(linedefs[l].attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), c.attrib);
+    EXPECT_EQ(map.linedefs[l].vertex1, c.reversed ? b : a);
+    EXPECT_EQ(map.linedefs[l].sd1, c.reversed ? s2 : s1);
+    EXPECT_EQ(map.linedefs[l].attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), c.attrib);
     if (c.middle1 != -2) {
-      EXPECT_EQ(find_textr(sidedefs[linedefs[l].sd1].middle), tex(c.middle1));
+      EXPECT_EQ(find_textr(map.sidedefs[map.linedefs[l].sd1].middle), tex(c.middle1));
     }
     if (c.middle2 != -2) {
-      EXPECT_EQ(find_textr(sidedefs[linedefs[l].sd2].middle), tex(c.middle2));
+      EXPECT_EQ(find_textr(map.sidedefs[map.linedefs[l].sd2].middle), tex(c.middle2));
     }
     EXPECT_MAP_CONSISTENT();
   }

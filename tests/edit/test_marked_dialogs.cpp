@@ -167,9 +167,9 @@ TEST_F(MarkedDialogs, ThingsShowWhatDiffersAndKeepIt) {
     EXPECT_FALSE(host_input_left()) << c.what;
     const start after[3] = {c.after0, things_at[1], c.after2};
     for (short n = 0; n < 3; n++) {
-      EXPECT_EQ(things[n].type, after[n].type) << c.what << ": thing " << n;
-      EXPECT_EQ(things[n].angle, after[n].angle) << c.what << ": thing " << n;
-      EXPECT_EQ(things[n].flags, after[n].flags) << c.what << ": thing " << n;
+      EXPECT_EQ(map.things[n].type, after[n].type) << c.what << ": thing " << n;
+      EXPECT_EQ(map.things[n].angle, after[n].angle) << c.what << ": thing " << n;
+      EXPECT_EQ(map.things[n].flags, after[n].flags) << c.what << ": thing " << n;
     }
     EXPECT_MAP_CONSISTENT() << c.what;
   }
@@ -204,7 +204,7 @@ TEST_F(MarkedDialogs, TheThingNameLineIsClearedForTheNextType) {
     }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(lit, 20) << "the name is shown";
-  EXPECT_EQ(things[0].type, 9) << "Escape changes nothing";
+  EXPECT_EQ(map.things[0].type, 9) << "Escape changes nothing";
 }
 
 // ---- lines ------------------------------------------------------------------------------------
@@ -220,10 +220,10 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
   map_line_xy(64, 0, 64, 128, a, c);
   short e = map_sidedef(sec, 40, 8), f = map_sidedef(sec, 41);
   map_line_xy(32, 0, 32, 128, e, f);
-  linedefs[4].type = 1;
-  linedefs[5].type = 1;
-  linedefs[4].attrib = 4 | 64;
-  linedefs[5].attrib = 4 | 8;
+  map.linedefs[4].type = 1;
+  map.linedefs[5].type = 1;
+  map.linedefs[4].attrib = 4 | 64;
+  map.linedefs[5].attrib = 4 | 8;
   mark_line(4, 0);
   mark_line(5, 0);
   screenshot shot = shoot("lines_two_sided", open_line_dialog, 4);
@@ -240,7 +240,7 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
 
   // Line 0 marked as well: one-sided, so the left side shows "Add
   // Sidedef" and "Delete sidedefs"; the types differ: no description.
-  linedefs[0].type = 0;
+  map.linedefs[0].type = 0;
   mark_line(0, 0);
   shot = shoot("lines_some_sides", open_line_dialog, 4);
   at = buttons();
@@ -250,8 +250,10 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
 
   // OK after the sound flag (differs: set on all), the right sides' y
   // shift typed (line 5's is 8, the others 0) and nothing else.
-  const std::vector<linedef_rec> lines(linedefs, linedefs + l_size);
-  const std::vector<sidedef_rec> sides(sidedefs, sidedefs + s_size);
+  const std::vector<linedef_rec> lines(map.linedefs.begin(),
+                                       map.linedefs.begin() + map.num_lines());
+  const std::vector<sidedef_rec> sides(map.sidedefs.begin(),
+                                       map.sidedefs.begin() + map.num_sides());
   host_script_clear();
   ptr_x = mousex;
   ptr_y = mousey;
@@ -264,13 +266,14 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
   for (short l : {0, 4, 5}) {
     linedef_rec want = lines[(size_t)l];
     want.attrib = (short)(want.attrib | 64);
-    EXPECT_EQ(memcmp(&linedefs[l], &want, sizeof want), 0) << "line " << l;
+    EXPECT_EQ(memcmp(&map.linedefs[l], &want, sizeof want), 0) << "line " << l;
   }
-  for (uint16_t s = 0; s < s_size; s++) {
+  for (int32_t s = 0; s < map.num_sides(); s++) {
     sidedef_rec want = sides[s];
-    bool right_of_marked = s == linedefs[0].sd1 || s == linedefs[4].sd1 || s == linedefs[5].sd1;
+    bool right_of_marked =
+        s == map.linedefs[0].sd1 || s == map.linedefs[4].sd1 || s == map.linedefs[5].sd1;
     if (right_of_marked) want.yoffset = 16;
-    EXPECT_EQ(memcmp(&sidedefs[s], &want, sizeof want), 0) << "sidedef " << s;
+    EXPECT_EQ(memcmp(&map.sidedefs[s], &want, sizeof want), 0) << "sidedef " << s;
   }
   EXPECT_MAP_CONSISTENT();
 }
@@ -285,9 +288,9 @@ TEST_F(MarkedDialogs, SectorsShowWhatDiffersAndKeepIt) {
   const short saved_zscale = zscale;
   zscale = 8;
   short a = map_sector(0, 128), c = map_sector(0, 96);
-  sectors[a].light = 160;
-  sectors[c].light = 192;
-  sectors[c].type = 9;
+  map.sectors[a].light = 160;
+  map.sectors[c].light = 192;
+  map.sectors[c].type = 9;
   map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, a);
   map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, c);
   mark_sector(a);
@@ -300,7 +303,8 @@ TEST_F(MarkedDialogs, SectorsShowWhatDiffersAndKeepIt) {
   ASSERT_EQ(at.size(), 27u);
   for (size_t j = 10; j < at.size(); j++) EXPECT_EQ(dot(shot, at[j]), 0) << "type " << j - 10;
 
-  const std::vector<sector_rec> before(sectors, sectors + sec_size);
+  const std::vector<sector_rec> before(map.sectors.begin(),
+                                       map.sectors.begin() + map.num_sectors());
   host_script_clear();
   ptr_x = mousex;
   ptr_y = mousey;
@@ -312,7 +316,7 @@ TEST_F(MarkedDialogs, SectorsShowWhatDiffersAndKeepIt) {
   for (short s : {a, c}) {
     sector_rec want = before[(size_t)s];
     want.floorz = 16;
-    EXPECT_EQ(memcmp(&sectors[s], &want, sizeof want), 0) << "sector " << s;
+    EXPECT_EQ(memcmp(&map.sectors[s], &want, sizeof want), 0) << "sector " << s;
   }
   EXPECT_MAP_CONSISTENT();
   zscale = saved_zscale;
@@ -328,13 +332,13 @@ TEST_F(MarkedDialogs, MarkedLinesStandOutInBothColourSchemes) {
   ASSERT_TRUE(fixture_load_wad_map(freedoom2, "MAP01"));
   scale = 3;
   short saved_scheme = color_scheme;
-  for (short l = 0; l < 40 && l < (short)l_size; l++) mark_line(l, 0);
+  for (short l = 0; l < 40 && l < (short)map.num_lines(); l++) mark_line(l, 0);
   const short saved_mask = mark_mask;
   mark_mask = MASK_LINES | MASK_VERTEXES;  // as Line mode shows the marks
   for (short scheme : {0, 1}) {
     SCOPED_TRACE(scheme);
     color_scheme = scheme;
-    for (uint16_t l = 0; l < l_size; l++) {
+    for (int32_t l = 0; l < map.num_lines(); l++) {
       wall_color((short)l);
       for (short c : flash_line_colours) ASSERT_NE(gr_getcolor(), c) << "line " << l;
     }
@@ -356,7 +360,7 @@ TEST_F(MarkedDialogs, MarkedLinesStandOutInBothColourSchemes) {
 TEST_F(MarkedDialogs, TheLinePanelShortensALongDescription) {
   short sec = map_sector();
   map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, sec);
-  linedefs[0].type = 48;
+  map.linedefs[0].type = 48;
   bluewin_pos = 0;
   line_infobox(0);
   screenshot shot = snap("line_panel");

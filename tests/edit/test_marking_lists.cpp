@@ -188,13 +188,8 @@ TEST_F(RoomsTest, DependentMarksFollowLinesSidedefsAndSectors) {
 
 TEST_F(RoomsTest, MarkAllMarksTheKindsOfTheEditMode) {
   map_vertex(300, 300);  // a vertex no line uses, below max_vertex
-  const uint16_t n_vertexes = max_vertex;
-  for (short i = 0; i < 3; i++) {
-    void* p = things;
-    ASSERT_EQ(grow_array(&p, t_size, &t_max, sizeof(thing_rec), "Things"), 0);
-    things = static_cast<thing_rec*>(p);
-    things[t_size++] = {(short)(i * 10), 0, 0, 1, 7};
-  }
+  const uint16_t n_vertexes = map.max_vertex;
+  for (short i = 0; i < 3; i++) { map.things.push_back({(short)(i * 10), 0, 0, 1, 7}); }
   numbers all_vertexes, all_lines = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int32_t v = 0; v < n_vertexes; v++) all_vertexes.push_back(v);
   struct {
@@ -246,19 +241,19 @@ TEST_F(RoomsTest, ClearingTheMapClearsTheMarks) {
 TEST_F(RoomsTest, TheCheckFindsMarksOfObjectsThatAreGone) {
   mark_line(6, 1);
   ASSERT_MAP_CONSISTENT();
-  l_size = 6;  // the marked line 6 no longer exists
+  map.linedefs.resize(6);  // the marked line 6 no longer exists
   EXPECT_EQ(map_consistency_fault(), "mlinedefs: entry 0 is 6, not below 6");
-  l_size = 8;
+  map.linedefs.resize(8);
   mlinedefs[MARK_FIRST + 0] = 5;
   mark_item(5, &mthings);  // a thing that does not exist
   EXPECT_EQ(map_consistency_fault(), "mthings: entry 0 is 5, not below 0");
   unmark_all();
-  linedefs[2].vertex2 = 8;
+  map.linedefs[2].vertex2 = 8;
   EXPECT_EQ(map_consistency_fault(), "line 2: vertex 8 is not below max_vertex 8");
-  linedefs[2].vertex2 = 5;
-  sidedefs[3].sector = 2;
+  map.linedefs[2].vertex2 = 5;
+  map.sidedefs[3].sector = 2;
   EXPECT_EQ(map_consistency_fault(), "sidedef 3: sector 2 is neither -1 nor below 2");
-  sidedefs[3].sector = 0;
+  map.sidedefs[3].sector = 0;
   EXPECT_MAP_CONSISTENT();
 }
 

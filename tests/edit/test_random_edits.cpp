@@ -62,25 +62,26 @@ void apply(const op& o) {
       // c: 0 defaults, 1 a right sector, 2 both sectors, 3 a model line.
       short third = -1, fourth = -1;
       int pick = o.d;
-      if (o.c == 1 && sec_size > 0) fourth = (short)(pick % sec_size);
-      if (o.c == 2 && sec_size > 0) {
-        fourth = (short)(pick % sec_size);
-        third = (short)((pick / 7) % sec_size);
+      if (o.c == 1 && map.num_sectors() > 0) fourth = (short)(pick % map.num_sectors());
+      if (o.c == 2 && map.num_sectors() > 0) {
+        fourth = (short)(pick % map.num_sectors());
+        third = (short)((pick / 7) % map.num_sectors());
       }
-      if (o.c == 3 && l_size > 0) third = (short)(pick % l_size);
+      if (o.c == 3 && map.num_lines() > 0) third = (short)(pick % map.num_lines());
       add_line((short)o.a, (short)o.b, third, fourth);
       break;
     }
     case OP_ADD_LINE_XY: {
       short a = add_vertex((short)o.a, (short)o.b), b = add_vertex((short)o.c, (short)o.d);
-      if (a >= 0 && b >= 0 && a != b) add_line(a, b, -1, sec_size > 0 ? (short)0 : (short)-1);
+      if (a >= 0 && b >= 0 && a != b)
+        add_line(a, b, -1, map.num_sectors() > 0 ? (short)0 : (short)-1);
       break;
     }
     case OP_DEL_LINE: del_line((short)o.a); break;
     case OP_FLIP: flip_line((short)o.a); break;
     case OP_FIX: fix_line((short)o.a); break;
     case OP_MARK:
-      if ((uint32_t)o.a < max_vertex) mark_vertex(o.a);
+      if ((uint32_t)o.a < (uint32_t)map.max_vertex) mark_vertex(o.a);
       break;
     case OP_DEL_MARKED: delete_marked_vertexes(); break;
   }
@@ -91,8 +92,9 @@ void apply(const op& o) {
 std::string edit_fault() {
   std::string f = map_consistency_fault();
   if (!f.empty()) return f;
-  for (uint16_t i = 0; i < l_size; i++)
-    if ((uint16_t)linedefs[i].vertex1 >= max_vertex || (uint16_t)linedefs[i].vertex2 >= max_vertex)
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    if ((uint16_t)map.linedefs[i].vertex1 >= map.max_vertex ||
+        (uint16_t)map.linedefs[i].vertex2 >= map.max_vertex)
       return "line " + std::to_string(i) + " ends beyond the map's vertexes";
   return "";
 }
@@ -105,24 +107,24 @@ op random_op(std::mt19937& rng) {
     int v = snap(c + below(257) - 128);
     return v < -32000 ? -32000 : v > 32000 ? 32000 : v;
   };
-  int mv = max_vertex, nl = l_size;
+  int mv = map.max_vertex, nl = map.num_lines();
   int kind = below(100);
   op o{};
   if (mv == 0 || kind < 12) {
     o.kind = OP_ADD_VERTEX;
     int base = below(mv);
-    o.a = mv ? near_coord(vertexes[base].x) : snap(below(512));
-    o.b = mv ? near_coord(vertexes[base].y) : snap(below(512));
+    o.a = mv ? near_coord(map.vertexes[base].x) : snap(below(512));
+    o.b = mv ? near_coord(map.vertexes[base].y) : snap(below(512));
   } else if (kind < 30) {
     o.kind = OP_DRAG;
     o.a = below(mv);
     int other = below(mv);
     if (below(2) == 0) {
-      o.b = vertexes[other].x;
-      o.c = vertexes[other].y;
+      o.b = map.vertexes[other].x;
+      o.c = map.vertexes[other].y;
     } else {
-      o.b = near_coord(vertexes[o.a].x);
-      o.c = near_coord(vertexes[o.a].y);
+      o.b = near_coord(map.vertexes[o.a].x);
+      o.c = near_coord(map.vertexes[o.a].y);
     }
   } else if (kind < 40) {
     o.kind = OP_DEL_VERTEX;
@@ -138,9 +140,9 @@ op random_op(std::mt19937& rng) {
     o.kind = OP_ADD_LINE_XY;
     // Along a line of the map, or across a vertex, so that it overlaps.
     if (nl > 0 && below(3) != 0) {
-      const linedef_rec& l = linedefs[below(nl)];
-      const vertex_rec& p = vertexes[l.vertex1];
-      const vertex_rec& q = vertexes[l.vertex2];
+      const linedef_rec& l = map.linedefs[below(nl)];
+      const vertex_rec& p = map.vertexes[l.vertex1];
+      const vertex_rec& q = map.vertexes[l.vertex2];
       int dx = q.x - p.x, dy = q.y - p.y;
       int from = below(5) - 2, to = below(5) + 2;  // quarters of the line
       o.a = p.x + dx * from / 4;
@@ -152,7 +154,7 @@ op random_op(std::mt19937& rng) {
         std::swap(o.b, o.d);
       }
     } else {
-      const vertex_rec& p = vertexes[below(mv)];
+      const vertex_rec& p = map.vertexes[below(mv)];
       int len = snap(below(256)) + 8;
       bool horizontal = below(2) == 0;
       o.a = p.x - (horizontal ? len / 2 : 0);
@@ -278,7 +280,7 @@ void run_sequence(const start_map& m, uint32_t seed, int count) {
     return;
   }
   printf("%s seed %u: %d operations, %u lines, %u vertexes, %u sectors at the end\n", m.name, seed,
-         count, l_size, max_vertex, sec_size);
+         count, map.num_lines(), map.max_vertex, map.num_sectors());
 }
 
 class RandomEdits : public EditTest {};

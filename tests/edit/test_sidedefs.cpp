@@ -67,12 +67,13 @@ class Sidedefs : public ::testing::Test {
   // Sidedefs told apart by their x offsets.
   static std::vector<int> xoffsets(void) {
     std::vector<int> out;
-    for (uint16_t i = 0; i < s_size; i++) out.push_back(sidedefs[i].xoffset);
+    for (int32_t i = 0; i < map.num_sides(); i++) out.push_back(map.sidedefs[i].xoffset);
     return out;
   }
   static std::vector<std::pair<int, int>> line_sides(void) {
     std::vector<std::pair<int, int>> out;
-    for (uint16_t i = 0; i < l_size; i++) out.push_back({linedefs[i].sd1, linedefs[i].sd2});
+    for (int32_t i = 0; i < map.num_lines(); i++)
+      out.push_back({map.linedefs[i].sd1, map.linedefs[i].sd2});
     return out;
   }
 };
@@ -82,10 +83,10 @@ TEST_F(Sidedefs, AddFromTheDefaultSidedefOrAModel) {
   short a = add_sidedef(-1);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(made_changes, 1);
-  EXPECT_EQ(wall_name(sidedefs[a].upper), "-");
-  EXPECT_EQ(wall_name(sidedefs[a].middle), "STARTAN3");
-  EXPECT_EQ(wall_name(sidedefs[a].lower), "-");
-  EXPECT_EQ(sidedefs[a].sector, -1);
+  EXPECT_EQ(wall_name(map.sidedefs[a].upper), "-");
+  EXPECT_EQ(wall_name(map.sidedefs[a].middle), "STARTAN3");
+  EXPECT_EQ(wall_name(map.sidedefs[a].lower), "-");
+  EXPECT_EQ(map.sidedefs[a].sector, -1);
   EXPECT_MAP_CONSISTENT();
 
   // A changed default sidedef is used by the next add.
@@ -96,39 +97,33 @@ TEST_F(Sidedefs, AddFromTheDefaultSidedefOrAModel) {
   default_sidedef_sector = s;
   short b = add_sidedef(-1);
   EXPECT_EQ(b, 1);
-  EXPECT_EQ(wall_name(sidedefs[b].upper), "BROWN1");
-  EXPECT_EQ(wall_name(sidedefs[b].lower), "COMPUTE1");
-  EXPECT_EQ(sidedefs[b].xoffset, 16);
-  EXPECT_EQ(sidedefs[b].yoffset, -8);
-  EXPECT_EQ(sidedefs[b].sector, s);
+  EXPECT_EQ(wall_name(map.sidedefs[b].upper), "BROWN1");
+  EXPECT_EQ(wall_name(map.sidedefs[b].lower), "COMPUTE1");
+  EXPECT_EQ(map.sidedefs[b].xoffset, 16);
+  EXPECT_EQ(map.sidedefs[b].yoffset, -8);
+  EXPECT_EQ(map.sidedefs[b].sector, s);
 
   // A copy of a model is the same record.
   set_walls(b, "STARTAN3", "COMPUTE1", "NOSUCH");
   short c = add_sidedef(b);
   EXPECT_EQ(c, 2);
-  EXPECT_EQ(memcmp(&sidedefs[b], &sidedefs[c], sizeof(sidedef_rec)), 0);
-  // The array grows in steps of 20 records.
-  for (int i = 0; i < 18; i++) add_sidedef(-1);
-  EXPECT_EQ(s_size, 21);
-  EXPECT_EQ(s_max, 40);
+  EXPECT_EQ(memcmp(&map.sidedefs[b], &map.sidedefs[c], sizeof(sidedef_rec)), 0);
   EXPECT_MAP_CONSISTENT();
 }
 
 TEST_F(Sidedefs, NoSidedefIsAddedPastTheLimit) {
-  s_max = s_size = 0xFFFF;
-  get_mem(&sidedefs, (uint32_t)s_max * SIDEDEF_BYTES, "Sidedefs");
-  memset(sidedefs, 0, (size_t)s_max * SIDEDEF_BYTES);
-  for (uint16_t i = 0; i < s_size; i++) sidedefs[i].sector = -1;
+  map.sidedefs.assign(0xFFFF, sidedef_rec{});
+  for (int32_t i = 0; i < map.num_sides(); i++) map.sidedefs[i].sector = -1;
   made_changes = 0;
   EXPECT_EQ(add_sidedef(-1), -1);
-  EXPECT_EQ(s_size, 0xFFFF);
+  EXPECT_EQ(map.num_sides(), 0xFFFF);
   EXPECT_EQ(made_changes, 0);
   // The highest number a line can hold is still deleted and renumbered.
   short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
   map_line(v0, v1, (short)0xFFFE, 5);
   del_sidedef(3);
-  EXPECT_EQ(linedefs[0].sd1, (short)0xFFFD);
-  EXPECT_EQ(linedefs[0].sd2, 4);
+  EXPECT_EQ(map.linedefs[0].sd1, (short)0xFFFD);
+  EXPECT_EQ(map.linedefs[0].sd2, 4);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -159,7 +154,7 @@ TEST_F(Sidedefs, DeleteRenumbersLinesAndMarks) {
     EXPECT_MAP_CONSISTENT();
     made_changes = 0;
     del_sidedef(c.deleted);
-    EXPECT_EQ(s_size, 3);
+    EXPECT_EQ(map.num_sides(), 3);
     EXPECT_EQ(made_changes, 1);
     EXPECT_EQ(line_sides(), c.sides) << "deleting " << c.deleted;
     EXPECT_EQ(marked_sidedefs(), c.marks) << "deleting " << c.deleted;
@@ -212,10 +207,10 @@ TEST_F(Sidedefs, SaveSidedefStatesAndMasks) {
     map_line(v0, v1, model);
     short r = save_sidedef(c.start, c.state, c.mask, sec, 7, 9, "BROWN1", "COMPUTE1", "STARTAN3");
     EXPECT_EQ(r, c.result) << c.what;
-    EXPECT_EQ(s_size, c.count) << c.what;
+    EXPECT_EQ(map.num_sides(), c.count) << c.what;
     if (c.u != -9) {
       ASSERT_NE(r, -1) << c.what;
-      const sidedef_rec& s = sidedefs[r];
+      const sidedef_rec& s = map.sidedefs[r];
       EXPECT_EQ(find_textr(s.upper), c.u) << c.what;
       EXPECT_EQ(find_textr(s.middle), c.m) << c.what;
       EXPECT_EQ(find_textr(s.lower), c.l) << c.what;
@@ -223,7 +218,7 @@ TEST_F(Sidedefs, SaveSidedefStatesAndMasks) {
       EXPECT_EQ(s.yoffset, c.y) << c.what;
       EXPECT_EQ(s.sector, c.sector == 0 ? sec : c.sector) << c.what;
     }
-    if (c.count == 0) { EXPECT_EQ(linedefs[0].sd1, -1) << c.what; }
+    if (c.count == 0) { EXPECT_EQ(map.linedefs[0].sd1, -1) << c.what; }
     EXPECT_MAP_CONSISTENT();
   }
 }

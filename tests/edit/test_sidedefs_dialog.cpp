@@ -119,10 +119,10 @@ TEST_F(SidedefDialog, TheDefaultSidedefTakesTheTypedValues) {
 
   // The next sidedef added is made from it.
   short s = add_sidedef(-1);
-  EXPECT_EQ(sidedefs[s].sector, 5);
-  EXPECT_EQ(sidedefs[s].xoffset, 16);
-  EXPECT_EQ(wall_name(sidedefs[s].upper), "TEX07");
-  EXPECT_EQ(find_textr(sidedefs[s].lower), 18);
+  EXPECT_EQ(map.sidedefs[s].sector, 5);
+  EXPECT_EQ(map.sidedefs[s].xoffset, 16);
+  EXPECT_EQ(wall_name(map.sidedefs[s].upper), "TEX07");
+  EXPECT_EQ(find_textr(map.sidedefs[s].lower), 18);
   EXPECT_MAP_CONSISTENT();
 
   // Cancel keeps it.
@@ -199,11 +199,12 @@ TEST_F(SidedefDialog, MarkedSidedefsFollowTheFilters) {
     change_sidedefs(-1);
     for (short s = 0; s < 4; s++) {
       bool changed = std::find(c.changed.begin(), c.changed.end(), s) != c.changed.end();
-      EXPECT_EQ(sidedefs[s].xoffset, changed ? 99 : 10) << c.what << ": sidedef " << s;
-      EXPECT_EQ(sidedefs[s].sector, changed ? sec2 : sec) << c.what << ": sidedef " << s;
+      EXPECT_EQ(map.sidedefs[s].xoffset, changed ? 99 : 10) << c.what << ": sidedef " << s;
+      EXPECT_EQ(map.sidedefs[s].sector, changed ? sec2 : sec) << c.what << ": sidedef " << s;
       // Fields left unchanged stay as they were.
-      EXPECT_EQ(sidedefs[s].yoffset, 20) << c.what;
-      for (const char* wall : {sidedefs[s].upper, sidedefs[s].middle, sidedefs[s].lower})
+      EXPECT_EQ(map.sidedefs[s].yoffset, 20) << c.what;
+      for (const char* wall :
+           {map.sidedefs[s].upper, map.sidedefs[s].middle, map.sidedefs[s].lower})
         EXPECT_EQ(wall_name(wall), "-") << c.what;
     }
     EXPECT_EQ(made_changes, 1);
@@ -226,14 +227,15 @@ TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
   mark_sidedef(1);
   auto at = buttons();
   ASSERT_EQ(at.size(), 8u);
-  const std::vector<sidedef_rec> before(sidedefs, sidedefs + s_size);
+  const std::vector<sidedef_rec> before(map.sidedefs.begin(),
+                                        map.sidedefs.begin() + map.num_sides());
 
   click(at[2 + SECTOR].first, at[2 + SECTOR].second);
   type("0\r");
   host_script_idle();
   host_script_key(KEY_ESCAPE);
   change_sidedefs(-1);
-  EXPECT_EQ(memcmp(sidedefs, before.data(), s_size * sizeof(sidedef_rec)), 0);
+  EXPECT_EQ(memcmp(map.sidedefs.data(), before.data(), map.num_sides() * sizeof(sidedef_rec)), 0);
 
   // Every field made one to set, then the x shift typed.
   host_script_shift(SHIFT_ALT);
@@ -246,12 +248,12 @@ TEST_F(SidedefDialog, AltEditSetsEveryFieldAndCancelNothing) {
   change_sidedefs(-1);
   for (short s : {0, 1}) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(sidedefs[s].xoffset, 4);
-    EXPECT_EQ(sidedefs[s].yoffset, before[(size_t)s].yoffset);  // differed: kept
-    EXPECT_EQ(sidedefs[s].sector, sec);
-    EXPECT_EQ(wall_name(sidedefs[s].upper), "TEX01");
-    EXPECT_EQ(wall_name(sidedefs[s].middle), wall_name(before[(size_t)s].middle));  // differed
-    EXPECT_EQ(wall_name(sidedefs[s].lower), "-");
+    EXPECT_EQ(map.sidedefs[s].xoffset, 4);
+    EXPECT_EQ(map.sidedefs[s].yoffset, before[(size_t)s].yoffset);  // differed: kept
+    EXPECT_EQ(map.sidedefs[s].sector, sec);
+    EXPECT_EQ(wall_name(map.sidedefs[s].upper), "TEX01");
+    EXPECT_EQ(wall_name(map.sidedefs[s].middle), wall_name(before[(size_t)s].middle));  // differed
+    EXPECT_EQ(wall_name(map.sidedefs[s].lower), "-");
   }
   EXPECT_MAP_CONSISTENT();
 }

@@ -64,8 +64,8 @@ struct ThingTest : LoopTest {
 };
 
 void expect_thing(short n, short x, short y, short angle, short type, short flags) {
-  ASSERT_LT(n, t_size);
-  const thing_rec& t = things[n];
+  ASSERT_LT(n, map.num_things());
+  const thing_rec& t = map.things[n];
   EXPECT_EQ(t.x, x) << "thing " << n;
   EXPECT_EQ(t.y, y) << "thing " << n;
   EXPECT_EQ(t.angle, angle) << "thing " << n;
@@ -107,13 +107,13 @@ TEST_F(ThingTest, DeletingKeepsTheOrderOfTheOthers) {
   for (short i = 0; i < 5; i++) fixture_thing((short)(10 * i), 0, (short)(3001 + i), 0, 7);
   del_thing(2);
   EXPECT_MAP_CONSISTENT();
-  ASSERT_EQ(t_size, 4);
+  ASSERT_EQ(map.num_things(), 4);
   const short types[4] = {3001, 3002, 3004, 3005};
-  for (short i = 0; i < 4; i++) EXPECT_EQ(things[i].type, types[i]);
+  for (short i = 0; i < 4; i++) EXPECT_EQ(map.things[i].type, types[i]);
   EXPECT_EQ(made_changes, 1);
   del_thing(4);  // none such
   del_thing(-1);
-  EXPECT_EQ(t_size, 4);
+  EXPECT_EQ(map.num_things(), 4);
 }
 
 TEST_F(ThingTest, NoThingPastTheCountLimit) {
@@ -121,7 +121,7 @@ TEST_F(ThingTest, NoThingPastTheCountLimit) {
   for (int i = 0; i < 65535; i++)
     ASSERT_EQ(add_thing((short)(i % 1000), (short)(i / 1000)), (short)i) << i;
   EXPECT_EQ(add_thing(0, 0), -1);
-  EXPECT_EQ(t_size, 65535);
+  EXPECT_EQ(map.num_things(), 65535);
 }
 
 // ---- pointing --------------------------------------------------------------------------
@@ -150,7 +150,7 @@ TEST_F(ThingTest, InsertAddsTheDefaultThingAtTheCrossHair) {
   keys({KEY_INSERT});
   host_script_idle();
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 1);
+  ASSERT_EQ(map.num_things(), 1);
   expect_thing(0, 16, -32, 90, 3001, 12);
   EXPECT_EQ(made_changes, 1);
   EXPECT_EQ(edit_mode, MODE_THINGS);
@@ -163,7 +163,7 @@ TEST_F(ThingTest, TheAddButtonDragsTheThingUnderThePointer) {
   // Even map units: at this zoom two pixels are two units.
   drag(sx(2), sy(2), sx(2 + 30), sy(2 - 50));
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 2);
+  ASSERT_EQ(map.num_things(), 2);
   expect_thing(0, 30, -50, 0, 3001, 7);
   expect_thing(1, 40, 40, 0, 3002, 7);
   EXPECT_EQ(edit_mode, MODE_THINGS);
@@ -174,7 +174,7 @@ TEST_F(ThingTest, TheAddButtonDragsTheThingUnderThePointer) {
 TEST_F(ThingTest, TheAddButtonOnEmptyMapAddsAndDragsTheNewThing) {
   drag(sx(-60), sy(10), sx(-20), sy(30));
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 1);
+  ASSERT_EQ(map.num_things(), 1);
   expect_thing(0, -20, 30, 0, 2007, 7);
 }
 
@@ -186,9 +186,9 @@ TEST_F(ThingTest, DeleteRemovesTheHighlightedThingOnly) {
   move_to(sx(-70), sy(60));
   keys({KEY_DELETE});  // nothing there
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 2);
-  EXPECT_EQ(things[0].type, 3001);
-  EXPECT_EQ(things[1].type, 3003);
+  ASSERT_EQ(map.num_things(), 2);
+  EXPECT_EQ(map.things[0].type, 3001);
+  EXPECT_EQ(map.things[1].type, 3003);
 }
 
 TEST_F(ThingTest, EnterCopiesTheHighlightedThingIntoTheDefault) {
@@ -245,7 +245,7 @@ TEST_F(ThingTest, TheWheelGoesBackToTheLoopAndZooms) {
   EXPECT_EQ(run_checked(), -2);
   EXPECT_EQ(scale, 2);
   EXPECT_EQ(edit_mode, MODE_THINGS);
-  EXPECT_EQ(t_size, 1);
+  EXPECT_EQ(map.num_things(), 1);
 }
 
 // ---- the dialog ----------------------------------------------------------------------------
@@ -262,7 +262,7 @@ TEST_F(ThingTest, TheDialogOnTheDefaultThingLeavesTheMapUnchanged) {
   EXPECT_EQ(run_loop(), -2);
   // The defaults for new things are no change to the map.
   EXPECT_EQ(made_changes, 0);
-  EXPECT_EQ(t_size, 0);
+  EXPECT_EQ(map.num_things(), 0);
   EXPECT_EQ(default_type, 2007);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ThingTest, TheDialogChangesAngleFlagsAndType) {
   EXPECT_EQ(run_checked(), -2);
   ASSERT_EQ(b.count, 15);
   dialog_layout l{b, bigb, win};
-  EXPECT_EQ(things[0].type, 3001);  // cancelled
+  EXPECT_EQ(map.things[0].type, 3001);  // cancelled
 
   auto at = [&](int j) {
     return std::pair<int, int>(l.circles.button[j].x, l.circles.button[j].y);
@@ -317,7 +317,7 @@ TEST_F(ThingTest, OtherAngleIsReadAndAnOddAngleChecksOther) {
   keys({'4', '0', '0', KEY_ENTER});  // past 359: the 0 is refused
   keys({KEY_ENTER});                 // OK
   EXPECT_EQ(run_checked(), -2);
-  EXPECT_EQ(things[0].angle, 40);
+  EXPECT_EQ(map.things[0].angle, 40);
 }
 
 TEST(ThingChange, OnlyTheFieldsSetChange) {
@@ -353,9 +353,9 @@ TEST_F(ThingTest, DeleteTakesExactlyTheMarkedThingsWhateverTheOrderOfMarking) {
   keys({KEY_DELETE});
   host_script_idle();
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 3);
+  ASSERT_EQ(map.num_things(), 3);
   const short kept[3] = {3001, 3003, 3004};
-  for (short i = 0; i < 3; i++) EXPECT_EQ(things[i].type, kept[i]);
+  for (short i = 0; i < 3; i++) EXPECT_EQ(map.things[i].type, kept[i]);
   EXPECT_EQ(marked, 0);
   EXPECT_EQ(marked_count(mthings), 0);
 }
@@ -369,7 +369,7 @@ TEST_F(ThingTest, WithThingsMarkedAddDragsTheGroupAndAddsNothing) {
   draw_map();
   drag(sx(-60), sy(60), sx(-60 + 20), sy(60 + 30));  // from empty map
   EXPECT_EQ(run_checked(), -2);
-  ASSERT_EQ(t_size, 3);
+  ASSERT_EQ(map.num_things(), 3);
   expect_thing(0, 20, 30, 0, 3001, 7);
   expect_thing(1, 40, 0, 0, 3002, 7);
   expect_thing(2, 100, 30, 0, 3003, 7);

@@ -294,7 +294,7 @@ TEST(ThingsProgram, AddDragMarkDeleteCopyPasteAndTheDialog) {
   fixture_clear_map();
   ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(t_size, list.size());
+  EXPECT_EQ(map.num_things(), list.size());
   fixture_clear_map();
 }
 

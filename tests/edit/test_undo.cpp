@@ -52,8 +52,7 @@ class Undo : public ::testing::Test {
 
 // The edits of the table, each one user action on the map.
 void add_a_thing() {
-  grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
-  things[t_size++] = thing_rec{64, -64, 90, 3001, 7};
+  map.things.push_back(thing_rec{64, -64, 90, 3001, 7});
   made_changes = 1;
 }
 void delete_line_5() {
@@ -62,21 +61,21 @@ void delete_line_5() {
   lines_changed = 1;
 }
 void move_vertex_3() {
-  vertexes[3].x = (int16_t)(vertexes[3].x + 16);
+  map.vertexes[3].x = (int16_t)(map.vertexes[3].x + 16);
   made_changes = 1;
   lines_changed = 1;
 }
 // A REJECT table made where the map had none (the loaded map has no node
 // lumps), then one of another size: the arrays counted in bytes.
 void make_a_reject() {
-  if (r_size != 0) free_mem(&reject, "Reject bitmap");
-  r_size = ((uint32_t)sec_size * sec_size + 7) / 8 + (r_size != 0 ? 3 : 0);
-  get_mem(&reject, r_size, "Reject bitmap");
-  for (uint32_t i = 0; i < r_size; i++) reject[i] = (uint8_t)(i * 7);
+  const uint32_t bytes = ((uint32_t)map.num_sectors() * map.num_sectors() + 7) / 8 +
+                         (map.num_reject_bytes() != 0 ? 3 : 0);
+  map.reject.resize(bytes);
+  for (uint32_t i = 0; i < bytes; i++) map.reject[i] = (uint8_t)(i * 7);
   made_changes = 1;
 }
 void raise_sector_0() {
-  sectors[0].floorz = (int16_t)(sectors[0].floorz + 8);
+  map.sectors[0].floorz = (int16_t)(map.sectors[0].floorz + 8);
   made_changes = 1;
 }
 void add_a_line() {
@@ -154,9 +153,9 @@ TEST_F(Undo, AnActionThatChangesNothingIsNoStep) {
   EXPECT_EQ(undo_checkpoint(), 0);
   // Changed and changed back between two checkpoints (a drag returned to
   // where it began).
-  int16_t x = vertexes[3].x;
-  vertexes[3].x = (int16_t)(x + 64);
-  vertexes[3].x = x;
+  int16_t x = map.vertexes[3].x;
+  map.vertexes[3].x = (int16_t)(x + 64);
+  map.vertexes[3].x = x;
   made_changes = 1;
   EXPECT_EQ(undo_checkpoint(), 0);
   EXPECT_EQ(undo_depth(), 0);
@@ -231,7 +230,7 @@ TEST_F(Undo, MarksOfObjectsThatNoLongerExistGo) {
   ASSERT_TRUE(load("MAP01"));
   add_a_thing();
   undo_checkpoint();
-  mark_item(t_size - 1, &mthings);
+  mark_item(map.num_things() - 1, &mthings);
   mark_item(0, &mthings);
   marked = 1;
   std::string what;
@@ -264,9 +263,10 @@ TEST_F(Undo, ReadingTheMapAgainIsAStepThatUndoesToTheMapBefore) {
 // that touches a whole array.
 void edit_step(int step) {
   if (step % 50 == 49) {
-    for (uint16_t s = 0; s < s_size; s++) sidedefs[s].xoffset = (int16_t)(sidedefs[s].xoffset + 1);
+    for (int32_t s = 0; s < map.num_sides(); s++)
+      map.sidedefs[s].xoffset = (int16_t)(map.sidedefs[s].xoffset + 1);
   } else {
-    things[step % t_size].x = (int16_t)(things[step % t_size].x + 8);
+    map.things[step % map.num_things()].x = (int16_t)(map.things[step % map.num_things()].x + 8);
   }
   made_changes = 1;
 }
@@ -346,32 +346,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(dialog_case{"Nothing", [] { made_changes = lines_changed = 1; }, 0, 0},
                       dialog_case{"SameThingType",
                                   [] {
-                                    short type = things[0].type;
-                                    things[0].type = type;
+                                    short type = map.things[0].type;
+                                    map.things[0].type = type;
                                     made_changes = 1;
                                   },
                                   0, 0},
                       dialog_case{"ThingAngle",
                                   [] {
-                                    things[0].angle = (short)(things[0].angle + 45);
+                                    map.things[0].angle = (short)(map.things[0].angle + 45);
                                     made_changes = 1;
                                   },
                                   1, 0},
                       dialog_case{"LineFlags",
                                   [] {
-                                    linedefs[0].attrib ^= 32;
+                                    map.linedefs[0].attrib ^= 32;
                                     made_changes = lines_changed = 1;
                                   },
                                   1, 1},
                       dialog_case{"SectorLight",
                                   [] {
-                                    sectors[0].light = (short)(sectors[0].light - 16);
+                                    map.sectors[0].light = (short)(map.sectors[0].light - 16);
                                     made_changes = 1;
                                   },
                                   1, 0},
                       dialog_case{"SidedefOffset",
                                   [] {
-                                    sidedefs[0].xoffset = 8;
+                                    map.sidedefs[0].xoffset = 8;
                                     made_changes = 1;
                                   },
                                   1, 0}),

@@ -48,8 +48,8 @@ struct program_view {
 };
 
 short vertex_at(short x, short y) {
-  for (uint16_t i = 0; i < max_vertex; i++)
-    if (vertexes[i].x == x && vertexes[i].y == y) return (short)i;
+  for (int32_t i = 0; i < map.max_vertex; i++)
+    if (map.vertexes[i].x == x && map.vertexes[i].y == y) return (short)i;
   return -1;
 }
 
@@ -60,11 +60,11 @@ vertex_rec drop_point(short mx, short my) { return {re_x(mx), re_y(my)}; }
 // A pointer position within 4 pixels of vertex v's dot (so that v is the
 // one picked) from which a drop lands exactly on v; false when there is none.
 bool pointer_onto(short v, short* mx, short* my) {
-  short sx = screen_x(vertexes[v].x), sy = screen_y(vertexes[v].y);
+  short sx = screen_x(map.vertexes[v].x), sy = screen_y(map.vertexes[v].y);
   for (short dx = -2; dx <= 2; dx++)
     for (short dy = -2; dy <= 2; dy++) {
       vertex_rec p = drop_point((short)(sx + dx), (short)(sy + dy));
-      if (p.x == vertexes[v].x && p.y == vertexes[v].y) {
+      if (p.x == map.vertexes[v].x && p.y == map.vertexes[v].y) {
         *mx = (short)(sx + dx);
         *my = (short)(sy + dy);
         return true;
@@ -78,19 +78,21 @@ bool pointer_onto(short v, short* mx, short* my) {
 // within 24, alone at its place and the end of some line; with `exact` one
 // that a drop can land on.  `skip` of them are passed over.
 short pickable_vertex(const std::vector<short>& avoid, bool exact = false) {
-  for (uint16_t v = 0; v < max_vertex; v++) {
-    short sx = screen_x(vertexes[v].x), sy = screen_y(vertexes[v].y);
+  for (int32_t v = 0; v < map.max_vertex; v++) {
+    short sx = screen_x(map.vertexes[v].x), sy = screen_y(map.vertexes[v].y);
     if (sx < 80 || sx > 560 || sy < 90 || sy > 420) continue;
     short mx, my;
     if (exact && !pointer_onto((short)v, &mx, &my)) continue;
     bool alone = true;
-    for (uint16_t w = 0; w < max_vertex && alone; w++) {
+    for (int32_t w = 0; w < map.max_vertex && alone; w++) {
       if (w == v) continue;
-      int d = std::abs(screen_x(vertexes[w].x) - sx) + std::abs(screen_y(vertexes[w].y) - sy);
+      int d =
+          std::abs(screen_x(map.vertexes[w].x) - sx) + std::abs(screen_y(map.vertexes[w].y) - sy);
       if (d < 12) alone = false;
     }
     for (short a : avoid) {
-      int d = std::abs(screen_x(vertexes[a].x) - sx) + std::abs(screen_y(vertexes[a].y) - sy);
+      int d =
+          std::abs(screen_x(map.vertexes[a].x) - sx) + std::abs(screen_y(map.vertexes[a].y) - sy);
       if (d < 24) alone = false;
     }
     if (alone && vertex_line_count((short)v) > 0) return (short)v;
@@ -103,11 +105,11 @@ short pickable_vertex(const std::vector<short>& avoid, bool exact = false) {
 // does not otherwise use), with the sector it faces now.
 std::string lump_of_sidedefs(const std::string& original) {
   std::string out;
-  for (uint16_t i = 0; i < s_size; i++) {
+  for (int32_t i = 0; i < map.num_sides(); i++) {
     uint16_t was;
-    memcpy(&was, sidedefs[i].upper, 2);
+    memcpy(&was, map.sidedefs[i].upper, 2);
     std::string rec = original.substr((size_t)was * 30, 30);
-    put_le16(reinterpret_cast<uint8_t*>(&rec[28]), sidedefs[i].sector);
+    put_le16(reinterpret_cast<uint8_t*>(&rec[28]), map.sidedefs[i].sector);
     out += rec;
   }
   return out;
@@ -121,7 +123,7 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
 
   program_view view(d.file("level.wad"));
   ASSERT_TRUE(view.loaded);
-  for (uint16_t i = 0; i < s_size; i++) memcpy(sidedefs[i].upper, &i, 2);
+  for (int32_t i = 0; i < map.num_sides(); i++) memcpy(map.sidedefs[i].upper, &i, 2);
   short b = pickable_vertex({}, true);
   ASSERT_GE(b, 0) << "no vertex a drop can land on";
   short a = pickable_vertex({b}), c = pickable_vertex({a, b});
@@ -134,7 +136,7 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
   short g2 = pickable_vertex({a, b, c, h, g1});
   ASSERT_GE(g2, 0);
   auto at = [](short v) {
-    return std::make_pair(screen_x(vertexes[v].x), screen_y(vertexes[v].y));
+    return std::make_pair(screen_x(map.vertexes[v].x), screen_y(map.vertexes[v].y));
   };
   short bx, by;
   ASSERT_TRUE(pointer_onto(b, &bx, &by));
@@ -143,15 +145,17 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
   auto [hx, hy] = at(h);
   auto [g1x, g1y] = at(g1);
   auto [g2x, g2y] = at(g2);
-  vertex_rec ap = vertexes[a], bp = vertexes[b], cp = vertexes[c], hp = vertexes[h],
-             g1p = vertexes[g1], g2p = vertexes[g2];
+  vertex_rec ap = map.vertexes[a], bp = map.vertexes[b], cp = map.vertexes[c], hp = map.vertexes[h],
+             g1p = map.vertexes[g1], g2p = map.vertexes[g2];
   // An empty place: no vertex's dot within 16 pixels.
   short ex = -1, ey = -1;
   for (short y = 100; y < 400 && ex < 0; y += 7)
     for (short x = 100; x < 540 && ex < 0; x += 7) {
       bool empty = true;
-      for (uint16_t w = 0; w < max_vertex && empty; w++)
-        empty = std::abs(screen_x(vertexes[w].x) - x) + std::abs(screen_y(vertexes[w].y) - y) >= 16;
+      for (int32_t w = 0; w < map.max_vertex && empty; w++)
+        empty =
+            std::abs(screen_x(map.vertexes[w].x) - x) + std::abs(screen_y(map.vertexes[w].y) - y) >=
+            16;
       if (empty) {
         ex = x;
         ey = y;
@@ -188,14 +192,14 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
   ASSERT_EQ(place_vertex(vertex_at(ap.x, ap.y), bp.x, bp.y), a - (b < a ? 1 : 0));
   ASSERT_EQ(del_vertex(vertex_at(cp.x, cp.y)), 0);
   short new_vertex = add_vertex(made.x, made.y);
-  ASSERT_EQ(new_vertex, (short)(max_vertex - 1)) << "the empty place holds a vertex";
+  ASSERT_EQ(new_vertex, (short)(map.max_vertex - 1)) << "the empty place holds a vertex";
   place_vertex(new_vertex, placed.x, placed.y);
   ASSERT_EQ(del_vertex(vertex_at(hp.x, hp.y)), 0);
   for (vertex_rec p : {g1p, g2p}) {
     short v = vertex_at(p.x, p.y);
     ASSERT_GE(v, 0);
-    vertexes[v].x = (short)(vertexes[v].x + dx);
-    vertexes[v].y = (short)(vertexes[v].y + dy);
+    map.vertexes[v].x = (short)(map.vertexes[v].x + dx);
+    map.vertexes[v].y = (short)(map.vertexes[v].y + dy);
   }
   std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
   // The map's own vertexes; the node builder's follow them.
@@ -206,8 +210,8 @@ TEST(VertexModeProgram, DragDeleteAndGroupDragOnMap01) {
   EXPECT_TRUE(after["THINGS"] == before["THINGS"]);
   // The edits did something, and the save made node data for the map as
   // it is now.
-  EXPECT_EQ(own.size(), (size_t)(max_vertex)*4);
-  EXPECT_LT(l_size * 14u, before["LINEDEFS"].size());
+  EXPECT_EQ(own.size(), (size_t)(map.max_vertex) * 4);
+  EXPECT_LT(map.num_lines() * 14u, before["LINEDEFS"].size());
   EXPECT_FALSE(after["SEGS"].empty());
   EXPECT_NE(after["SEGS"], before["SEGS"]);
 }
@@ -241,9 +245,10 @@ TEST(VertexModeProgram, AddedVertexLandsOnThePointTheStatusLineShows) {
         short mx = re_x(x), my = re_y(y);
         if (re_x(screen_x(mx)) == mx && re_y(screen_y(my)) == my) continue;
         bool empty = true;
-        for (uint16_t w = 0; w < max_vertex && empty; w++)
-          empty =
-              std::abs(screen_x(vertexes[w].x) - x) + std::abs(screen_y(vertexes[w].y) - y) >= 16;
+        for (int32_t w = 0; w < map.max_vertex && empty; w++)
+          empty = std::abs(screen_x(map.vertexes[w].x) - x) +
+                      std::abs(screen_y(map.vertexes[w].y) - y) >=
+                  16;
         for (vertex_rec p : shown) empty = empty && (p.x != mx || p.y != my);
         if (empty) {
           px = x;
@@ -262,7 +267,7 @@ TEST(VertexModeProgram, AddedVertexLandsOnThePointTheStatusLineShows) {
 
   for (vertex_rec p : shown) {
     short v = add_vertex(p.x, p.y);
-    ASSERT_EQ(v, (short)(max_vertex - 1));
+    ASSERT_EQ(v, (short)(map.max_vertex - 1));
     ASSERT_MAP_CONSISTENT();
   }
   std::map<std::string, std::string> after = map_lumps(d.file("level.wad"), "MAP01");
@@ -301,7 +306,11 @@ TEST(VertexModeProgram, PanelOfTheVertexUnderThePointer) {
   short v = pickable_vertex({});
   ASSERT_GE(v, 0);
   demo_script s;
-  s.idle(5).key(KEY_F2).idle(3).move_to(screen_x(vertexes[v].x), screen_y(vertexes[v].y)).idle(20);
+  s.idle(5)
+      .key(KEY_F2)
+      .idle(3)
+      .move_to(screen_x(map.vertexes[v].x), screen_y(map.vertexes[v].y))
+      .idle(20);
   run_result r = run_demo(s, d.dir, {"level"});
   ASSERT_EQ(r.status, 0) << r.err;
   screenshot shot = read_screenshot(d.file("shot.tga"));

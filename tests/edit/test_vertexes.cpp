@@ -13,33 +13,29 @@ using Vertexes = EditTest;
 
 // Node data as the builder leaves it, with a split vertex after the map's.
 void fake_node_data() {
-  grow_array((void**)&segs, seg_size, &seg_max, sizeof(seg_rec), "Segments");
-  seg_size = 1;
-  grow_array((void**)&nodes, n_size, &n_max, sizeof(node_rec), "Nodes");
-  n_size = 1;
-  grow_array((void**)&ssectors, ss_size, &ss_max, sizeof(ssector_rec), "Sub Sectors");
-  ss_size = 1;
-  grow_array((void**)&vertexes, v_size, &v_max, sizeof(vertex_rec), "Vertexes");
-  vertexes[v_size++] = {5, 5};
+  map.segs.resize(1);
+  map.nodes.resize(1);
+  map.ssectors.resize(1);
+  map.vertexes.push_back({5, 5});
 }
 
 TEST_F(Vertexes, AddFindsOrAppends) {
   short a = add_vertex(10, 20), b = add_vertex(30, 40);
   fake_node_data();
-  ASSERT_EQ(v_size, 3);
+  ASSERT_EQ(map.num_vertexes(), 3);
   // Where a vertex stands nothing changes, the node data included.
   made_changes = 0;
   EXPECT_EQ(add_vertex(30, 40), b);
   EXPECT_EQ(add_vertex(10, 20), a);
-  EXPECT_EQ(max_vertex, 2);
-  EXPECT_EQ(seg_size, 1);
+  EXPECT_EQ(map.max_vertex, 2);
+  EXPECT_EQ(map.num_segs(), 1);
   EXPECT_EQ(made_changes, 0);
   // The split vertex at (5, 5) is not a map vertex: a new one is made there,
   // the node data and split vertexes go.
   EXPECT_EQ(add_vertex(5, 5), 2);
-  EXPECT_EQ(max_vertex, 3);
-  EXPECT_EQ(v_size, 3);
-  EXPECT_EQ(seg_size + seg_max + n_size + n_max + ss_size + ss_max, 0);
+  EXPECT_EQ(map.max_vertex, 3);
+  EXPECT_EQ(map.num_vertexes(), 3);
+  EXPECT_EQ(map.num_segs() + map.num_nodes() + map.num_ssectors(), 0);
   EXPECT_EQ(made_changes, 1);
   EXPECT_EQ(lines_changed, 1);
   EXPECT_MAP_CONSISTENT();
@@ -52,21 +48,21 @@ TEST_F(Vertexes, DeletingAMiddleVertexKeepsTheLongerLinesRecord) {
   short far_side = map_sidedef(1);
   map_line(a, v, map_sidedef(0));
   short kept = map_line(v, b, far_side);
-  linedefs[kept].type = 97;
-  linedefs[kept].trig = 5;
-  linedefs[kept].attrib = 0x21;
+  map.linedefs[kept].type = 97;
+  map.linedefs[kept].trig = 5;
+  map.linedefs[kept].attrib = 0x21;
   fake_node_data();
   ASSERT_EQ(del_vertex(v), 0);
   EXPECT_MAP_CONSISTENT();
-  ASSERT_EQ(l_size, 1);
+  ASSERT_EQ(map.num_lines(), 1);
   EXPECT_EQ(view_line(0), (line_view{-10, 0, 100, 0, 1, NO_SIDE}));
-  EXPECT_EQ(linedefs[0].type, 97);
-  EXPECT_EQ(linedefs[0].trig, 5);
-  EXPECT_EQ(linedefs[0].attrib, 0x21);
-  EXPECT_EQ(s_size, 1);
-  EXPECT_EQ(max_vertex, 2);
-  EXPECT_EQ(v_size, 2);
-  EXPECT_EQ(seg_size + n_size + ss_size, 0);
+  EXPECT_EQ(map.linedefs[0].type, 97);
+  EXPECT_EQ(map.linedefs[0].trig, 5);
+  EXPECT_EQ(map.linedefs[0].attrib, 0x21);
+  EXPECT_EQ(map.num_sides(), 1);
+  EXPECT_EQ(map.max_vertex, 2);
+  EXPECT_EQ(map.num_vertexes(), 2);
+  EXPECT_EQ(map.num_segs() + map.num_nodes() + map.num_ssectors(), 0);
 }
 
 TEST_F(Vertexes, DeletingAVertexJoinsEveryLineToTheNearest) {
@@ -83,12 +79,12 @@ TEST_F(Vertexes, DeletingAVertexJoinsEveryLineToTheNearest) {
   map_line(after, nearest);
   ASSERT_EQ(del_vertex(hub), 0);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(l_size, 61);
+  EXPECT_EQ(map.num_lines(), 61);
   for (uint16_t i = 0; i < 60; i++)
     EXPECT_EQ(view_line((short)i),
               (line_view{3, 4, (short)(100 + i), (short)(200 + i), NO_SIDE, NO_SIDE}));
   EXPECT_EQ(view_line(60), (line_view{-50, -50, 3, 4, NO_SIDE, NO_SIDE}));
-  EXPECT_EQ(linedefs[60].vertex1, after - 1);
+  EXPECT_EQ(map.linedefs[60].vertex1, after - 1);
 }
 
 TEST_F(Vertexes, DeletingAVertexWithoutLinesRenumbers) {
@@ -97,14 +93,14 @@ TEST_F(Vertexes, DeletingAVertexWithoutLinesRenumbers) {
   map_line(c, b);
   ASSERT_EQ(del_vertex(lone), 0);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(max_vertex, 3);
+  EXPECT_EQ(map.max_vertex, 3);
   EXPECT_EQ(all_lines(), (std::vector<line_view>{{0, 0, 10, 0, NO_SIDE, NO_SIDE},
                                                  {20, 0, 10, 0, NO_SIDE, NO_SIDE}}));
-  EXPECT_EQ(linedefs[0].vertex2, 1);
-  EXPECT_EQ(linedefs[1].vertex1, 2);
+  EXPECT_EQ(map.linedefs[0].vertex2, 1);
+  EXPECT_EQ(map.linedefs[1].vertex1, 2);
   EXPECT_EQ(del_vertex(3), -1);
   EXPECT_EQ(del_vertex(-1), -1);
-  EXPECT_EQ(max_vertex, 3);
+  EXPECT_EQ(map.max_vertex, 3);
 }
 
 TEST_F(Vertexes, DeletingAVertexBetweenSectorsMergesThem) {
@@ -116,7 +112,7 @@ TEST_F(Vertexes, DeletingAVertexBetweenSectorsMergesThem) {
   map_line(v, far, map_sidedef(0));
   ASSERT_EQ(del_vertex(v), 0);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 2);
+  EXPECT_EQ(map.num_sectors(), 2);
   EXPECT_EQ(all_lines(), (std::vector<line_view>{{0, 10, 100, 0, 0, NO_SIDE}}));
 }
 
@@ -181,9 +177,9 @@ TEST_F(Vertexes, DroppingAVertexMergesItWithThoseThere) {
     mark_item(c.dragged, &mvertexes);
     EXPECT_EQ(place_vertex(c.dragged, c.x, c.y), c.survivor);
     EXPECT_MAP_CONSISTENT();
-    EXPECT_EQ(max_vertex, c.vertexes_left);
-    EXPECT_EQ(vertexes[c.survivor].x, c.x);
-    EXPECT_EQ(vertexes[c.survivor].y, c.y);
+    EXPECT_EQ(map.max_vertex, c.vertexes_left);
+    EXPECT_EQ(map.vertexes[c.survivor].x, c.x);
+    EXPECT_EQ(map.vertexes[c.survivor].y, c.y);
     std::vector<line_view> expected = c.expected;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all_lines(), expected);
@@ -198,9 +194,9 @@ TEST_F(Vertexes, DeletingMarkedVertexesDeletesExactlyThose) {
   for (short i : {5, 1, 6, 3}) mark_item(i, &mvertexes);
   delete_marked_vertexes();
   EXPECT_MAP_CONSISTENT();
-  ASSERT_EQ(max_vertex, 4);
+  ASSERT_EQ(map.max_vertex, 4);
   const short left[] = {0, 20, 40, 70};
-  for (short i = 0; i < 4; i++) EXPECT_EQ(vertexes[i].x, left[i]);
+  for (short i = 0; i < 4; i++) EXPECT_EQ(map.vertexes[i].x, left[i]);
   EXPECT_EQ(marked, 0);
 }
 

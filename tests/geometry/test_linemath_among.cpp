@@ -32,15 +32,15 @@ class Among : public ::testing::Test {
 
 std::vector<int32_t> lines_at(short v) {
   std::vector<int32_t> out;
-  for (uint16_t i = 0; i < l_size; i++)
-    if (linedefs[i].vertex1 == v || linedefs[i].vertex2 == v) out.push_back(i);
+  for (int32_t i = 0; i < map.num_lines(); i++)
+    if (map.linedefs[i].vertex1 == v || map.linedefs[i].vertex2 == v) out.push_back(i);
   return out;
 }
 
 std::vector<int32_t> lines_over(short x) {
   std::vector<int32_t> out;
-  for (uint16_t i = 0; i < l_size; i++) {
-    short a = vertexes[linedefs[i].vertex1].x, b = vertexes[linedefs[i].vertex2].x;
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    short a = map.vertexes[map.linedefs[i].vertex1].x, b = map.vertexes[map.linedefs[i].vertex2].x;
     if (std::min(a, b) <= x && x <= std::max(a, b)) out.push_back(i);
   }
   return out;
@@ -50,7 +50,7 @@ std::vector<int32_t> lines_over(short x) {
 // `points` random places (half of them on vertexes' x, where lines end and
 // meet).
 void compare_all(int points, uint32_t seed) {
-  for (uint16_t v = 0; v < v_size; v++) {
+  for (int32_t v = 0; v < map.num_vertexes(); v++) {
     std::vector<int32_t> at = lines_at((short)v);
     short s1 = -7, s2 = -7;
     ASSERT_EQ(downward_line((short)v, &s1, 0),
@@ -58,12 +58,12 @@ void compare_all(int points, uint32_t seed) {
         << "vertex " << v;
     EXPECT_EQ(s1, s2) << "vertex " << v;
   }
-  for (uint16_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     for (int direction = 0; direction < 2; direction++) {
-      const linedef_rec& ld = linedefs[i];
+      const linedef_rec& ld = map.linedefs[i];
       short v1 = ld.vertex2, l1 = (short)i, v2 = v1, l2 = l1;
-      uint16_t a1 = calc_angle(vertexes[ld.vertex1].x, vertexes[ld.vertex1].y,
-                               vertexes[ld.vertex2].x, vertexes[ld.vertex2].y),
+      uint16_t a1 = calc_angle(map.vertexes[ld.vertex1].x, map.vertexes[ld.vertex1].y,
+                               map.vertexes[ld.vertex2].x, map.vertexes[ld.vertex2].y),
                a2 = a1;
       std::vector<int32_t> at = lines_at(v1);
       short r1 = find_next_line(&v1, &a1, &l1, (short)direction);
@@ -77,16 +77,16 @@ void compare_all(int points, uint32_t seed) {
   }
   std::mt19937 rng(seed);
   short xmin = 32767, xmax = -32768, ymin = 32767, ymax = -32768;
-  for (uint16_t v = 0; v < v_size; v++) {
-    xmin = std::min(xmin, vertexes[v].x);
-    xmax = std::max(xmax, vertexes[v].x);
-    ymin = std::min(ymin, vertexes[v].y);
-    ymax = std::max(ymax, vertexes[v].y);
+  for (int32_t v = 0; v < map.num_vertexes(); v++) {
+    xmin = std::min(xmin, map.vertexes[v].x);
+    xmax = std::max(xmax, map.vertexes[v].x);
+    ymin = std::min(ymin, map.vertexes[v].y);
+    ymax = std::max(ymax, map.vertexes[v].y);
   }
   for (int k = 0; k < points; k++) {
     short x, y;
-    if (k % 2 == 0 && v_size > 0) {
-      const vertex_rec& v = vertexes[rng() % v_size];
+    if (k % 2 == 0 && map.num_vertexes() > 0) {
+      const vertex_rec& v = map.vertexes[rng() % map.num_vertexes()];
       x = v.x;
       y = (short)(v.y + (int)(rng() % 64));
     } else {
@@ -113,7 +113,7 @@ TEST_F(Among, SameAnswersOnFreedoomMaps) {
     SCOPED_TRACE(map);
     ASSERT_TRUE(fixture_load_wad_map(wad, map));
 #ifdef BRACKWEN_SANITIZED
-    if (l_size > 3000) continue;
+    if (map.num_lines() > 3000) continue;
 #endif
     compare_all(400, 5);
   }

@@ -67,10 +67,10 @@ void build_two_rooms() {
 // Returns the lines taken, from the start line until it is met again; a dead
 // end is shown as -1, and the walk gives up after 100 steps.
 std::vector<short> walk(short start, short direction) {
-  const linedef_rec& l = linedefs[start];
+  const linedef_rec& l = map.linedefs[start];
   short vertex = l.vertex2, line = start;
-  uint16_t angle = calc_angle(vertexes[l.vertex1].x, vertexes[l.vertex1].y, vertexes[l.vertex2].x,
-                              vertexes[l.vertex2].y);
+  uint16_t angle = calc_angle(map.vertexes[l.vertex1].x, map.vertexes[l.vertex1].y,
+                              map.vertexes[l.vertex2].x, map.vertexes[l.vertex2].y);
   std::vector<short> taken{start};
   for (int step = 0; step < 100; step++) {
     short flag = find_next_line(&vertex, &angle, &line, direction);
@@ -155,8 +155,8 @@ TEST_F(Geometry, FindNextLineStep) {
       EXPECT_EQ(angle, 0xC000) << c.what;
     } else {
       EXPECT_EQ(line, c.line) << c.what;
-      EXPECT_EQ(vertex, linedefs[c.line].vertex2) << c.what;
-      const vertex_rec& o = vertexes[linedefs[c.line].vertex2];
+      EXPECT_EQ(vertex, map.linedefs[c.line].vertex2) << c.what;
+      const vertex_rec& o = map.vertexes[map.linedefs[c.line].vertex2];
       EXPECT_EQ(angle, calc_angle(0, 0, o.x, o.y)) << c.what;
     }
   }
@@ -233,8 +233,8 @@ TEST_F(Geometry, InsidePolyTies) {
     short a1 = map_vertex(c.ax1, c.ay1), a2 = map_vertex(c.ax2, c.ay2);
     // Ends at equal points are one vertex, as the editor keeps them.
     auto find_or_add = [&](short x, short y) {
-      for (short v = 0; v < (short)v_size; v++)
-        if (vertexes[v].x == x && vertexes[v].y == y) return v;
+      for (short v = 0; v < (short)map.num_vertexes(); v++)
+        if (map.vertexes[v].x == x && map.vertexes[v].y == y) return v;
       return map_vertex(x, y);
     };
     short b1 = find_or_add(c.bx1, c.by1), b2 = find_or_add(c.bx2, c.by2);
@@ -403,34 +403,33 @@ TEST_F(Geometry, MatchLineInTwoRooms) {
     map_reset();
     build_two_rooms();
     map_vertex(100, 200);
-    for (short i = 0; i < (short)l_size; i++) {
-      linedefs[i].type = (short)(100 + i);
-      linedefs[i].trig = (short)(200 + i);
-      linedefs[i].attrib = (short)(300 + i);
+    for (short i = 0; i < (short)map.num_lines(); i++) {
+      map.linedefs[i].type = (short)(100 + i);
+      map.linedefs[i].trig = (short)(200 + i);
+      map.linedefs[i].attrib = (short)(300 + i);
     }
-    uint16_t sides_before = s_size;
-    short n = map_pending_line(c.from, c.to);
-    EXPECT_EQ(match_line(c.from, c.to), c.result) << c.what;
-    const linedef_rec& nl = linedefs[n];
-    EXPECT_EQ(nl.sd1 < 0 ? -2 : sidedefs[nl.sd1].sector, c.right) << c.what;
-    EXPECT_EQ(nl.sd2 < 0 ? -2 : sidedefs[nl.sd2].sector, c.left) << c.what;
-    EXPECT_EQ(s_size, sides_before + (c.right != -2) + (c.left != -2)) << c.what;
+    int32_t sides_before = map.num_sides();
+    linedef_rec nl = pending_line(c.from, c.to);
+    EXPECT_EQ(match_line(c.from, c.to, nl), c.result) << c.what;
+    EXPECT_EQ(nl.sd1 < 0 ? -2 : map.sidedefs[nl.sd1].sector, c.right) << c.what;
+    EXPECT_EQ(nl.sd2 < 0 ? -2 : map.sidedefs[nl.sd2].sector, c.left) << c.what;
+    EXPECT_EQ(map.num_sides(), sides_before + (c.right != -2) + (c.left != -2)) << c.what;
     // Only sidedefs follow the neighbours: the neighbours' specials (a
     // scrolling wall, a switch) and flags stay theirs.
     EXPECT_EQ(nl.type, 0) << c.what;
     EXPECT_EQ(nl.trig, 0) << c.what;
     EXPECT_EQ(nl.attrib, 0) << c.what;
-    EXPECT_EQ(l_size, 7) << c.what;  // the new line is still not counted
+    EXPECT_EQ(map.num_lines(), 7) << c.what;  // the new line is still not counted
   }
 }
 
 TEST_F(Geometry, MatchLineSwitchedOff) {
   build_two_rooms();
   line_matching = 0;
-  short n = map_pending_line(2, 5);
-  EXPECT_EQ(match_line(2, 5), 0);
-  EXPECT_EQ(linedefs[n].sd1, -1);
-  EXPECT_EQ(linedefs[n].sd2, -1);
+  linedef_rec nl = pending_line(2, 5);
+  EXPECT_EQ(match_line(2, 5, nl), 0);
+  EXPECT_EQ(nl.sd1, -1);
+  EXPECT_EQ(nl.sd2, -1);
 }
 
 // Of 60 lines at one vertex only the first 50 are looked at: the lines 50-59
@@ -444,14 +443,14 @@ TEST_F(Geometry, MatchLineAtAVertexWithSixtyLines) {
   map_line(f, map_vertex(0, 100), map_sidedef(north), map_sidedef(north_left));
   for (short k = 1; k <= 10; k++)  // lines 50-59, just north of east
     map_line(f, map_vertex(100, k), map_sidedef(ignored), map_sidedef(ignored_left));
-  ASSERT_EQ(l_size, 60);
+  ASSERT_EQ(map.num_lines(), 60);
   short t = map_vertex(100, 0);
-  short n = map_pending_line(f, t);
-  EXPECT_EQ(match_line(f, t), 1);
+  linedef_rec nl = pending_line(f, t);
+  EXPECT_EQ(match_line(f, t, nl), 1);
   // Left neighbour: line 49 (leaving), whose right side faces the new line.
-  EXPECT_EQ(sidedefs[linedefs[n].sd2].sector, north);
+  EXPECT_EQ(map.sidedefs[nl.sd2].sector, north);
   // Right neighbour: line 0, to (-100, -24), whose left side faces it.
-  EXPECT_EQ(sidedefs[linedefs[n].sd1].sector, far_side);
+  EXPECT_EQ(map.sidedefs[nl.sd1].sector, far_side);
 }
 
 TEST_F(Geometry, MatchLineCopiesThroughTheSidedefHook) {
@@ -463,14 +462,14 @@ TEST_F(Geometry, MatchLineCopiesThroughTheSidedefHook) {
     models.push_back(model);
     return (short)(1000 + model);
   };
-  short n = map_pending_line(2, 5);
-  EXPECT_EQ(match_line(2, 5), 1);
+  linedef_rec nl = pending_line(2, 5);
+  EXPECT_EQ(match_line(2, 5, nl), 1);
   add_sidedef_hook = saved;
   // Left neighbour line 4 (its first sidedef, 5), then right neighbour line 2
   // (its second sidedef, 3).
   EXPECT_EQ(models, (std::vector<short>{5, 3}));
-  EXPECT_EQ(linedefs[n].sd2, 1005);
-  EXPECT_EQ(linedefs[n].sd1, 1003);
+  EXPECT_EQ(nl.sd2, 1005);
+  EXPECT_EQ(nl.sd1, 1003);
 }
 
 TEST_F(Geometry, LineVisibleInTheMapArea) {
@@ -490,7 +489,7 @@ TEST_F(Geometry, LineVisibleInTheMapArea) {
   EXPECT_EQ(line_win[WIN_X2], 200);
   EXPECT_EQ(line_visible(1), 0);
   EXPECT_EQ(line_visible(2), 1);
-  max_vertex = 4;
+  map.max_vertex = 4;
   EXPECT_EQ(line_visible(2), 0);
   EXPECT_EQ(line_visible(3), 0);  // no such line
   adjvx = adjvy = nullptr;

@@ -1,4 +1,4 @@
-// The map arrays: growth, clearing, trigger ids and the number list.
+// The map arrays: their memory, clearing, trigger ids and the number list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,42 +17,34 @@ struct MapTest : ::testing::Test {
 };
 
 linedef_rec* add_line(short trig) {
-  EXPECT_EQ(grow_array((void**)&linedefs, l_size, &l_max, sizeof(linedef_rec), "Linedefs"), 0);
-  linedefs[l_size] = linedef_rec{0, 0, 1, 0, trig, -1, -1};
-  return &linedefs[l_size++];
+  map.linedefs.push_back(linedef_rec{0, 0, 1, 0, trig, -1, -1});
+  return &map.linedefs.back();
 }
 
 void add_sector(short trig) {
-  EXPECT_EQ(grow_array((void**)&sectors, sec_size, &sec_max, sizeof(sector_rec), "Sectors"), 0);
-  sectors[sec_size] = sector_rec{};
-  sectors[sec_size++].trig = trig;
+  map.sectors.push_back(sector_rec{});
+  map.sectors.back().trig = trig;
 }
 
-TEST_F(MapTest, ArraysGrowByTwentyRecords) {
+// The map's arrays take their memory from the tracked allocator, so the
+// memory figures and the heap limit see them, and a clear gives it back.
+TEST_F(MapTest, ArraysAreTrackedMemory) {
   uint64_t before = mem_live_bytes();
-  EXPECT_EQ(grow_array((void**)&things, t_size, &t_max, sizeof(thing_rec), "Things"), 0);
-  EXPECT_EQ(t_max, 20);
-  EXPECT_EQ(mem_live_bytes() - before, 200u);
-  for (int i = 0; i < 20; i++) {
-    grow_array((void**)&things, t_size, &t_max, sizeof(thing_rec), "Things");
-    things[t_size++] = thing_rec{(int16_t)i, 0, 0, 1, 7};
-  }
-  EXPECT_EQ(t_max, 20);
-  EXPECT_EQ(grow_array((void**)&things, t_size, &t_max, sizeof(thing_rec), "Things"), 0);
-  EXPECT_EQ(t_max, 40);
-  EXPECT_EQ(mem_live_bytes() - before, 400u);
-  EXPECT_EQ(things[19].x, 19);  // contents survive the move
+  for (int i = 0; i < 20; i++) map.things.push_back(thing_rec{(int16_t)i, 0, 0, 1, 7});
+  EXPECT_GE(mem_live_bytes() - before, 20 * sizeof(thing_rec));
+  EXPECT_EQ(map.things[19].x, 19);  // contents survive the moves
+  clear_map();
+  EXPECT_EQ(mem_live_bytes(), before);
 }
 
-TEST_F(MapTest, ArraysStopAtTheLargestCount) {
-  uint16_t max = 65520;
-  void* block = nullptr;
-  get_mem_block(&block, 65520u * 4, "Vertexes");
-  EXPECT_EQ(grow_array(&block, 65520, &max, 4, "Vertexes"), 0);
-  EXPECT_EQ(max, 65535);
-  EXPECT_EQ(grow_array(&block, 65535, &max, 4, "Vertexes"), -1);
-  EXPECT_EQ(max, 65535);
-  free_mem_block(&block, "Vertexes");
+// A map holds more of each kind than a 16-bit count: the counts are 32-bit.
+TEST_F(MapTest, ArraysHoldMoreThanSixtyFiveThousandRecords) {
+  for (int i = 0; i < 70000; i++)
+    map.vertexes.push_back({(int16_t)(i % 30000), (int16_t)(i / 30000)});
+  EXPECT_EQ(map.num_vertexes(), 70000);
+  EXPECT_EQ(map.vertexes[69999].x, 69999 % 30000);
+  map.reject.assign(70000, 1);
+  EXPECT_EQ(map.num_reject_bytes(), 70000u);
 }
 
 int unmarked, centred;
@@ -61,21 +53,18 @@ TEST_F(MapTest, ClearMapFreesEverythingAndClearsTheFlags) {
   uint64_t before = mem_live_bytes();
   add_line(1);
   add_sector(2);
-  get_mem(&reject, 70000, "Reject bitmap");
-  r_size = 70000;
-  get_mem(&blockmap, 8, "Blockmap");
-  b_size = 8;
-  max_vertex = 4;
+  map.reject.assign(70000, 0);
+  map.blockmap.assign(4, 0);
+  map.max_vertex = 4;
   made_changes = lines_changed = 1;
   unmarked = centred = 0;
   clear_map_unmark_hook = [] { unmarked++; };
   clear_map_center_hook = [] { centred++; };
   clear_map();
   EXPECT_EQ(mem_live_bytes(), before);
-  EXPECT_EQ(l_size + l_max + sec_size + sec_max + max_vertex, 0);
-  EXPECT_EQ(r_size + b_size, 0u);
-  EXPECT_EQ(linedefs, nullptr);
-  EXPECT_EQ(reject, nullptr);
+  EXPECT_EQ(map.num_lines() + map.num_sectors() + map.max_vertex, 0);
+  EXPECT_EQ(map.num_reject_bytes() + map.num_blockmap_bytes(), 0u);
+  EXPECT_EQ(map.linedefs.capacity() + map.reject.capacity(), 0u);
   EXPECT_EQ(made_changes + lines_changed, 0);
   EXPECT_EQ(unmarked + centred, 2);
 

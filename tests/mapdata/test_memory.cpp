@@ -190,32 +190,27 @@ TEST(SizeText, BytesThenBinaryUnits) {
 // A machine with more than 4 GiB available shows its memory as it is, and
 // no figure stands in the window without a label or a unit.
 TEST(Statistics, FiguresReadRightAndEveryNumberIsLabelled) {
-  uint16_t saved_v = v_size, saved_vmax = v_max, saved_max = max_vertex;
-  v_size = 6;
-  v_max = 20;
-  max_vertex = 4;
-  b_size = 16;
-  get_mem(&blockmap, b_size, "Blockmap");
-  for (int i = 0; i < 8; i++) blockmap[i] = 0;
-  blockmap[2] = 3;
-  blockmap[3] = 4;
-  std::string map = statistics_text(6442450944ull);  // 6 GiB
+  map_doc saved = std::move(map);
+  map = map_doc{};
+  map.vertexes.reserve(20);  // the memory shown is what the array holds
+  map.vertexes.resize(6);
+  map.max_vertex = 4;
+  map.blockmap.assign(8, 0);
+  map.blockmap[2] = 3;
+  map.blockmap[3] = 4;
+  std::string text = statistics_text(6442450944ull);  // 6 GiB
   std::string clip = statistics_clipboard_text();
-  free_mem(&blockmap, "Blockmap");
-  b_size = 0;
-  v_size = saved_v;
-  v_max = saved_vmax;
-  max_vertex = saved_max;
+  map = std::move(saved);
 
-  EXPECT_THAT(map, testing::HasSubstr("Memory: 6.0 GiB available"));
-  EXPECT_THAT(map, testing::Not(testing::HasSubstr("4294967295")));
-  EXPECT_THAT(map, testing::HasSubstr("Vertexes:     6 (80 bytes)"));
-  EXPECT_THAT(map, testing::HasSubstr("On lines:     4"));
-  EXPECT_THAT(map, testing::HasSubstr("Blocks: 3 x 4 = 12"));
+  EXPECT_THAT(text, testing::HasSubstr("Memory: 6.0 GiB available"));
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("4294967295")));
+  EXPECT_THAT(text, testing::HasSubstr("Vertexes:     6 (80 bytes)"));
+  EXPECT_THAT(text, testing::HasSubstr("On lines:     4"));
+  EXPECT_THAT(text, testing::HasSubstr("Blocks: 3 x 4 = 12"));
   // Every line of the map column that holds a figure names it before the
   // figure; clipboard figures stand beside a map line and carry a unit.
   // The labels line up: each ends with its colon in the ninth column.
-  for (const std::string& line : split_lines(map)) {
+  for (const std::string& line : split_lines(text)) {
     size_t digit = line.find_first_of("0123456789");
     if (digit == std::string::npos) continue;
     EXPECT_NE(line.substr(0, digit).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)

@@ -29,7 +29,7 @@ struct PreviewLoop : LoopTest {
   }
   // The room's walls get a middle texture: four panels.
   static void middles() {
-    for (uint16_t i = 0; i < s_size; i++) set_texture(sidedefs[i].middle, "STARTAN3");
+    for (int32_t i = 0; i < map.num_sides(); i++) set_texture(map.sidedefs[i].middle, "STARTAN3");
   }
   static void preview_defaults() {
     z_offset = 0;

@@ -27,7 +27,7 @@ struct ThreeD : DisplayTest {
   // A sidedef facing `sector` with a middle wall when `middle`.
   static short side(short sector, bool middle = true) {
     short sd = fixture_sidedef(sector);
-    if (middle) set_texture(sidedefs[sd].middle, "STARTAN3");
+    if (middle) set_texture(map.sidedefs[sd].middle, "STARTAN3");
     return sd;
   }
   static short line(short x1, short y1, short x2, short y2, short sd1, short sd2 = -1) {

@@ -57,9 +57,9 @@ class Construct : public EditTest {
   }
 };
 
-std::string upper_of(short sd) { return wall_name(sidedefs[sd].upper); }
-std::string middle_of(short sd) { return wall_name(sidedefs[sd].middle); }
-std::string lower_of(short sd) { return wall_name(sidedefs[sd].lower); }
+std::string upper_of(short sd) { return wall_name(map.sidedefs[sd].upper); }
+std::string middle_of(short sd) { return wall_name(map.sidedefs[sd].middle); }
+std::string lower_of(short sd) { return wall_name(map.sidedefs[sd].lower); }
 
 // ---- rectangles ------------------------------------------------------------------------------
 
@@ -120,28 +120,28 @@ TEST_F(Construct, RectanglesTable) {
     map_reset();
     if (c.in_room) room(0, 0, 256, 256, 0);
     std::vector<line_view> before = all_lines();
-    uint16_t vertexes_before = max_vertex, sidedefs_before = s_size;
+    uint16_t vertexes_before = map.max_vertex, sidedefs_before = map.num_sides();
     build_rect(c.x1, c.y1, c.x2, c.y2);
     ASSERT_MAP_CONSISTENT();
     std::vector<line_view> after = all_lines(), added;
     for (const line_view& l : after)
       if (std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
     EXPECT_EQ(added, c.added);
-    EXPECT_EQ(l_size, before.size() + c.added.size()) << "a line of the room was changed";
-    EXPECT_EQ(sec_size, c.sectors);
+    EXPECT_EQ(map.num_lines(), before.size() + c.added.size()) << "a line of the room was changed";
+    EXPECT_EQ(map.num_sectors(), c.sectors);
     if (c.sectors > (c.in_room ? 1 : 0)) {
-      const sector_rec& s = sectors[sec_size - 1];
+      const sector_rec& s = map.sectors[map.num_sectors() - 1];
       EXPECT_EQ(s.floorz, default_floorz);
       EXPECT_EQ(s.ceilingz, default_ceilingz);
       EXPECT_EQ(0, memcmp(s.floor_name, default_floor_name, 8));
     }
     // Corners that coincide are one vertex.
     uint16_t corners = c.x1 == c.x2 && c.y1 == c.y2 ? 0 : (c.x1 == c.x2 || c.y1 == c.y2) ? 2 : 4;
-    EXPECT_EQ(max_vertex, vertexes_before + corners);
+    EXPECT_EQ(map.max_vertex, vertexes_before + corners);
     // Lines between two sectors are open: no middle texture on either side;
     // new walls onto the void get the default one.
-    for (uint16_t i = 0; i < l_size; i++) {
-      const linedef_rec& l = linedefs[i];
+    for (int32_t i = 0; i < map.num_lines(); i++) {
+      const linedef_rec& l = map.linedefs[i];
       if (l.sd1 != -1 && l.sd2 != -1) {
         EXPECT_EQ(middle_of(l.sd1), "-");
         EXPECT_EQ(middle_of(l.sd2), "-");
@@ -164,12 +164,12 @@ TEST_F(Construct, RectangleOnALineTakesTheSectorAboveIt) {
   map_line(e, f, map_sidedef(1));
   map_line(b, c, map_sidedef(1));
   // b-f runs with sector 0 on its right (below); sector 1 is above it.
-  linedefs[1].sd2 = map_sidedef(1);
-  linedefs[1].attrib = LINE_TWO_SIDED;
+  map.linedefs[1].sd2 = map_sidedef(1);
+  map.linedefs[1].attrib = LINE_TWO_SIDED;
   ASSERT_MAP_CONSISTENT();
   build_rect(64, 0, 128, 64);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 3);
+  ASSERT_EQ(map.num_sectors(), 3);
   std::vector<line_view> all = all_lines();
   for (line_view l : std::vector<line_view>{
            {64, 0, 64, 64, 2, 1}, {64, 64, 128, 64, 2, 1}, {128, 64, 128, 0, 2, 1}})
@@ -221,9 +221,9 @@ TEST_F(Construct, StaircaseDialogHeightRules) {
 
 TEST_F(Construct, StaircaseSetUpFromTheSectorAround) {
   sectors_up_to(1);
-  sectors[0].floorz = 24;
-  sectors[0].ceilingz = 300;
-  memcpy(sectors[0].floor_name, "NUKAGE1\0", 8);
+  map.sectors[0].floorz = 24;
+  map.sectors[0].ceilingz = 300;
+  memcpy(map.sectors[0].floor_name, "NUKAGE1\0", 8);
   room(-512, -512, 512, 512, 0);
   stair_setup s;
   // Dragged 100 units: made a whole number of steps (3) from the anchor.
@@ -261,8 +261,8 @@ TEST_F(Construct, StaircaseCeilingIsTheRoomsCeiling) {
     map_reset();
     if (c.ceiling >= c.floor) {
       sectors_up_to(1);
-      sectors[0].floorz = c.floor;
-      sectors[0].ceilingz = c.ceiling;
+      map.sectors[0].floorz = c.floor;
+      map.sectors[0].ceilingz = c.ceiling;
       room(-512, -512, 512, 512, 0);
     }
     stair_setup s;
@@ -271,8 +271,8 @@ TEST_F(Construct, StaircaseCeilingIsTheRoomsCeiling) {
     ASSERT_GE(s.ceiling, s.end);
     ASSERT_EQ(build_stair_sectors(&s, "STEP6"), 0);
     ASSERT_MAP_CONSISTENT();
-    for (uint16_t i = c.ceiling >= c.floor ? 1 : 0; i < sec_size; i++)
-      EXPECT_EQ(sectors[i].ceilingz, c.expected) << "step sector " << i;
+    for (int32_t i = c.ceiling >= c.floor ? 1 : 0; i < map.num_sectors(); i++)
+      EXPECT_EQ(map.sectors[i].ceilingz, c.expected) << "step sector " << i;
   }
 }
 
@@ -320,9 +320,9 @@ TEST_F(Construct, NegativeIncrementFlipsTheRise) {
   ASSERT_EQ(build_stair_sectors(&s, "STEP6"), 0);
   ASSERT_MAP_CONSISTENT();
   EXPECT_EQ(sector_below(112, 32), 0);
-  EXPECT_EQ(sectors[0].floorz, 16);
+  EXPECT_EQ(map.sectors[0].floorz, 16);
   EXPECT_EQ(sector_below(16, 32), 3);
-  EXPECT_EQ(sectors[3].floorz, 64);
+  EXPECT_EQ(map.sectors[3].floorz, 64);
 }
 
 struct stair_build_case {
@@ -346,34 +346,34 @@ TEST_F(Construct, StaircasesTable) {
     SCOPED_TRACE(c.name);
     map_reset();
     sectors_up_to(1);
-    sectors[0].ceilingz = 200;
+    map.sectors[0].ceilingz = 200;
     room(-256, -256, 384, 384, 0);
-    uint16_t v0 = max_vertex, l0 = l_size, s0 = s_size;
+    uint16_t v0 = map.max_vertex, l0 = map.num_lines(), s0 = map.num_sides();
     stair_setup s;
     stair_begin(&s, c.x1, c.y1, c.x2, c.y2, c.axis, 4);
     stair_accept(&s);
     ASSERT_EQ(build_stair_sectors(&s, "STEP6"), 0);
     ASSERT_MAP_CONSISTENT();
     EXPECT_EQ(stair_dir, c.axis);
-    EXPECT_EQ(max_vertex - v0, 10);
-    EXPECT_EQ(l_size - l0, 13);
-    EXPECT_EQ(s_size - s0, 26);
-    ASSERT_EQ(sec_size, 5);
+    EXPECT_EQ(map.max_vertex - v0, 10);
+    EXPECT_EQ(map.num_lines() - l0, 13);
+    EXPECT_EQ(map.num_sides() - s0, 26);
+    ASSERT_EQ(map.num_sectors(), 5);
     for (short p = 1; p <= 4; p++) {
-      EXPECT_EQ(sectors[p].floorz, 16 * p);
-      EXPECT_EQ(sectors[p].ceilingz, 200);
+      EXPECT_EQ(map.sectors[p].floorz, 16 * p);
+      EXPECT_EQ(map.sectors[p].ceilingz, 200);
     }
     EXPECT_EQ(sector_below(c.first_x, c.first_y), 1);
     EXPECT_EQ(sector_below(c.last_x, c.last_y), 4);
-    for (uint16_t i = l0; i < l_size; i++) {
-      const linedef_rec& l = linedefs[i];
+    for (int32_t i = l0; i < map.num_lines(); i++) {
+      const linedef_rec& l = map.linedefs[i];
       ASSERT_NE(l.sd1, -1);
       ASSERT_NE(l.sd2, -1);
-      short right = sidedefs[l.sd1].sector, left = sidedefs[l.sd2].sector;
+      short right = map.sidedefs[l.sd1].sector, left = map.sidedefs[l.sd2].sector;
       // The first side is the lower step (the room counts as below all).
       EXPECT_GE(right, 1);
       EXPECT_TRUE(left == 0 || left == right + 1) << view_line((short)i);
-      const vertex_rec &a = vertexes[l.vertex1], &b = vertexes[l.vertex2];
+      const vertex_rec &a = map.vertexes[l.vertex1], &b = map.vertexes[l.vertex2];
       // A point just right of the line's middle is in its first side's sector.
       int mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
       int rx = b.y - a.y > 0 ? 4 : b.y - a.y < 0 ? -4 : 0;
@@ -393,9 +393,9 @@ TEST_F(Construct, DegenerateStaircasesBuildNothing) {
   EXPECT_EQ(build_stair_sectors(&s, "STEP6"), -1);
   stair_begin(&s, 0, 0, 128, 64, 0, 0);  // no steps
   EXPECT_EQ(build_stair_sectors(&s, "STEP6"), -1);
-  EXPECT_EQ(max_vertex, 0);
-  EXPECT_EQ(l_size, 0);
-  EXPECT_EQ(sec_size, 0);
+  EXPECT_EQ(map.max_vertex, 0);
+  EXPECT_EQ(map.num_lines(), 0);
+  EXPECT_EQ(map.num_sectors(), 0);
   ASSERT_MAP_CONSISTENT();
 }
 
@@ -408,8 +408,8 @@ TEST_F(Construct, DegenerateStaircasesBuildNothing) {
 // line inside room A separates A from a pillar sector 3.
 TEST_F(Construct, DoorFromASectorBetweenTwoRooms) {
   sectors_up_to(4);
-  sectors[1].floorz = 8;
-  sectors[1].ceilingz = 128;
+  map.sectors[1].floorz = 8;
+  map.sectors[1].ceilingz = 128;
   short a0 = map_vertex(0, 0), a1 = map_vertex(0, 128), f0 = map_vertex(128, 0),
         f1 = map_vertex(128, 128), g0 = map_vertex(160, 0), g1 = map_vertex(160, 128),
         b0 = map_vertex(288, 0), b1 = map_vertex(288, 128), m0 = map_vertex(128, 64),
@@ -433,8 +433,8 @@ TEST_F(Construct, DoorFromASectorBetweenTwoRooms) {
   // A pillar line in room A between sectors 0 and 3.
   short pillar = map_line_xy(32, 32, 32, 96, map_sidedef(0), map_sidedef(3));
   ASSERT_MAP_CONSISTENT();
-  linedef_rec across_before = linedefs[across], pillar_before = linedefs[pillar];
-  short g1_before = linedefs[face2].vertex1;
+  linedef_rec across_before = map.linedefs[across], pillar_before = map.linedefs[pillar];
+  short g1_before = map.linedefs[face2].vertex1;
 
   door_type = 117;
   memcpy(door_texture, "BIGDOOR2", 8);
@@ -445,26 +445,27 @@ TEST_F(Construct, DoorFromASectorBetweenTwoRooms) {
 
   for (short f : {face1, face1b, face2, face2b}) {
     SCOPED_TRACE(f);
-    const linedef_rec& l = linedefs[f];
+    const linedef_rec& l = map.linedefs[f];
     EXPECT_EQ(l.type, 117);
     EXPECT_EQ(l.attrib & (LINE_IMPASSABLE | 0x10), 0);
-    EXPECT_NE(sidedefs[l.sd1].sector, 1) << "the outside is the first side";
-    EXPECT_EQ(sidedefs[l.sd2].sector, 1);
+    EXPECT_NE(map.sidedefs[l.sd1].sector, 1) << "the outside is the first side";
+    EXPECT_EQ(map.sidedefs[l.sd2].sector, 1);
     EXPECT_EQ(upper_of(l.sd1), "BIGDOOR2");
   }
-  EXPECT_EQ(linedefs[face2].vertex2, g1_before) << "the face with the door on its right is turned";
+  EXPECT_EQ(map.linedefs[face2].vertex2, g1_before)
+      << "the face with the door on its right is turned";
   for (short t : {track1, track2}) {
-    const linedef_rec& l = linedefs[t];
+    const linedef_rec& l = map.linedefs[t];
     EXPECT_EQ(l.attrib & (LINE_IMPASSABLE | 0x10), LINE_IMPASSABLE | 0x10);
     EXPECT_EQ(middle_of(l.sd1), "DOORTRAK");
     EXPECT_EQ(l.type, 0);
   }
-  EXPECT_EQ(0, memcmp(&linedefs[across], &across_before, sizeof across_before));
-  EXPECT_EQ(0, memcmp(&linedefs[pillar], &pillar_before, sizeof pillar_before));
-  EXPECT_EQ(linedefs[0].type, 0) << "room walls are not tracks";
-  EXPECT_EQ(sectors[1].ceilingz, 8);
-  EXPECT_EQ(0, memcmp(sectors[1].ceiling_name, "FLAT20\0\0", 8));
-  EXPECT_EQ(sectors[0].ceilingz, 128);
+  EXPECT_EQ(0, memcmp(&map.linedefs[across], &across_before, sizeof across_before));
+  EXPECT_EQ(0, memcmp(&map.linedefs[pillar], &pillar_before, sizeof pillar_before));
+  EXPECT_EQ(map.linedefs[0].type, 0) << "room walls are not tracks";
+  EXPECT_EQ(map.sectors[1].ceilingz, 8);
+  EXPECT_EQ(0, memcmp(map.sectors[1].ceiling_name, "FLAT20\0\0", 8));
+  EXPECT_EQ(map.sectors[0].ceilingz, 128);
 }
 
 TEST_F(Construct, DoorOfNoSectorChangesNothing) {
@@ -473,7 +474,7 @@ TEST_F(Construct, DoorOfNoSectorChangesNothing) {
   EXPECT_EQ(make_door(-1), -1);
   EXPECT_EQ(make_door(5), 5);
   EXPECT_EQ(all_lines(), before);
-  EXPECT_EQ(sectors[0].ceilingz, 128);
+  EXPECT_EQ(map.sectors[0].ceilingz, 128);
   ASSERT_MAP_CONSISTENT();
 }
 
@@ -504,23 +505,23 @@ TEST_F(Construct, PolygonsTable) {
     ASSERT_EQ(polygon_corners, c.corners);
     ASSERT_EQ(make_polygon(cx, cy, radius, 0), 0);
     ASSERT_MAP_CONSISTENT();
-    ASSERT_EQ(max_vertex, c.corners);
-    ASSERT_EQ(l_size, c.corners);
-    ASSERT_EQ(sec_size, 1);
+    ASSERT_EQ(map.max_vertex, c.corners);
+    ASSERT_EQ(map.num_lines(), c.corners);
+    ASSERT_EQ(map.num_sectors(), 1);
     // Corner k at angle first + 360 k / n, truncated toward zero.
     for (short k = 0; k < c.corners; k++) {
       double a = (c.first_angle + 360.0 * k / c.corners) * M_PI / 180;
-      EXPECT_NEAR(vertexes[k].x, std::trunc(cx + radius * std::cos(a)), 1) << k;
-      EXPECT_NEAR(vertexes[k].y, std::trunc(cy + radius * std::sin(a)), 1) << k;
+      EXPECT_NEAR(map.vertexes[k].x, std::trunc(cx + radius * std::cos(a)), 1) << k;
+      EXPECT_NEAR(map.vertexes[k].y, std::trunc(cy + radius * std::sin(a)), 1) << k;
     }
     // Clockwise: the inside on every line's first side, one-sided over the void.
-    for (uint16_t i = 0; i < l_size; i++) {
+    for (int32_t i = 0; i < map.num_lines(); i++) {
       EXPECT_EQ(line_side((short)i, cx, cy), -1) << i;
-      EXPECT_EQ(linedefs[i].sd2, -1);
-      EXPECT_EQ(sidedefs[linedefs[i].sd1].sector, 0);
+      EXPECT_EQ(map.linedefs[i].sd2, -1);
+      EXPECT_EQ(map.sidedefs[map.linedefs[i].sd1].sector, 0);
     }
-    EXPECT_EQ(linedefs[0].vertex1, 0);
-    EXPECT_EQ(linedefs[0].vertex2, c.corners - 1);
+    EXPECT_EQ(map.linedefs[0].vertex1, 0);
+    EXPECT_EQ(map.linedefs[0].vertex2, c.corners - 1);
     free_polygon_tables();
   }
 }
@@ -530,8 +531,9 @@ TEST_F(Construct, SideAlignedSquareHasAxisParallelSides) {
   side_align = 1;
   polygon_tables();
   ASSERT_EQ(make_polygon(0, 0, 100, 0), 0);
-  for (uint16_t i = 0; i < l_size; i++) {
-    const vertex_rec &a = vertexes[linedefs[i].vertex1], &b = vertexes[linedefs[i].vertex2];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const vertex_rec &a = map.vertexes[map.linedefs[i].vertex1],
+                     &b = map.vertexes[map.linedefs[i].vertex2];
     EXPECT_TRUE(a.x == b.x || a.y == b.y) << view_line((short)i);
   }
 }
@@ -542,14 +544,14 @@ TEST_F(Construct, PolygonInsideARoom) {
   polygon_tables();
   ASSERT_EQ(make_polygon(0, 0, 128, 2), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 2);
-  for (uint16_t i = 4; i < l_size; i++) {
-    EXPECT_EQ(sidedefs[linedefs[i].sd1].sector, 1);
-    ASSERT_NE(linedefs[i].sd2, -1);
-    EXPECT_EQ(sidedefs[linedefs[i].sd2].sector, 0);
+  ASSERT_EQ(map.num_sectors(), 2);
+  for (int32_t i = 4; i < map.num_lines(); i++) {
+    EXPECT_EQ(map.sidedefs[map.linedefs[i].sd1].sector, 1);
+    ASSERT_NE(map.linedefs[i].sd2, -1);
+    EXPECT_EQ(map.sidedefs[map.linedefs[i].sd2].sector, 0);
     // On the roundoff grid of 16.
-    EXPECT_EQ(vertexes[linedefs[i].vertex1].x % 16, 0);
-    EXPECT_EQ(vertexes[linedefs[i].vertex1].y % 16, 0);
+    EXPECT_EQ(map.vertexes[map.linedefs[i].vertex1].x % 16, 0);
+    EXPECT_EQ(map.vertexes[map.linedefs[i].vertex1].y % 16, 0);
   }
 }
 
@@ -570,9 +572,9 @@ TEST_F(Construct, PolygonsThatBuildNothing) {
   EXPECT_EQ(make_polygon(0, 0, 0, 0), -1) << "radius 0";
   // A radius so small that corners fall together on the grid.
   EXPECT_EQ(make_polygon(0, 0, 6, 2), -1);
-  EXPECT_EQ(max_vertex, 0);
-  EXPECT_EQ(l_size, 0);
-  EXPECT_EQ(sec_size, 0);
+  EXPECT_EQ(map.max_vertex, 0);
+  EXPECT_EQ(map.num_lines(), 0);
+  EXPECT_EQ(map.num_sectors(), 0);
   free_polygon_tables();
   EXPECT_EQ(make_polygon(0, 0, 64, 0), -1) << "no tables";
   ASSERT_MAP_CONSISTENT();

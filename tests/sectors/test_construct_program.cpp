@@ -204,8 +204,8 @@ TEST(ConstructProgram, PlayableMapFromNothing) {
   ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   ASSERT_MAP_CONSISTENT();
-  EXPECT_EQ(max_vertex, vertex_count);
-  EXPECT_EQ(l_size, line_count);
+  EXPECT_EQ(map.max_vertex, vertex_count);
+  EXPECT_EQ(map.num_lines(), line_count);
   EXPECT_EQ(check_nodes(), "");
   EXPECT_EQ(check_blockmap(), "");
   reset_editor_state();
@@ -285,14 +285,14 @@ TEST(ConstructProgram, StaircaseDialog) {
     EXPECT_EQ(floors, c.floors);
     ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP01"));
     ASSERT_MAP_CONSISTENT();
-    EXPECT_EQ(l_size, 13);
+    EXPECT_EQ(map.num_lines(), 13);
     // The first step made is where the rise begins.
     short side = -1;
     short below = inside_poly((short)c.first_step[0], (short)c.first_step[1], &side, 0);
     ASSERT_GE(below, 0);
-    short sd = side == 1 ? linedefs[below].sd1 : linedefs[below].sd2;
+    short sd = side == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
     ASSERT_GE(sd, 0);
-    EXPECT_EQ(sidedefs[sd].sector, 0);
+    EXPECT_EQ(map.sidedefs[sd].sector, 0);
     fixture_clear_map();
   }
 }

@@ -106,10 +106,11 @@ TEST_F(ConstructShots, BoxCornersSwappedKeepTheirGridPoints) {
   } catch (input_ended&) {}
   host_script_clear();
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(v_size, 4u);
+  ASSERT_EQ(map.num_vertexes(), 4u);
   std::set<std::pair<int, int>> corners,
       expected = {{a.x, a.y}, {a.x, c.y}, {c.x, a.y}, {c.x, c.y}};
-  for (uint16_t i = 0; i < v_size; i++) corners.insert({vertexes[i].x, vertexes[i].y});
+  for (int32_t i = 0; i < map.num_vertexes(); i++)
+    corners.insert({map.vertexes[i].x, map.vertexes[i].y});
   EXPECT_EQ(corners, expected);
 }
 

@@ -75,10 +75,10 @@ bool framed_at(const screenshot& s, int l, int t) {
 TEST_F(SectorDialogScreens, ChangeSectorBlendAndTheFlatPicker) {
   // A sector of MAP01 with a type from the list: the dialog shows its dot.
   short sector = -1;
-  for (uint16_t s = 0; s < sec_size && sector < 0; s++)
-    if (sectors[s].type != 0 && sectors[s].type <= 14) sector = (short)s;
+  for (int32_t s = 0; s < map.num_sectors() && sector < 0; s++)
+    if (map.sectors[s].type != 0 && map.sectors[s].type <= 14) sector = (short)s;
   ASSERT_GE(sector, 0);
-  short type = sectors[sector].type;
+  short type = map.sectors[sector].type;
 
   // "Change sector": 56 x 29 cells centred, inner corner (91, 92).
   screenshot change = shoot("change_dialog", [&] {
@@ -113,7 +113,7 @@ TEST_F(SectorDialogScreens, ChangeSectorBlendAndTheFlatPicker) {
     blend_sector(sector);
   });
   ASSERT_TRUE(blend.valid());
-  EXPECT_EQ(lightv, sectors[sector].light);
+  EXPECT_EQ(lightv, map.sectors[sector].light);
   EXPECT_EQ(b.button[20].on, 0);
   EXPECT_EQ(blend.at(b.button[19].x, b.button[19].y), 254);  // copy the floor flat
   EXPECT_EQ(blend.at(b.button[21].x, b.button[21].y), 0);

@@ -314,9 +314,9 @@ TEST_F(SectorDialog, BlendTakesTypedValues) {
 TEST_F(SectorDialog, BlendLoadsTheSectorAndEngages) {
   auto at = blend_buttons();
   short s = map_sector(-16, 200);
-  sectors[s].light = 144;
-  memcpy(sectors[s].floor_name, "NUKAGE1\0", 8);
-  memcpy(sectors[s].ceiling_name, "FLAT03\0\0", 8);
+  map.sectors[s].light = 144;
+  memcpy(map.sectors[s].floor_name, "NUKAGE1\0", 8);
+  memcpy(map.sectors[s].ceiling_name, "FLAT03\0\0", 8);
   floortc = 0;
   ceiltc = 1;
 
@@ -351,7 +351,7 @@ TEST_F(SectorDialog, BlendLoadsTheSectorAndEngages) {
   EXPECT_EQ(name8s(floort), "FLAT07");
   EXPECT_EQ(name8s(ceilt), flat_after("FLAT03", 18));  // a page on from where it started
   EXPECT_EQ(lightv, 144);
-  EXPECT_EQ(memcmp(sectors[s].floor_name, "NUKAGE1\0", 8), 0);  // the map is not painted here
+  EXPECT_EQ(memcmp(map.sectors[s].floor_name, "NUKAGE1\0", 8), 0);  // the map is not painted here
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -445,7 +445,7 @@ struct sector_values {
 };
 
 void set_sector(short s, const sector_values& v) {
-  sector_rec& r = sectors[s];
+  sector_rec& r = map.sectors[s];
   r.floorz = v.floor;
   r.ceilingz = v.ceil;
   r.light = v.light;
@@ -458,7 +458,7 @@ void set_sector(short s, const sector_values& v) {
 }
 
 void expect_sector(short s, const sector_values& v, const std::string& what) {
-  const sector_rec& r = sectors[s];
+  const sector_rec& r = map.sectors[s];
   EXPECT_EQ(r.floorz, v.floor) << what;
   EXPECT_EQ(r.ceilingz, v.ceil) << what;
   EXPECT_EQ(r.light, v.light) << what;
@@ -481,7 +481,7 @@ struct ChangeSector : SectorDialog {
     short v[6] = {map_vertex(0, 0),    map_vertex(64, 0),  map_vertex(128, 0),
                   map_vertex(128, 64), map_vertex(64, 64), map_vertex(0, 64)};
     short mid = map_line(v[1], v[4], map_sidedef(a), map_sidedef(bb));
-    linedefs[mid].trig = 2;
+    map.linedefs[mid].trig = 2;
     map_line(v[0], v[1], map_sidedef(a));
     map_line(v[4], v[5], map_sidedef(a));
     map_line(v[5], v[0], map_sidedef(a));
@@ -489,7 +489,7 @@ struct ChangeSector : SectorDialog {
     map_line(v[2], v[3], map_sidedef(bb));
     map_line(v[3], v[4], map_sidedef(bb));
     map_loop({{300, 0}, {300, 64}, {364, 64}, {364, 0}}, c);
-    sectors[bb].trig = 1;
+    map.sectors[bb].trig = 1;
   }
   void run_steps(const std::vector<std::pair<short, short>>& at, const std::vector<step>& steps,
                  bool multi) {
@@ -651,10 +651,10 @@ TEST_F(ChangeSector, OneSector) {
     zscale = c.z;
     set_sector(0, c.before);
     sector_values other = {0, 128, default_light, 0, 1, "FLOOR4_8", "CEIL3_5"};
-    memcpy(sectors[1].floor_name, "FLOOR4_8", 8);
-    memcpy(sectors[1].ceiling_name, "CEIL3_5\0", 8);
-    sectors[1].light = default_light;
-    sectors[1].type = 0;
+    memcpy(map.sectors[1].floor_name, "FLOOR4_8", 8);
+    memcpy(map.sectors[1].ceiling_name, "CEIL3_5\0", 8);
+    map.sectors[1].light = default_light;
+    map.sectors[1].type = 0;
     run_steps(at, c.steps, false);
     ok();
     made_changes = 0;
@@ -711,13 +711,13 @@ TEST_F(ChangeSector, NewHeightsTextureTheWalls) {
   type("4\r");
   ok();
   change_sector(0);
-  EXPECT_EQ(sectors[0].floorz, 32);
+  EXPECT_EQ(map.sectors[0].floorz, 32);
   // Line 0 faces sector 0 on its right, sector 1 on its left: the left
   // side now looks at a step up.
-  const linedef_rec& l = linedefs[0];
-  EXPECT_EQ(wall_name(sidedefs[l.sd2].lower), wall);
-  EXPECT_EQ(wall_name(sidedefs[l.sd1].lower), "-");
-  EXPECT_EQ(wall_name(sidedefs[l.sd1].upper), "-");
+  const linedef_rec& l = map.linedefs[0];
+  EXPECT_EQ(wall_name(map.sidedefs[l.sd2].lower), wall);
+  EXPECT_EQ(wall_name(map.sidedefs[l.sd1].lower), "-");
+  EXPECT_EQ(wall_name(map.sidedefs[l.sd1].upper), "-");
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -743,7 +743,7 @@ TEST_F(ChangeSector, TheDefaultSector) {
   EXPECT_EQ(default_sector_type, 9);
   EXPECT_EQ(name8s(default_floor_name), "FLAT01");
   EXPECT_EQ(made_changes, 0);
-  for (short s = 0; s < 3; s++) EXPECT_EQ(sectors[s].light, dl);
+  for (short s = 0; s < 3; s++) EXPECT_EQ(map.sectors[s].light, dl);
   EXPECT_MAP_CONSISTENT();
 }
 

@@ -50,7 +50,7 @@ struct SectorLoop : LoopTest {
     fixture_line(v[4], v[3], fixture_sidedef(b), -1);
     fixture_line(v[3], v[2], fixture_sidedef(b), -1);
     fixture_line(v[2], v[1], fixture_sidedef(b), -1);
-    max_vertex = v_size;
+    map.max_vertex = map.num_vertexes();
     scale = 1;  // one map unit a pixel
     roundoff = 0;
     xoffset = yoffset = 0;
@@ -117,11 +117,11 @@ TEST_F(SectorLoop, PaintModeClicksAndLeaves) {
   click(ax(), screen_y(-80));  // outside both rooms: nothing
   EXPECT_EQ(run_loop(), -2);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sectors[1].light, 200);
-  EXPECT_EQ(sectors[1].ceilingz, 96);
-  EXPECT_EQ(sectors[0].light, 216);
-  EXPECT_EQ(sectors[0].ceilingz, 88);
-  EXPECT_EQ(sectors[0].floorz, 0);
+  EXPECT_EQ(map.sectors[1].light, 200);
+  EXPECT_EQ(map.sectors[1].ceilingz, 96);
+  EXPECT_EQ(map.sectors[0].light, 216);
+  EXPECT_EQ(map.sectors[0].ceilingz, 88);
+  EXPECT_EQ(map.sectors[0].floorz, 0);
   EXPECT_EQ(lightv, 232);
   EXPECT_EQ(ceilv, 80);
   EXPECT_EQ(edit_mode, MODE_SECTOR_PAINT);
@@ -153,8 +153,8 @@ TEST_F(SectorLoop, MergeMarkedSectorsCommand) {
   EXPECT_EQ(marked_count(msectors), 2);
   EXPECT_EQ(dispatch_command(CMD_MERGE_SECTORS), ACTION_REDRAW);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 1);
-  for (uint16_t i = 0; i < s_size; i++) EXPECT_EQ(sidedefs[i].sector, 0) << i;
+  EXPECT_EQ(map.num_sectors(), 1);
+  for (int32_t i = 0; i < map.num_sides(); i++) EXPECT_EQ(map.sidedefs[i].sector, 0) << i;
   EXPECT_EQ(marked, 0);
 }
 
@@ -209,8 +209,8 @@ TEST_F(SectorLoop, ADoorSaysWhichSectorItWasAndNamesItsStep) {
   EXPECT_EQ(run_modes(), -2);
   EXPECT_MAP_CONSISTENT();
   EXPECT_EQ(mode_override, 0);
-  EXPECT_EQ(sectors[1].ceilingz, sectors[1].floorz) << "room B is a closed door";
-  EXPECT_EQ(sectors[0].ceilingz, 128);
+  EXPECT_EQ(map.sectors[1].ceilingz, map.sectors[1].floorz) << "room B is a closed door";
+  EXPECT_EQ(map.sectors[0].ceilingz, 128);
 
   // The notice on the screen is the one drawn here with the expected words,
   // and not the one of another sector.
@@ -226,11 +226,11 @@ TEST_F(SectorLoop, ADoorSaysWhichSectorItWasAndNamesItsStep) {
   std::string what;
   ASSERT_EQ(undo_step_back(&what), 1);
   EXPECT_EQ(what, "sector 1 converted to a door");
-  EXPECT_EQ(sectors[1].ceilingz, 128) << "undone";
+  EXPECT_EQ(map.sectors[1].ceilingz, 128) << "undone";
   EXPECT_MAP_CONSISTENT();
   // The name was for that step only: the next one is told by what changed.
   ASSERT_EQ(undo_step_forward(&what), 1);
-  sectors[0].light = 100;
+  map.sectors[0].light = 100;
   made_changes = 1;
   EXPECT_EQ(undo_checkpoint(), 1);
   ASSERT_EQ(undo_step_back(&what), 1);

@@ -112,18 +112,19 @@ TEST_F(SectorTest, DeleteMarkedOrPointedSector) {
     map_reset();
     unmark_all();
     build_rooms();
-    sectors[0].trig = 1;
-    sectors[1].trig = 2;
+    map.sectors[0].trig = 1;
+    map.sectors[1].trig = 2;
     for (short s : r.marked) mark_sector(s);
     delete_sectors(r.pointed);
     ASSERT_MAP_CONSISTENT();
     std::vector<short> tags;
-    for (uint16_t i = 0; i < sec_size; i++) tags.push_back(sectors[i].trig);
+    for (int32_t i = 0; i < map.num_sectors(); i++) tags.push_back(map.sectors[i].trig);
     EXPECT_EQ(tags, r.tags_left) << r.what;
     EXPECT_EQ(marked, 0) << r.what;
     EXPECT_EQ(marked_count(msectors), 0) << r.what;
     // No sidedef is left facing a deleted sector.
-    for (uint16_t i = 0; i < s_size; i++) EXPECT_LT(sidedefs[i].sector, (short)sec_size);
+    for (int32_t i = 0; i < map.num_sides(); i++)
+      EXPECT_LT(map.sidedefs[i].sector, (short)map.num_sectors());
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(SectorScreen, InformationBoxColours) {
   for (const row& r : rows) {
     map_reset();
     short s = map_sector(r.floorz, r.ceilingz);
-    sectors[s].type = r.type;
+    map.sectors[s].type = r.type;
     gr_setfillstyle(SOLID_FILL, 0);
     gr_bar(0, 0, 639, 479);
     sector_infobox(r.pointed ? s : (short)-1);
@@ -190,8 +191,8 @@ TEST_F(SectorScreen, InformationBoxColours) {
 
 TEST_F(SectorTest, PaintStatusLines) {
   short s = map_sector(20, 132);
-  sectors[s].light = 200;
-  std::memcpy(sectors[s].floor_name, "NUKAGE01", 8);
+  map.sectors[s].light = 200;
+  std::memcpy(map.sectors[s].floor_name, "NUKAGE01", 8);
   struct row {
     short lightc, floorc, ceilc, floortc, ceiltc;
     const char* first;
@@ -370,19 +371,19 @@ namespace freedoom {
 // The sector the map's own nodes put at (x, y): down the tree to a
 // subsector, whose first seg's side gives it.
 short sector_by_nodes(short x, short y) {
-  if (n_size == 0) return -1;
-  uint16_t child = (uint16_t)(n_size - 1);
+  if (map.num_nodes() == 0) return -1;
+  uint16_t child = (uint16_t)(map.num_nodes() - 1);
   for (int depth = 0; depth < 1000; depth++) {
-    const node_rec& n = nodes[child];
+    const node_rec& n = map.nodes[child];
     int64_t cross = (int64_t)n.dx * (y - n.y) - (int64_t)n.dy * (x - n.x);
     uint16_t next = cross < 0 ? n.right_child : n.left_child;
     if (next & 0x8000) {
       uint16_t ss = next & 0x7FFF;
-      if (ss >= ss_size) return -1;
-      const seg_rec& g = segs[(uint16_t)ssectors[ss].first];
-      const linedef_rec& l = linedefs[(uint16_t)g.linedef];
+      if (ss >= map.num_ssectors()) return -1;
+      const seg_rec& g = map.segs[(uint16_t)map.ssectors[ss].first];
+      const linedef_rec& l = map.linedefs[(uint16_t)g.linedef];
       short sd = g.side == 0 ? l.sd1 : l.sd2;
-      return sd < 0 ? (short)-1 : sidedefs[(uint16_t)sd].sector;
+      return sd < 0 ? (short)-1 : map.sidedefs[(uint16_t)sd].sector;
     }
     child = next;
   }
@@ -391,9 +392,9 @@ short sector_by_nodes(short x, short y) {
 
 // Whether a line passes within 2 map units of (x, y).
 bool near_a_line(short x, short y) {
-  for (uint16_t i = 0; i < l_size; i++) {
-    const vertex_rec& a = vertexes[(uint16_t)linedefs[i].vertex1];
-    const vertex_rec& b = vertexes[(uint16_t)linedefs[i].vertex2];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const vertex_rec& a = map.vertexes[(uint16_t)map.linedefs[i].vertex1];
+    const vertex_rec& b = map.vertexes[(uint16_t)map.linedefs[i].vertex2];
     double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     double t = len2 == 0 ? 0 : ((x - a.x) * dx + (y - a.y) * dy) / len2;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
@@ -417,19 +418,19 @@ TEST(SectorsOnFreedoom, PointedSectorAgreesWithTheNodesAndRaisingCompletesWalls)
     mission = (short)-number;
     load_textures();
     load_wad_map(1);
-    ASSERT_GT(l_size, number == 12 ? 5000 : 100);  // MAP12 is the biggest
+    ASSERT_GT(map.num_lines(), number == 12 ? 5000 : 100);  // MAP12 is the biggest
     ASSERT_GT(wall_textr_max, 1);
     ASSERT_MAP_CONSISTENT();
     // Every thing not lying on a line is in the sector the nodes say.
     int compared = 0;
-    for (uint16_t t = 0; t < t_size; t++) {
-      short x = things[t].x, y = things[t].y;
+    for (int32_t t = 0; t < map.num_things(); t++) {
+      short x = map.things[t].x, y = map.things[t].y;
       if (freedoom::near_a_line(x, y)) continue;
       compared++;
       EXPECT_EQ(sector_at(x, y), freedoom::sector_by_nodes(x, y))
           << "thing " << t << " at " << x << "," << y;
     }
-    EXPECT_GT(compared, (int)t_size / 2);
+    EXPECT_GT(compared, (int)map.num_things() / 2);
     // Sectors raised one by one: afterwards each two-sided line around them
     // has a lower texture on the side of the lower floor and an upper one
     // on the side of the higher ceiling.
@@ -438,15 +439,16 @@ TEST(SectorsOnFreedoom, PointedSectorAgreesWithTheNodesAndRaisingCompletesWalls)
 #else
     const int step = 7;
 #endif
-    for (uint16_t s = 0; s < sec_size; s += step) {
+    for (int32_t s = 0; s < map.num_sectors(); s += step) {
       zshift_sectors((short)s, 8);
       ASSERT_MAP_CONSISTENT();
-      for (uint16_t i = 0; i < l_size; i++) {
-        const linedef_rec& l = linedefs[i];
+      for (int32_t i = 0; i < map.num_lines(); i++) {
+        const linedef_rec& l = map.linedefs[i];
         if (l.sd1 < 0 || l.sd2 < 0) continue;
-        const sidedef_rec *r = &sidedefs[(uint16_t)l.sd1], *f = &sidedefs[(uint16_t)l.sd2];
+        const sidedef_rec *r = &map.sidedefs[(uint16_t)l.sd1], *f = &map.sidedefs[(uint16_t)l.sd2];
         if (r->sector != (short)s && f->sector != (short)s) continue;
-        const sector_rec &e = sectors[(uint16_t)r->sector], &b = sectors[(uint16_t)f->sector];
+        const sector_rec &e = map.sectors[(uint16_t)r->sector],
+                         &b = map.sectors[(uint16_t)f->sector];
         if (b.floorz > e.floorz) { EXPECT_FALSE(no_texture(r->lower)) << "line " << i; }
         if (e.floorz > b.floorz) { EXPECT_FALSE(no_texture(f->lower)) << "line " << i; }
         if (b.ceilingz < e.ceilingz) { EXPECT_FALSE(no_texture(r->upper)) << "line " << i; }

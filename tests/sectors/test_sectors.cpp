@@ -101,7 +101,7 @@ TEST_F(SectorTest, PaintStepsAndClamps) {
   for (const row& r : rows) {
     map_reset();
     short s = map_sector(-16, 96);
-    sectors[s].light = 200;
+    map.sectors[s].light = 200;
     lightv = r.lightv;
     lightc = r.lightc;
     floorv = r.floorv;
@@ -111,20 +111,20 @@ TEST_F(SectorTest, PaintStepsAndClamps) {
     floortc = ceiltc = 0;
     paint_sector(s);
     EXPECT_MAP_CONSISTENT();
-    EXPECT_EQ(sectors[s].light, r.light) << r.what;
-    EXPECT_EQ(sectors[s].floorz, r.floorz) << r.what;
-    EXPECT_EQ(sectors[s].ceilingz, r.ceilingz) << r.what;
+    EXPECT_EQ(map.sectors[s].light, r.light) << r.what;
+    EXPECT_EQ(map.sectors[s].floorz, r.floorz) << r.what;
+    EXPECT_EQ(map.sectors[s].ceilingz, r.ceilingz) << r.what;
     EXPECT_EQ(lightv, r.lightv_after) << r.what;
     EXPECT_EQ(floorv, r.floorv_after) << r.what;
     EXPECT_EQ(ceilv, r.ceilv_after) << r.what;
-    EXPECT_EQ(field8(sectors[s].floor_name), "FLOOR4_8") << r.what;
+    EXPECT_EQ(field8(map.sectors[s].floor_name), "FLOOR4_8") << r.what;
   }
 }
 
 TEST_F(SectorTest, PaintCopiesFlatsZeroFilled) {
   short s = map_sector();
-  std::memcpy(sectors[s].floor_name, "FLOOR4_8", 8);
-  std::memcpy(sectors[s].ceiling_name, "CEIL3_5\0", 8);
+  std::memcpy(map.sectors[s].floor_name, "FLOOR4_8", 8);
+  std::memcpy(map.sectors[s].ceiling_name, "CEIL3_5\0", 8);
   lightc = floorc = ceilc = PAINT_OFF;
   std::memset(floort, 0, 8);
   std::memcpy(floort, "FLAT1", 5);
@@ -132,14 +132,14 @@ TEST_F(SectorTest, PaintCopiesFlatsZeroFilled) {
   floortc = 1;
   ceiltc = 0;
   paint_sector(s);
-  EXPECT_EQ(std::string(sectors[s].floor_name, 8), std::string("FLAT1\0\0\0", 8));
-  EXPECT_EQ(field8(sectors[s].ceiling_name), "CEIL3_5");
+  EXPECT_EQ(std::string(map.sectors[s].floor_name, 8), std::string("FLAT1\0\0\0", 8));
+  EXPECT_EQ(field8(map.sectors[s].ceiling_name), "CEIL3_5");
   ceiltc = 1;
   paint_sector(s);
-  EXPECT_EQ(std::string(sectors[s].ceiling_name, 8), "NUKAGE01");
+  EXPECT_EQ(std::string(map.sectors[s].ceiling_name, 8), "NUKAGE01");
   paint_sector(-1);
   paint_sector(5);  // no such sector: nothing
-  EXPECT_EQ(sec_size, 1);
+  EXPECT_EQ(map.num_sectors(), 1);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -148,28 +148,27 @@ TEST_F(SectorTest, PaintCopiesFlatsZeroFilled) {
 TEST_F(SectorTest, AddDefaultOrCopy) {
   short a = add_sector(-1);
   EXPECT_EQ(a, 0);
-  EXPECT_EQ(sectors[a].floorz, 0);
-  EXPECT_EQ(sectors[a].ceilingz, 72);
-  EXPECT_EQ(field8(sectors[a].floor_name), "FLOOR4_8");
-  EXPECT_EQ(field8(sectors[a].ceiling_name), "CEIL3_5");
-  EXPECT_EQ(sectors[a].light, 255);
-  EXPECT_EQ(sectors[a].type, 0);
-  EXPECT_EQ(sectors[a].trig, 0);
+  EXPECT_EQ(map.sectors[a].floorz, 0);
+  EXPECT_EQ(map.sectors[a].ceilingz, 72);
+  EXPECT_EQ(field8(map.sectors[a].floor_name), "FLOOR4_8");
+  EXPECT_EQ(field8(map.sectors[a].ceiling_name), "CEIL3_5");
+  EXPECT_EQ(map.sectors[a].light, 255);
+  EXPECT_EQ(map.sectors[a].type, 0);
+  EXPECT_EQ(map.sectors[a].trig, 0);
   EXPECT_EQ(made_changes, 1);
-  sectors[a].trig = 7;
-  sectors[a].floorz = -40;
-  std::memcpy(sectors[a].floor_name, "NUKAGE01", 8);
-  // Past the first 20 records the array grows (and moves); the copy of
-  // sector 0 made then is still a faithful copy.
+  map.sectors[a].trig = 7;
+  map.sectors[a].floorz = -40;
+  std::memcpy(map.sectors[a].floor_name, "NUKAGE01", 8);
+  // When the array grows (and moves) on the way, the copy of sector 0
+  // made then is still a faithful copy.
   for (int i = 1; i < 20; i++) add_sector(-1);
-  EXPECT_EQ(sec_max, 20);
+  map.sectors.shrink_to_fit();
   short b = add_sector(0);
   EXPECT_EQ(b, 20);
-  EXPECT_EQ(sec_max, 40);
-  EXPECT_EQ(std::memcmp(&sectors[b], &sectors[0], sizeof(sector_rec)), 0);
+  EXPECT_EQ(std::memcmp(&map.sectors[b], &map.sectors[0], sizeof(sector_rec)), 0);
   short c = add_sector(99);  // not a sector: the default sector
-  EXPECT_EQ(sectors[c].trig, 0);
-  EXPECT_EQ(sectors[c].floorz, 0);
+  EXPECT_EQ(map.sectors[c].trig, 0);
+  EXPECT_EQ(map.sectors[c].floorz, 0);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -178,7 +177,7 @@ TEST_F(SectorTest, AddDefaultOrCopy) {
 TEST_F(SectorTest, DeleteRenumbersSidedefsAndMarks) {
   for (int i = 0; i < 4; i++) {
     short s = map_sector();
-    sectors[s].trig = (short)i;
+    map.sectors[s].trig = (short)i;
   }
   short sides[] = {map_sidedef(0), map_sidedef(1), map_sidedef(2),
                    map_sidedef(3), map_sidedef(1), map_sidedef(-1)};
@@ -190,15 +189,15 @@ TEST_F(SectorTest, DeleteRenumbersSidedefsAndMarks) {
   mark_sector(1);
   del_sector(1);
   EXPECT_MAP_CONSISTENT();
-  EXPECT_EQ(sec_size, 3);
+  EXPECT_EQ(map.num_sectors(), 3);
   std::vector<short> trigs, faced;
-  for (uint16_t i = 0; i < sec_size; i++) trigs.push_back(sectors[i].trig);
-  for (uint16_t i = 0; i < s_size; i++) faced.push_back(sidedefs[i].sector);
+  for (int32_t i = 0; i < map.num_sectors(); i++) trigs.push_back(map.sectors[i].trig);
+  for (int32_t i = 0; i < map.num_sides(); i++) faced.push_back(map.sidedefs[i].sector);
   EXPECT_THAT(trigs, ElementsAreArray({0, 2, 3}));
   EXPECT_THAT(faced, ElementsAreArray({0, -1, 1, 2, -1, -1}));
   EXPECT_THAT(entries(msectors), ElementsAreArray({2}));
   del_sector(7);  // no such sector: nothing
-  EXPECT_EQ(sec_size, 3);
+  EXPECT_EQ(map.num_sectors(), 3);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -246,16 +245,16 @@ TEST_F(SectorTest, DeleteWithItsSidedefs) {
     build_rooms_with_inner_line();
     del_sector2(r.sector);
     ASSERT_MAP_CONSISTENT();
-    EXPECT_EQ(sec_size, 1);
+    EXPECT_EQ(map.num_sectors(), 1);
     EXPECT_EQ(all_lines(), r.lines) << "sector " << r.sector;
     // Every sidedef left faces the remaining sector or none.
-    EXPECT_EQ(s_size, r.sector == 1 ? 7 : 5);
+    EXPECT_EQ(map.num_sides(), r.sector == 1 ? 7 : 5);
     // The wall between the rooms is now an ordinary one-sided wall.
-    const linedef_rec& wall = linedefs[1];
+    const linedef_rec& wall = map.linedefs[1];
     EXPECT_EQ(wall.attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), LINE_IMPASSABLE);
     ASSERT_NE(wall.sd1, -1);
     EXPECT_EQ(wall.sd2, -1);
-    EXPECT_EQ(field8(sidedefs[wall.sd1].middle), "STARTAN3");
+    EXPECT_EQ(field8(map.sidedefs[wall.sd1].middle), "STARTAN3");
   }
 }
 
@@ -274,8 +273,8 @@ TEST_F(SectorTest, DeleteRepairsEveryLineOfASharedSidedef) {
   ASSERT_MAP_CONSISTENT();
   EXPECT_THAT(all_lines(), ElementsAreArray(std::vector<line_view>{{0, 0, 64, 0, NO_SIDE, NO_SIDE},
                                                                    {64, 64, 64, 0, 0, NO_SIDE}}));
-  EXPECT_EQ(linedefs[0].attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), LINE_IMPASSABLE);
-  EXPECT_EQ(s_size, 1);
+  EXPECT_EQ(map.linedefs[0].attrib & (LINE_IMPASSABLE | LINE_TWO_SIDED), LINE_IMPASSABLE);
+  EXPECT_EQ(map.num_sides(), 1);
 }
 
 // ---- merging --------------------------------------------------------------------------
@@ -296,7 +295,7 @@ TEST_F(SectorTest, MergeMarkedSectors) {
     unmark_all();
     for (short i = 0; i <= 10; i++) {
       short s = map_sector();
-      sectors[s].trig = i;
+      map.sectors[s].trig = i;
       map_line_xy(0, (short)(i * 64), 64, (short)(i * 64), map_sidedef(i));
     }
     map_line_xy(0, -64, 64, -64, map_sidedef(-1));
@@ -304,8 +303,8 @@ TEST_F(SectorTest, MergeMarkedSectors) {
     merge_sectors();
     ASSERT_MAP_CONSISTENT();
     std::vector<short> trigs, faced;
-    for (uint16_t i = 0; i < sec_size; i++) trigs.push_back(sectors[i].trig);
-    for (uint16_t i = 0; i < s_size; i++) faced.push_back(sidedefs[i].sector);
+    for (int32_t i = 0; i < map.num_sectors(); i++) trigs.push_back(map.sectors[i].trig);
+    for (int32_t i = 0; i < map.num_sides(); i++) faced.push_back(map.sidedefs[i].sector);
     EXPECT_EQ(trigs, r.trigs_left) << "marked " << r.marked.size();
     EXPECT_EQ(faced, r.faced) << "marked " << r.marked.size();
     EXPECT_EQ(marked_count(msectors), 0);
@@ -455,10 +454,10 @@ TEST_F(SectorTest, WallTexturesThatHeightChangesAdd) {
     map_reset();
     two_sectors m;
     short third = map_sector(-100, 200);
-    sectors[m.e].floorz = r.e_floor;
-    sectors[m.e].ceilingz = r.e_ceiling;
-    sectors[m.l].floorz = r.l_floor;
-    sectors[m.l].ceilingz = r.l_ceiling;
+    map.sectors[m.e].floorz = r.e_floor;
+    map.sectors[m.e].ceilingz = r.e_ceiling;
+    map.sectors[m.l].floorz = r.l_floor;
+    map.sectors[m.l].ceilingz = r.l_ceiling;
     set_side_textures(m.right, r.right_before[0], r.right_before[1], r.right_before[2]);
     set_side_textures(m.left, r.left_before[0], r.left_before[1], r.left_before[2]);
     made_changes = 0;
@@ -477,7 +476,7 @@ TEST_F(SectorTest, WallTexturesNeedSectorsOnBothSides) {
   map_line_xy(0, 0, 0, 64, d[0], d[1]);
   map_line_xy(64, 0, 64, 64, map_sidedef(s));
   fix_sector_sidedefs(s);
-  for (uint16_t i = 0; i < s_size; i++) EXPECT_EQ(side_textures((short)i), "-/-/-") << i;
+  for (int32_t i = 0; i < map.num_sides(); i++) EXPECT_EQ(side_textures((short)i), "-/-/-") << i;
   EXPECT_EQ(made_changes, 0);
   EXPECT_MAP_CONSISTENT();
 }
@@ -553,23 +552,23 @@ TEST_F(SectorTest, OpeningAWallMovesItsMiddleTexturesToTheWallsThatShow) {
   for (const row& r : rows) {
     map_reset();
     two_sectors m;
-    sectors[m.e].floorz = r.e_floor;
-    sectors[m.e].ceilingz = r.e_ceiling;
-    sectors[m.l].floorz = r.l_floor;
-    sectors[m.l].ceilingz = r.l_ceiling;
+    map.sectors[m.e].floorz = r.e_floor;
+    map.sectors[m.e].ceilingz = r.e_ceiling;
+    map.sectors[m.l].floorz = r.l_floor;
+    map.sectors[m.l].ceilingz = r.l_ceiling;
     set_side_textures(m.right, r.right_before[0], r.right_before[1], r.right_before[2]);
     set_side_textures(m.left, r.left_before[0], r.left_before[1], r.left_before[2]);
     // A scrolling wall that blocked, drawn unmapped: only the two flags of
     // an opening change, and the type stays.
-    linedefs[m.line].attrib = 0x81;
-    linedefs[m.line].type = 48;
+    map.linedefs[m.line].attrib = 0x81;
+    map.linedefs[m.line].type = 48;
     made_changes = 0;
     open_line(m.line);
     EXPECT_MAP_CONSISTENT();
     EXPECT_EQ(side_textures(m.right), r.right_after) << r.what;
     EXPECT_EQ(side_textures(m.left), r.left_after) << r.what;
-    EXPECT_EQ(linedefs[m.line].attrib, 0x84) << r.what;
-    EXPECT_EQ(linedefs[m.line].type, 48) << r.what;
+    EXPECT_EQ(map.linedefs[m.line].attrib, 0x84) << r.what;
+    EXPECT_EQ(map.linedefs[m.line].type, 48) << r.what;
     EXPECT_EQ(made_changes, 1) << r.what;
   }
   // A one-sided line is no opening: nothing changes.
@@ -577,11 +576,11 @@ TEST_F(SectorTest, OpeningAWallMovesItsMiddleTexturesToTheWallsThatShow) {
   short s = map_sector(0, 128);
   short d = map_sidedef(s);
   short line = map_line_xy(0, 0, 0, 64, d);
-  linedefs[line].attrib = 1;
+  map.linedefs[line].attrib = 1;
   set_side_textures(d, "-", "BROWN1", "-");
   open_line(line);
   EXPECT_EQ(side_textures(d), "-/BROWN1/-");
-  EXPECT_EQ(linedefs[line].attrib, 1);
+  EXPECT_EQ(map.linedefs[line].attrib, 1);
 }
 
 TEST_F(SectorTest, RaiseAndLowerMarkedOrGivenSector) {
@@ -631,9 +630,9 @@ TEST_F(SectorTest, RaiseAndLowerMarkedOrGivenSector) {
     zshift_sectors(r.given, r.delta);
     ASSERT_MAP_CONSISTENT();
     std::vector<short> floors, ceilings;
-    for (uint16_t i = 0; i < sec_size; i++) {
-      floors.push_back(sectors[i].floorz);
-      ceilings.push_back(sectors[i].ceilingz);
+    for (int32_t i = 0; i < map.num_sectors(); i++) {
+      floors.push_back(map.sectors[i].floorz);
+      ceilings.push_back(map.sectors[i].ceilingz);
     }
     EXPECT_EQ(floors, r.floors) << r.what;
     EXPECT_EQ(ceilings, r.ceilings) << r.what;
@@ -646,11 +645,11 @@ TEST_F(SectorTest, RaiseAndLowerMarkedOrGivenSector) {
 TEST_F(SectorTest, RaiseStopsAtTheEndsOfTheRange) {
   short s = map_sector(32760, 32764);
   zshift_sectors(s, 8);
-  EXPECT_EQ(sectors[s].floorz, 32767);
-  EXPECT_EQ(sectors[s].ceilingz, 32767);
-  sectors[s].floorz = -32765;
+  EXPECT_EQ(map.sectors[s].floorz, 32767);
+  EXPECT_EQ(map.sectors[s].ceilingz, 32767);
+  map.sectors[s].floorz = -32765;
   zshift_sectors(s, -8);
-  EXPECT_EQ(sectors[s].floorz, -32768);
+  EXPECT_EQ(map.sectors[s].floorz, -32768);
   EXPECT_MAP_CONSISTENT();
 }
 

@@ -55,7 +55,7 @@ sector_rec default_sector() {
 // The sidedef of `line` on the side that faces (x, y), or -1.
 short facing_sidedef(short line, short x, short y) {
   short side = line_side(line, x, y);
-  return side < 0 ? linedefs[line].sd1 : side > 0 ? linedefs[line].sd2 : -1;
+  return side < 0 ? map.linedefs[line].sd1 : side > 0 ? map.linedefs[line].sd2 : -1;
 }
 
 points square(short x, short y, short size) {
@@ -112,19 +112,19 @@ TEST_P(BareSquare, FourInwardDefaultSidedefsAndADefaultSector) {
   ASSERT_MAP_CONSISTENT();
   EXPECT_NE(made_changes, 0);
 
-  ASSERT_EQ(sec_size, 1);
-  EXPECT_TRUE(same_sector(sectors[0], default_sector()));
-  ASSERT_EQ(s_size, 4);
+  ASSERT_EQ(map.num_sectors(), 1);
+  EXPECT_TRUE(same_sector(map.sectors[0], default_sector()));
+  ASSERT_EQ(map.num_sides(), 4);
   const std::string textures = wall_name(default_top_tx) + "/" + wall_name(default_middle_tx) +
                                "/" + wall_name(default_bottom_tx);
   std::vector<int> uses(4, 0);
   for (short i = 0; i < 4; i++) {
-    const linedef_rec& ld = linedefs[i];
+    const linedef_rec& ld = map.linedefs[i];
     SCOPED_TRACE(i);
     ASSERT_NE(ld.sd1, -1);
     EXPECT_EQ(ld.sd2, -1);
     uses[ld.sd1]++;
-    EXPECT_EQ(sidedefs[ld.sd1].sector, 0);
+    EXPECT_EQ(map.sidedefs[ld.sd1].sector, 0);
     EXPECT_EQ(side_walls(ld.sd1), textures);
     EXPECT_EQ(ld.attrib & 4, 0) << "one-sided";
     // The inside is on the right now: lines that had it on their left were
@@ -160,8 +160,8 @@ TEST_P(ModelSector, CopiesTheMostFacedSectorAndDropsTheEmptied) {
   const model_case& c = GetParam();
   for (short k = 0; k < 5; k++) {
     short s = map_sector((short)(8 * k), (short)(100 + k));
-    sectors[s].light = (short)(100 + k);
-    sectors[s].trig = (short)(k + 1);
+    map.sectors[s].light = (short)(100 + k);
+    map.sectors[s].trig = (short)(k + 1);
   }
   std::vector<short> vs;
   for (auto [x, y] : points{{0, 0}, {0, 128}, {128, 128}, {128, 0}}) vs.push_back(map_vertex(x, y));
@@ -176,15 +176,15 @@ TEST_P(ModelSector, CopiesTheMostFacedSectorAndDropsTheEmptied) {
   ASSERT_MAP_CONSISTENT();
 
   // Sectors 0, 1, 2, then 4 moved down to 3, then the new one.
-  ASSERT_EQ(sec_size, 5);
-  EXPECT_TRUE(same_sector(sectors[4], c.model < 0 ? default_sector() : before.sec[c.model]));
-  for (short k : {0, 1, 2}) EXPECT_TRUE(same_sector(sectors[k], before.sec[k])) << k;
-  EXPECT_TRUE(same_sector(sectors[3], before.sec[4]));
-  for (short i = 0; i < 4; i++) EXPECT_EQ(sidedefs[facing_sidedef(i, 64, 64)].sector, 4) << i;
+  ASSERT_EQ(map.num_sectors(), 5);
+  EXPECT_TRUE(same_sector(map.sectors[4], c.model < 0 ? default_sector() : before.sec[c.model]));
+  for (short k : {0, 1, 2}) EXPECT_TRUE(same_sector(map.sectors[k], before.sec[k])) << k;
+  EXPECT_TRUE(same_sector(map.sectors[3], before.sec[4]));
+  for (short i = 0; i < 4; i++) EXPECT_EQ(map.sidedefs[facing_sidedef(i, 64, 64)].sector, 4) << i;
   // The other rooms keep their sectors, renumbered.
   const short now[4] = {0, 1, 2, 3};
   for (short i = 4; i < 20; i++)
-    EXPECT_EQ(sidedefs[linedefs[i].sd1].sector, now[(i - 4) / 4]) << "line " << i;
+    EXPECT_EQ(map.sidedefs[map.linedefs[i].sd1].sector, now[(i - 4) / 4]) << "line " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ModelSector,
@@ -220,7 +220,7 @@ TEST_P(Pillars, TheRegionTakesInTheOutsideOfEveryPillar) {
   const pillar_case& c = GetParam();
   map_sector(0, 128);
   map_loop({{0, 0}, {0, 320}, {320, 320}, {320, 0}, {160, 0}}, 0);
-  const short room_lines = (short)l_size;
+  const short room_lines = (short)map.num_lines();
   for (const points& p : c.pillars) map_loop(p, -2);
   std::vector<short> walked;
   sector_walk_hook = [](short line) { messages.push_back("walked " + std::to_string(line)); };
@@ -228,22 +228,22 @@ TEST_P(Pillars, TheRegionTakesInTheOutsideOfEveryPillar) {
   ASSERT_EQ(make_sector(c.click_x, c.click_y, -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
   for (const std::string& m : messages) ASSERT_EQ(m.rfind("walked ", 0), 0u) << m;
-  EXPECT_EQ(messages.size(), (size_t)l_size) << "every line side walked once";
+  EXPECT_EQ(messages.size(), (size_t)map.num_lines()) << "every line side walked once";
 
-  ASSERT_EQ(sec_size, 1);
+  ASSERT_EQ(map.num_sectors(), 1);
   sector_rec zero{};
   zero.ceilingz = 128;
   std::memcpy(zero.floor_name, default_floor_name, 8);
   std::memcpy(zero.ceiling_name, default_ceiling_name, 8);
   zero.light = default_light;
-  EXPECT_TRUE(same_sector(sectors[0], 5 > 4 * c.pillars.size() ? zero : default_sector()));
-  ASSERT_EQ(s_size, l_size) << "one sidedef a line";
-  for (short i = 0; i < (short)l_size; i++) {
+  EXPECT_TRUE(same_sector(map.sectors[0], 5 > 4 * c.pillars.size() ? zero : default_sector()));
+  ASSERT_EQ(map.num_sides(), map.num_lines()) << "one sidedef a line";
+  for (short i = 0; i < (short)map.num_lines(); i++) {
     SCOPED_TRACE(i);
-    const linedef_rec& ld = linedefs[i];
+    const linedef_rec& ld = map.linedefs[i];
     ASSERT_NE(ld.sd1, -1);
     EXPECT_EQ(ld.sd2, -1);
-    EXPECT_EQ(sidedefs[ld.sd1].sector, 0);
+    EXPECT_EQ(map.sidedefs[ld.sd1].sector, 0);
     if (i < room_lines) {
       EXPECT_EQ(line_side(i, 160, 160), -1) << "room wall faces in";
     } else {
@@ -292,21 +292,21 @@ TEST_F(MakeSector, AnInnerRoomKeepsItsSectorAndItsWallsBecomeTwoSided) {
   // its right.
   ASSERT_EQ(make_sector(40, 40, -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 2);
+  ASSERT_EQ(map.num_sectors(), 2);
   for (short i = 5; i < 9; i++) {
     SCOPED_TRACE(i);
-    const linedef_rec& ld = linedefs[i];
+    const linedef_rec& ld = map.linedefs[i];
     ASSERT_NE(ld.sd1, -1);
     ASSERT_NE(ld.sd2, -1);
     EXPECT_EQ(ld.attrib & 4, 4);
     EXPECT_EQ(line_side(i, 150, 150), 1) << "turned round: the inner room on its left";
     // Sector 0 was emptied and removed: the inner room's sector moved down
     // to 0, and the new one (copied from the old 0) is 1.
-    EXPECT_EQ(sidedefs[ld.sd2].sector, 0);
-    EXPECT_EQ(sidedefs[ld.sd1].sector, 1);
+    EXPECT_EQ(map.sidedefs[ld.sd2].sector, 0);
+    EXPECT_EQ(map.sidedefs[ld.sd1].sector, 1);
   }
-  EXPECT_EQ(sectors[0].floorz, 16);
-  EXPECT_EQ(sectors[1].floorz, 0);
+  EXPECT_EQ(map.sectors[0].floorz, 16);
+  EXPECT_EQ(map.sectors[1].floorz, 0);
 }
 
 // A room of bare lines drawn against the outside of a one-sided wall: the
@@ -317,24 +317,24 @@ TEST_F(MakeSector, AnInnerRoomKeepsItsSectorAndItsWallsBecomeTwoSided) {
 TEST_F(MakeSector, AOneSidedWallWithTheNewSectorBeyondItBecomesAnOpening) {
   map_sector(-32, 0);  // the pool
   short wall = (short)(map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0) + 1);
-  linedefs[wall].attrib = 0x81;  // blocking, not on the automap
-  linedefs[wall].type = 48;
-  set_walls(linedefs[wall].sd1, "-", "FALL5", "-");  // any texture
+  map.linedefs[wall].attrib = 0x81;  // blocking, not on the automap
+  map.linedefs[wall].type = 48;
+  set_walls(map.linedefs[wall].sd1, "-", "FALL5", "-");  // any texture
   short top_left = map_vertex(0, 256), top_right = map_vertex(128, 256);
-  map_line(linedefs[wall].vertex1, top_left);
+  map_line(map.linedefs[wall].vertex1, top_left);
   map_line(top_left, top_right);
-  map_line(top_right, linedefs[wall].vertex2);
-  const uint16_t old_side = (uint16_t)linedefs[wall].sd1;
+  map_line(top_right, map.linedefs[wall].vertex2);
+  const uint16_t old_side = (uint16_t)map.linedefs[wall].sd1;
 
   ASSERT_EQ(make_sector(64, 192, -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 2);
-  const linedef_rec& ld = linedefs[wall];
+  ASSERT_EQ(map.num_sectors(), 2);
+  const linedef_rec& ld = map.linedefs[wall];
   EXPECT_EQ(ld.attrib, 0x84);
   EXPECT_EQ(ld.type, 48);
   ASSERT_EQ(ld.sd1, (short)old_side) << "the pool's side stays on the right";
   ASSERT_NE(ld.sd2, -1);
-  EXPECT_EQ(sidedefs[ld.sd2].sector, 1);
+  EXPECT_EQ(map.sidedefs[ld.sd2].sector, 1);
   EXPECT_EQ(side_walls((short)old_side), "-/-/FALL5");
   const std::string room_middle = wall_name(default_middle_tx);
   ASSERT_NE(room_middle, "-");
@@ -342,9 +342,9 @@ TEST_F(MakeSector, AOneSidedWallWithTheNewSectorBeyondItBecomesAnOpening) {
   // The room's own walls stay one-sided and blocking, with their middles.
   for (short i = 4; i < 7; i++) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(linedefs[i].sd2, -1);
-    EXPECT_EQ(linedefs[i].attrib & 5, 1);
-    EXPECT_EQ(wall_name(sidedefs[linedefs[i].sd1].middle), room_middle);
+    EXPECT_EQ(map.linedefs[i].sd2, -1);
+    EXPECT_EQ(map.linedefs[i].attrib & 5, 1);
+    EXPECT_EQ(wall_name(map.sidedefs[map.linedefs[i].sd1].middle), room_middle);
   }
 }
 
@@ -368,8 +368,8 @@ TEST_P(Refused, NothingChanges) {
   map_sector(0, 128);
   // Figures meet where they have a point in common.
   auto vertex_at = [](short x, short y) {
-    for (uint16_t v = 0; v < v_size; v++)
-      if (vertexes[v].x == x && vertexes[v].y == y) return (short)v;
+    for (int32_t v = 0; v < map.num_vertexes(); v++)
+      if (map.vertexes[v].x == x && map.vertexes[v].y == y) return (short)v;
     return map_vertex(x, y);
   };
   for (const points& p : c.rooms) {
@@ -462,7 +462,7 @@ TEST_F(MakeSector, AnEmptyMapDoesNothing) {
   map_vertex(0, 0);
   EXPECT_EQ(make_sector(0, 0, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(sec_size, 0);
+  EXPECT_EQ(map.num_sectors(), 0);
 }
 
 // ---- large regions --------------------------------------------------------------
@@ -485,13 +485,13 @@ TEST_F(MakeSector, ARegionOfManySides) {
   ASSERT_EQ(make_sector(0, 4500, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 1);
-  EXPECT_EQ(s_size, 440);
+  ASSERT_EQ(map.num_sectors(), 1);
+  EXPECT_EQ(map.num_sides(), 440);
   for (short i = 0; i < 440; i++) {
     SCOPED_TRACE(i);
-    ASSERT_NE(linedefs[i].sd1, -1);
-    EXPECT_EQ(linedefs[i].sd2, -1);
-    EXPECT_EQ(sidedefs[linedefs[i].sd1].sector, 0);
+    ASSERT_NE(map.linedefs[i].sd1, -1);
+    EXPECT_EQ(map.linedefs[i].sd2, -1);
+    EXPECT_EQ(map.sidedefs[map.linedefs[i].sd1].sector, 0);
     // Everything faces away from the centre, except the room's walls.
     EXPECT_EQ(line_side(i, 0, 0), i < 260 ? -1 : 1);
   }
@@ -507,26 +507,26 @@ TEST_F(MakeSector, ALineJoiningAPillarToTheWallGetsBothSides) {
   map_sector(0, 128);
   short room = map_loop({{0, 0}, {0, 256}, {256, 256}, {256, 0}}, 0);
   short pillar = map_loop(square(96, 96, 64), -2);
-  const short join = map_line(linedefs[room].vertex1, linedefs[pillar].vertex1);
+  const short join = map_line(map.linedefs[room].vertex1, map.linedefs[pillar].vertex1);
   ASSERT_EQ(join, 8);
 
   ASSERT_EQ(make_sector(40, 60, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, 1);
-  const linedef_rec& j = linedefs[join];
+  ASSERT_EQ(map.num_sectors(), 1);
+  const linedef_rec& j = map.linedefs[join];
   ASSERT_NE(j.sd1, -1);
   ASSERT_NE(j.sd2, -1);
   EXPECT_NE(j.sd1, j.sd2);
   EXPECT_EQ(j.attrib & 4, 4) << "two-sided";
-  EXPECT_EQ(sidedefs[j.sd1].sector, 0);
-  EXPECT_EQ(sidedefs[j.sd2].sector, 0);
+  EXPECT_EQ(map.sidedefs[j.sd1].sector, 0);
+  EXPECT_EQ(map.sidedefs[j.sd2].sector, 0);
   for (short i = 0; i < 8; i++) {
-    ASSERT_NE(linedefs[i].sd1, -1) << i;
-    EXPECT_EQ(linedefs[i].sd2, -1) << i;
-    EXPECT_EQ(sidedefs[linedefs[i].sd1].sector, 0) << i;
+    ASSERT_NE(map.linedefs[i].sd1, -1) << i;
+    EXPECT_EQ(map.linedefs[i].sd2, -1) << i;
+    EXPECT_EQ(map.sidedefs[map.linedefs[i].sd1].sector, 0) << i;
   }
-  EXPECT_EQ(s_size, 10);
+  EXPECT_EQ(map.num_sides(), 10);
 }
 
 // Two lines lying on top of one another in a wall: the walk must end, and
@@ -534,8 +534,8 @@ TEST_F(MakeSector, ALineJoiningAPillarToTheWallGetsBothSides) {
 TEST_F(MakeSector, LinesOnTopOfOneAnotherNeverHang) {
   map_sector(0, 128);
   short room = map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0);
-  map_line(linedefs[room + 3].vertex1, linedefs[room + 3].vertex2);
-  map_line(linedefs[room + 3].vertex2, linedefs[room + 3].vertex1);
+  map_line(map.linedefs[room + 3].vertex1, map.linedefs[room + 3].vertex2);
+  map_line(map.linedefs[room + 3].vertex2, map.linedefs[room + 3].vertex1);
   const map_state before = snapshot();
   for (auto [x, y] : points{{64, 64}, {64, 200}, {64, -20}}) {
     SCOPED_TRACE(x * 1000 + y);
@@ -546,8 +546,8 @@ TEST_F(MakeSector, LinesOnTopOfOneAnotherNeverHang) {
     map_reset();
     map_sector(0, 128);
     room = map_loop({{0, 0}, {0, 128}, {128, 128}, {128, 0}}, 0);
-    map_line(linedefs[room + 3].vertex1, linedefs[room + 3].vertex2);
-    map_line(linedefs[room + 3].vertex2, linedefs[room + 3].vertex1);
+    map_line(map.linedefs[room + 3].vertex1, map.linedefs[room + 3].vertex2);
+    map_line(map.linedefs[room + 3].vertex2, map.linedefs[room + 3].vertex1);
   }
 }
 
@@ -602,8 +602,8 @@ TEST_F(MakeSector, RandomDrawingsNeverHangOrHalfChange) {
       EXPECT_EQ(messages.size(), 1u);
     } else {
       made++;
-      ASSERT_GE(sec_size, 1);
-      EXPECT_GT(s_size, 0);
+      ASSERT_GE(map.num_sectors(), 1);
+      EXPECT_GT(map.num_sides(), 0);
     }
   }
   printf("random drawings: %d sectors made, %d clicks refused\n", made, refused);
@@ -616,11 +616,9 @@ TEST_F(MakeSector, RandomDrawingsNeverHangOrHalfChange) {
 // A map whose sidedef numbers are nearly used up: the four sidedefs the room
 // needs do not fit, and nothing is made.
 TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
-  // Sidedefs facing no sector up to `count`, in one allocation.
+  // Sidedefs facing no sector up to `count`.
   auto fill_sidedefs = [](uint16_t count) {
-    resize_mem(&sidedefs, (uint32_t)count * (uint32_t)sizeof(sidedef_rec), "Sidedefs");
-    s_max = count;
-    while (s_size < count) sidedefs[s_size++] = sidedef_rec{0, 0, "-", "-", "-", -1};
+    while (map.num_sides() < count) map.sidedefs.push_back(sidedef_rec{0, 0, "-", "-", "-", -1});
   };
   map_loop(square(0, 0, 128), -2);
   fill_sidedefs(0xFFFF - 3);
@@ -636,7 +634,7 @@ TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
   messages.clear();
   EXPECT_EQ(make_sector(64, 64, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(s_size, 0xFFFF);
+  EXPECT_EQ(map.num_sides(), 0xFFFF);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -646,7 +644,7 @@ TEST_F(MakeSector, DiagnosticLevelAskForARedraw) {
   make_sector_trace = 2;
   EXPECT_EQ(make_sector(64, 64, -1, 0), -1);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(sec_size, 1);
+  EXPECT_EQ(map.num_sectors(), 1);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -683,8 +681,8 @@ TEST_P(SideSector, IsTheSectorOfTheRegionOnThatSide) {
   const side_case& c = GetParam();
   EXPECT_EQ(side_sector((short)c.line, c.side), c.expected);
   // The map is as it was.
-  EXPECT_EQ(l_size, 10u);
-  EXPECT_EQ(s_size, 9u);
+  EXPECT_EQ(map.num_lines(), 10u);
+  EXPECT_EQ(map.num_sides(), 9u);
   ASSERT_MAP_CONSISTENT();
 }
 

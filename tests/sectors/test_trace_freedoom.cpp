@@ -73,13 +73,13 @@ int point_side(const node_rec& n, int32_t x, int32_t y) {
 
 // The sector the map's nodes put at (x, y), or -1 when the tables do not say.
 short node_sector(short x, short y) {
-  if (ss_size == 0) return -1;
+  if (map.num_ssectors() == 0) return -1;
   uint32_t ss = 0;
-  if (n_size > 0) {
-    uint16_t child = (uint16_t)(n_size - 1);
+  if (map.num_nodes() > 0) {
+    uint16_t child = (uint16_t)(map.num_nodes() - 1);
     for (int depth = 0;; depth++) {
-      if (child >= n_size || depth > 1000) return -1;
-      const node_rec& n = nodes[child];
+      if (child >= map.num_nodes() || depth > 1000) return -1;
+      const node_rec& n = map.nodes[child];
       uint16_t next = point_side(n, x, y) == 0 ? n.right_child : n.left_child;
       if (next & 0x8000) {
         ss = next & 0x7FFF;
@@ -88,15 +88,15 @@ short node_sector(short x, short y) {
       child = next;
     }
   }
-  if (ss >= ss_size) return -1;
-  uint16_t first = (uint16_t)ssectors[ss].first;
-  if (first >= seg_size) return -1;
-  const seg_rec& sg = segs[first];
-  if ((uint16_t)sg.linedef >= l_size) return -1;
-  const linedef_rec& ld = linedefs[sg.linedef];
+  if (ss >= (uint32_t)map.num_ssectors()) return -1;
+  uint16_t first = (uint16_t)map.ssectors[ss].first;
+  if (first >= map.num_segs()) return -1;
+  const seg_rec& sg = map.segs[first];
+  if ((uint16_t)sg.linedef >= map.num_lines()) return -1;
+  const linedef_rec& ld = map.linedefs[sg.linedef];
   short sd = sg.side == 0 ? ld.sd1 : ld.sd2;
-  if (sd == -1 || (uint16_t)sd >= s_size) return -1;
-  return sidedefs[(uint16_t)sd].sector;
+  if (sd == -1 || (uint16_t)sd >= map.num_sides()) return -1;
+  return map.sidedefs[(uint16_t)sd].sector;
 }
 
 struct spot {
@@ -105,15 +105,16 @@ struct spot {
 };
 
 // The player starts, then twenty things picked with the map's own seed.
-std::vector<spot> spots_of_map(int map, int picks) {
+std::vector<spot> spots_of_map(int slot, int picks) {
   std::vector<spot> out;
-  for (uint16_t t = 0; t < t_size; t++)
-    if (things[t].type >= 1 && things[t].type <= 4)
-      out.push_back({things[t].x, things[t].y, text_printf("player %d start", things[t].type)});
-  std::mt19937 rng((uint32_t)map * 7919u + 17u);
-  for (int i = 0; i < picks && t_size > 0; i++) {
-    uint16_t t = (uint16_t)(rng() % t_size);
-    out.push_back({things[t].x, things[t].y, text_printf("thing %u", t)});
+  for (int32_t t = 0; t < map.num_things(); t++)
+    if (map.things[t].type >= 1 && map.things[t].type <= 4)
+      out.push_back(
+          {map.things[t].x, map.things[t].y, text_printf("player %d start", map.things[t].type)});
+  std::mt19937 rng((uint32_t)slot * 7919u + 17u);
+  for (int i = 0; i < picks && map.num_things() > 0; i++) {
+    int32_t t = (int32_t)(rng() % (uint32_t)map.num_things());
+    out.push_back({map.things[t].x, map.things[t].y, text_printf("thing %d", t)});
   }
   return out;
 }
@@ -124,19 +125,19 @@ std::vector<spot> spots_of_map(int map, int picks) {
 std::string judge(const map_state& before, short expected) {
   std::string fault = map_consistency_fault();
   if (!fault.empty()) return "inconsistent: " + fault;
-  if (sec_size == 0) return "no sector";
-  const short made = (short)(sec_size - 1);
+  if (map.num_sectors() == 0) return "no sector";
+  const short made = (short)(map.num_sectors() - 1);
   int moved = 0;
-  for (uint16_t i = 0; i < l_size; i++) {
+  for (int32_t i = 0; i < map.num_lines(); i++) {
     const linedef_rec& was = before.l[i];
-    const linedef_rec& now = linedefs[i];
+    const linedef_rec& now = map.linedefs[i];
     const bool turned = now.vertex1 != was.vertex1;
     // The right side as the line stood before, then its left side.
     const short now_sides[2] = {turned ? now.sd2 : now.sd1, turned ? now.sd1 : now.sd2};
     const short was_sides[2] = {was.sd1, was.sd2};
     for (int k = 0; k < 2; k++) {
       short n = now_sides[k];
-      if (n == -1 || sidedefs[(uint16_t)n].sector != made) continue;
+      if (n == -1 || map.sidedefs[(uint16_t)n].sector != made) continue;
       moved++;
       short w = was_sides[k];
       if (w == -1)
@@ -148,7 +149,7 @@ std::string judge(const map_state& before, short expected) {
     }
   }
   if (moved == 0) return "no side moved";
-  if (std::memcmp(&sectors[made], &before.sec[(size_t)expected], sizeof(sector_rec)) != 0)
+  if (std::memcmp(&map.sectors[made], &before.sec[(size_t)expected], sizeof(sector_rec)) != 0)
     return text_printf("the new sector is not a copy of sector %d", expected);
   return "";
 }
@@ -157,17 +158,17 @@ std::string judge(const map_state& before, short expected) {
 // (x, y).
 std::set<short> sectors_of_lines_through(short x, short y) {
   std::set<short> out;
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& ld = linedefs[i];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& ld = map.linedefs[i];
     if (ld.sd1 == -1 || ld.sd2 == -1) continue;
-    const vertex_rec& a = vertexes[ld.vertex1];
-    const vertex_rec& b = vertexes[ld.vertex2];
+    const vertex_rec& a = map.vertexes[ld.vertex1];
+    const vertex_rec& b = map.vertexes[ld.vertex2];
     int64_t cross = (int64_t)(b.x - a.x) * (y - a.y) - (int64_t)(b.y - a.y) * (x - a.x);
     if (cross != 0 || x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || y < std::min(a.y, b.y) ||
         y > std::max(a.y, b.y))
       continue;
-    out.insert(sidedefs[(uint16_t)ld.sd1].sector);
-    out.insert(sidedefs[(uint16_t)ld.sd2].sector);
+    out.insert(map.sidedefs[(uint16_t)ld.sd1].sector);
+    out.insert(map.sidedefs[(uint16_t)ld.sd2].sector);
   }
   return out;
 }
@@ -175,15 +176,17 @@ std::set<short> sectors_of_lines_through(short x, short y) {
 // Whether sector s holds a line with s on both sides and an end that no other
 // line touches (a walk round the sector comes to a dead end there).
 bool holds_loose_line(short s) {
-  std::vector<int> ends(v_size, 0);
-  for (uint16_t i = 0; i < l_size; i++) {
-    ends[(uint16_t)linedefs[i].vertex1]++;
-    if (linedefs[i].vertex2 != linedefs[i].vertex1) ends[(uint16_t)linedefs[i].vertex2]++;
+  std::vector<int> ends(map.num_vertexes(), 0);
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    ends[(uint16_t)map.linedefs[i].vertex1]++;
+    if (map.linedefs[i].vertex2 != map.linedefs[i].vertex1)
+      ends[(uint16_t)map.linedefs[i].vertex2]++;
   }
-  for (uint16_t i = 0; i < l_size; i++) {
-    const linedef_rec& ld = linedefs[i];
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& ld = map.linedefs[i];
     if (ld.sd1 == -1 || ld.sd2 == -1) continue;
-    if (sidedefs[(uint16_t)ld.sd1].sector != s || sidedefs[(uint16_t)ld.sd2].sector != s) continue;
+    if (map.sidedefs[(uint16_t)ld.sd1].sector != s || map.sidedefs[(uint16_t)ld.sd2].sector != s)
+      continue;
     if (ends[(uint16_t)ld.vertex1] == 1 || ends[(uint16_t)ld.vertex2] == 1) return true;
   }
   return false;

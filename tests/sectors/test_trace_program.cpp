@@ -85,7 +85,7 @@ TEST(TraceProgram, AClickInSectorModeMakesTheRoomAroundThePillar) {
 
   // The saved map, loaded back, is consistent.
   ASSERT_TRUE(fixture_load_wad_map(d.file("mine.wad"), "E1M1"));
-  EXPECT_EQ(l_size, 8);
+  EXPECT_EQ(map.num_lines(), 8);
   EXPECT_MAP_CONSISTENT();
   fixture_clear_map();
 

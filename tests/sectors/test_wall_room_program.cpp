@@ -134,13 +134,14 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   center_map();
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(linedefs[WALL].type, 48);
-  ASSERT_EQ(linedefs[WALL].attrib, 0x81);
-  ASSERT_EQ(linedefs[WALL].vertex1, WEST_CORNER);
-  ASSERT_EQ(linedefs[WALL].vertex2, EAST_CORNER);
-  ASSERT_EQ(linedefs[WALL].sd1, WALL_SIDE);
-  ASSERT_EQ(linedefs[WALL].sd2, -1);
-  const uint16_t lines_before = l_size, sides_before = s_size, sectors_before = sec_size;
+  ASSERT_EQ(map.linedefs[WALL].type, 48);
+  ASSERT_EQ(map.linedefs[WALL].attrib, 0x81);
+  ASSERT_EQ(map.linedefs[WALL].vertex1, WEST_CORNER);
+  ASSERT_EQ(map.linedefs[WALL].vertex2, EAST_CORNER);
+  ASSERT_EQ(map.linedefs[WALL].sd1, WALL_SIDE);
+  ASSERT_EQ(map.linedefs[WALL].sd2, -1);
+  const int32_t lines_before = map.num_lines(), sides_before = map.num_sides(),
+                sectors_before = map.num_sectors();
 
   // The room: from the west corner up 128, east to above the east corner,
   // and down to it, every corner on the roundoff grid.  A drag starts with
@@ -157,7 +158,7 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   // screen do not turn back into their grid points.
   ASSERT_NE(xoffset % 16, 0);
   ASSERT_NE(re_x(screen_x(208)), 208);
-  ASSERT_LT(max_vertex, 923) << "the split points beside the corners are the node builder's";
+  ASSERT_LT(map.max_vertex, 923) << "the split points beside the corners are the node builder's";
   const int inside_x = screen_x(352), inside_y = screen_y(368);
 
   demo_script s;
@@ -191,10 +192,10 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   ASSERT_MAP_CONSISTENT();
   ASSERT_EQ(make_sector(re_x((short)inside_x), re_y((short)inside_y), -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
-  ASSERT_EQ(sec_size, sectors_before + 1);
-  const short made = (short)(sec_size - 1);
+  ASSERT_EQ(map.num_sectors(), sectors_before + 1);
+  const short made = (short)(map.num_sectors() - 1);
   EXPECT_EQ(differences(room), "");
-  EXPECT_TRUE(room.at("VERTEXES").substr(0, (size_t)max_vertex * VERTEX_BYTES) ==
+  EXPECT_TRUE(room.at("VERTEXES").substr(0, (size_t)map.max_vertex * VERTEX_BYTES) ==
               lump_of_vertexes());
 
   // What that is, in the saved bytes: three new lines, one-sided walls with
@@ -215,9 +216,9 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   // higher floor shows, and the room side's middle on its upper wall, which
   // the pool's lower ceiling shows.
   EXPECT_EQ(saved_line(room, WALL),
-            text_printf("132/48/0 %d/%d", WALL_SIDE, (int)linedefs[WALL].sd2));
+            text_printf("132/48/0 %d/%d", WALL_SIDE, (int)map.linedefs[WALL].sd2));
   EXPECT_EQ(saved_side(room, WALL_SIDE), "-/-/WFALL1 " + std::to_string(POOL));
-  EXPECT_EQ(saved_side(room, linedefs[WALL].sd2), "STARTAN3/-/- " + std::to_string(made));
+  EXPECT_EQ(saved_side(room, map.linedefs[WALL].sd2), "STARTAN3/-/- " + std::to_string(made));
   EXPECT_EQ(room.at("SIDEDEFS").size(), 30u * (sides_before + 4));
 
   // The door, made here the same way, with the door settings the program
@@ -231,7 +232,7 @@ TEST(WallRoomProgram, RoomDrawnAgainstTheWaterfallWallOpensItAndBecomesADoor) {
   EXPECT_EQ(differences(door), "");
   // The opening is the door's face, the door's bottom shown from the pool.
   EXPECT_EQ(saved_line(door, WALL),
-            text_printf("132/1/0 %d/%d", WALL_SIDE, (int)linedefs[WALL].sd2));
+            text_printf("132/1/0 %d/%d", WALL_SIDE, (int)map.linedefs[WALL].sd2));
   EXPECT_EQ(saved_side(door, WALL_SIDE), "BIGDOOR2/-/WFALL1 " + std::to_string(POOL));
 
   // Ctrl-Z takes the door back in one step.

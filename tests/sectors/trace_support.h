@@ -16,10 +16,10 @@ struct map_state {
 };
 
 inline map_state snapshot() {
-  return {{vertexes, vertexes + v_size},
-          {linedefs, linedefs + l_size},
-          {sidedefs, sidedefs + s_size},
-          {sectors, sectors + sec_size}};
+  return {{map.vertexes.begin(), map.vertexes.end()},
+          {map.linedefs.begin(), map.linedefs.end()},
+          {map.sidedefs.begin(), map.sidedefs.end()},
+          {map.sectors.begin(), map.sectors.end()}};
 }
 
 template <class T>
@@ -33,23 +33,12 @@ inline bool same_map(const map_state& a, const map_state& b) {
          same_bytes(a.sec, b.sec);
 }
 
-template <class T>
-inline void put_back(T** array, uint16_t* size, uint16_t* max, const std::vector<T>& saved,
-                     const char* name) {
-  if (*max < saved.size()) {
-    resize_mem(array, (uint32_t)(saved.size() * sizeof(T)), name);
-    *max = (uint16_t)saved.size();
-  }
-  if (!saved.empty()) std::memcpy(*array, saved.data(), saved.size() * sizeof(T));
-  *size = (uint16_t)saved.size();
-}
-
-// Puts the map back as it was kept (the arrays keep their blocks).
+// Puts the map back as it was kept.
 inline void restore(const map_state& m) {
-  put_back(&vertexes, &v_size, &v_max, m.v, "Vertexes");
-  put_back(&linedefs, &l_size, &l_max, m.l, "Linedefs");
-  put_back(&sidedefs, &s_size, &s_max, m.s, "Sidedefs");
-  put_back(&sectors, &sec_size, &sec_max, m.sec, "Sectors");
+  map.vertexes.assign(m.v.begin(), m.v.end());
+  map.linedefs.assign(m.l.begin(), m.l.end());
+  map.sidedefs.assign(m.s.begin(), m.s.end());
+  map.sectors.assign(m.sec.begin(), m.sec.end());
 }
 
 #endif

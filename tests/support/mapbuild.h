@@ -45,9 +45,8 @@ short map_loop(const std::vector<std::pair<short, short>>& points, short right, 
 // The same through existing vertexes.
 short map_loop_vertexes(const std::vector<short>& vertexes, short right, short left = -2);
 
-// Room for a line record at index l_size that is not yet counted, as a line
-// being added stands while its sidedefs are chosen.  The record is set to v1,
-// v2, no sidedefs, attributes, type and tag 0; returns l_size.
-short map_pending_line(short v1, short v2);
+// A line being added, not yet in the map, as it stands while its sidedefs
+// are chosen: v1 to v2, no sidedefs, attributes, type and tag 0.
+linedef_rec pending_line(short v1, short v2);
 
 #endif

@@ -27,19 +27,21 @@ std::string le16_of(int16_t v) {
 }  // namespace
 
 std::string lump_of_vertexes() {
-  return records(vertexes, max_vertex, VERTEX_BYTES, vertex_to_bytes);
+  return records(map.vertexes.data(), map.max_vertex, VERTEX_BYTES, vertex_to_bytes);
 }
 
 std::string lump_of_linedefs() {
-  return records(linedefs, l_size, LINEDEF_BYTES, linedef_to_bytes);
+  return records(map.linedefs.data(), map.num_lines(), LINEDEF_BYTES, linedef_to_bytes);
 }
 
-std::string lump_of_sectors() { return records(sectors, sec_size, SECTOR_BYTES, sector_to_bytes); }
+std::string lump_of_sectors() {
+  return records(map.sectors.data(), map.num_sectors(), SECTOR_BYTES, sector_to_bytes);
+}
 
 std::string lump_of_sidedefs() {
   std::string out;
-  for (uint16_t i = 0; i < s_size; i++) {
-    const sidedef_rec& s = sidedefs[i];
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    const sidedef_rec& s = map.sidedefs[i];
     out += le16_of(s.xoffset) + le16_of(s.yoffset);
     for (const char* name : {s.upper, s.lower, s.middle}) out += std::string(name, 8);
     out += le16_of(s.sector);

@@ -36,12 +36,11 @@ static void free_block(T** p, const char* name) {
 }
 
 void fixture_clear_map(void) {
-  free_block(&things, "things");
-  free_block(&linedefs, "linedefs");
-  free_block(&sidedefs, "sidedefs");
-  free_block(&vertexes, "vertexes");
-  free_block(&sectors, "sectors");
-  t_size = t_max = l_size = l_max = s_size = s_max = v_size = v_max = sec_size = sec_max = 0;
+  map.things.clear();
+  map.linedefs.clear();
+  map.sidedefs.clear();
+  map.vertexes.clear();
+  map.sectors.clear();
   free_block(&adjvx, "adjusted x-coord list");
   free_block(&adjvy, "adjusted y-coord list");
   free_block(&lthing_num, "lthing_num");
@@ -51,45 +50,41 @@ void fixture_clear_map(void) {
   free_block(&llines, "local line list");
   ll_size = -1;
   lthing_count = 0;
-  max_vertex = 0;
+  map.max_vertex = 0;
   first_draw = 1;
 }
 
+// Appends a record to a map array and returns its number.
 template <class T>
-static short append(T** array, uint16_t* size, uint16_t* max, const T& rec, const char* name) {
-  void* p = *array;
-  grow_array(&p, *size, max, sizeof(T), name);
-  *array = static_cast<T*>(p);
-  (*array)[*size] = rec;
-  return (short)(*size)++;
+static short append(map_vector<T>& array, const T& rec) {
+  array.push_back(rec);
+  return (short)(array.size() - 1);
 }
 
-short fixture_vertex(short x, short y) {
-  return append(&vertexes, &v_size, &v_max, vertex_rec{x, y}, "vertexes");
-}
+short fixture_vertex(short x, short y) { return append(map.vertexes, vertex_rec{x, y}); }
 
 short fixture_sector(short floor, short ceiling) {
   sector_rec s{};
   s.floorz = floor;
   s.ceilingz = ceiling;
   s.light = 160;
-  return append(&sectors, &sec_size, &sec_max, s, "sectors");
+  return append(map.sectors, s);
 }
 
 short fixture_sidedef(short sector) {
   sidedef_rec s{};
   for (char* wall : {s.upper, s.lower, s.middle}) set_texture(wall, "-");
   s.sector = sector;
-  return append(&sidedefs, &s_size, &s_max, s, "sidedefs");
+  return append(map.sidedefs, s);
 }
 
 short fixture_line(short v1, short v2, short sd1, short sd2, short type, short flags) {
   linedef_rec l{v1, v2, flags, type, 0, sd1, sd2};
-  return append(&linedefs, &l_size, &l_max, l, "linedefs");
+  return append(map.linedefs, l);
 }
 
 short fixture_thing(short x, short y, short type, short angle, short flags) {
-  return append(&things, &t_size, &t_max, thing_rec{x, y, angle, type, flags}, "things");
+  return append(map.things, thing_rec{x, y, angle, type, flags});
 }
 
 bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
@@ -133,13 +128,13 @@ bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
       for (uint32_t k = 0; k + 10 <= size; k += 10) {
         thing_rec t;
         thing_from_bytes(&t, p + k);
-        append(&things, &t_size, &t_max, t, "things");
+        map.things.push_back(t);
       }
     } else if (lump == "LINEDEFS") {
       for (uint32_t k = 0; k + 14 <= size; k += 14) {
         linedef_rec l;
         linedef_from_bytes(&l, p + k);
-        append(&linedefs, &l_size, &l_max, l, "linedefs");
+        map.linedefs.push_back(l);
       }
     } else if (lump == "SIDEDEFS") {
       for (uint32_t k = 0; k + 30 <= size; k += 30) {
@@ -148,19 +143,19 @@ bool fixture_load_wad_map(const std::string& wad, const std::string& name) {
         s.xoffset = get_le16(p + k);
         s.yoffset = get_le16(p + k + 2);
         s.sector = get_le16(p + k + 28);
-        append(&sidedefs, &s_size, &s_max, s, "sidedefs");
+        map.sidedefs.push_back(s);
       }
     } else if (lump == "VERTEXES") {
       for (uint32_t k = 0; k + 4 <= size; k += 4) {
         vertex_rec v;
         vertex_from_bytes(&v, p + k);
-        append(&vertexes, &v_size, &v_max, v, "vertexes");
+        map.vertexes.push_back(v);
       }
     } else if (lump == "SECTORS") {
       for (uint32_t k = 0; k + 26 <= size; k += 26) {
         sector_rec s;
         sector_from_bytes(&s, p + k);
-        append(&sectors, &sec_size, &sec_max, s, "sectors");
+        map.sectors.push_back(s);
       }
     }
   }

@@ -140,8 +140,8 @@ TEST_F(Textures, ReloadKeepsSidedefNames) {
 
   auto names = [&] {
     std::vector<std::string> v;
-    for (uint32_t i = 0; i < s_size; i++)
-      for (const char* t : {sidedefs[i].upper, sidedefs[i].middle, sidedefs[i].lower})
+    for (int32_t i = 0; i < map.num_sides(); i++)
+      for (const char* t : {map.sidedefs[i].upper, map.sidedefs[i].middle, map.sidedefs[i].lower})
         v.push_back(std::string(t, 8));
     return v;
   };

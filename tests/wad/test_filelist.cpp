@@ -391,7 +391,7 @@ TEST_F(Browser, APwadWithOneMapLoadsItAtOnce) {
   ASSERT_EQ(filelist_window(1), 0);
   change_maps(1);
   EXPECT_EQ(mission, -7);
-  EXPECT_EQ(t_size, 7);
+  EXPECT_EQ(map.num_things(), 7);
   EXPECT_EQ(editing_pwad, 1);
 }
 
@@ -418,7 +418,7 @@ TEST_F(Browser, OkChangesOnlyThePositionAndTheNextSaveWritesIt) {
   editing_pwad = 1;
   get_pwad_dir(0);
   load_wad_map(0);
-  short things_before = (short)t_size;
+  short things_before = (short)map.num_things();
   short x, y;
   grid_button(13, &x, &y);  // E2M5
   click_at(x, y);
@@ -426,7 +426,7 @@ TEST_F(Browser, OkChangesOnlyThePositionAndTheNextSaveWritesIt) {
   change_maps(0);
   EXPECT_EQ(episode, 2);
   EXPECT_EQ(mission, 5);
-  EXPECT_EQ(t_size, things_before);  // not loaded
+  EXPECT_EQ(map.num_things(), things_before);  // not loaded
   made_changes = 1;
   EXPECT_EQ(save_wad_map(0), 0);
   std::vector<wad_dir_item> dir = read_wad_dir(d.file("pos.wad"));
@@ -469,7 +469,7 @@ TEST_F(Browser, UnavailableMapsCannotBeChosen) {
 TEST_F(Browser, LoadMapNowAsksBeforeDroppingChanges) {
   short x, y;
   grid_button(13, &x, &y);  // E2M5
-  short things_before = (short)t_size;
+  short things_before = (short)map.num_things();
   made_changes = 1;
   click_at(x, y);
   // "[Load map now]", then refuse to drop the changes.
@@ -477,7 +477,7 @@ TEST_F(Browser, LoadMapNowAsksBeforeDroppingChanges) {
   type("\x1b");
   change_maps(0);
   EXPECT_EQ(made_changes, 1);
-  EXPECT_EQ(t_size, things_before);
+  EXPECT_EQ(map.num_things(), things_before);
   EXPECT_EQ(mission, 1);
 }
 

@@ -64,27 +64,29 @@ TEST(Freedoom, EveryMapLoadsWhole) {
     ASSERT_LT(at + 10, dir.size()) << m;
     std::map<std::string, wad_dir_item> lump;
     for (size_t i = at + 1; i <= at + 10; i++) lump[dir[i].name] = dir[i];
-    EXPECT_EQ(t_size, lump["THINGS"].size / 10) << m;
-    EXPECT_EQ(l_size, lump["LINEDEFS"].size / 14) << m;
-    EXPECT_EQ(s_size, lump["SIDEDEFS"].size / 30) << m;
-    EXPECT_EQ(v_size, lump["VERTEXES"].size / 4) << m;
-    EXPECT_EQ(seg_size, lump["SEGS"].size / 12) << m;
-    EXPECT_EQ(ss_size, lump["SSECTORS"].size / 4) << m;
-    EXPECT_EQ(n_size, lump["NODES"].size / 28) << m;
-    EXPECT_EQ(sec_size, lump["SECTORS"].size / 26) << m;
-    EXPECT_EQ(r_size, lump["REJECT"].size) << m;
-    EXPECT_EQ(b_size, lump["BLOCKMAP"].size & ~1u) << m;
-    EXPECT_EQ(t_max, t_size);
-    EXPECT_EQ(s_max, s_size);
+    EXPECT_EQ(map.num_things(), lump["THINGS"].size / 10) << m;
+    EXPECT_EQ(map.num_lines(), lump["LINEDEFS"].size / 14) << m;
+    EXPECT_EQ(map.num_sides(), lump["SIDEDEFS"].size / 30) << m;
+    EXPECT_EQ(map.num_vertexes(), lump["VERTEXES"].size / 4) << m;
+    EXPECT_EQ(map.num_segs(), lump["SEGS"].size / 12) << m;
+    EXPECT_EQ(map.num_ssectors(), lump["SSECTORS"].size / 4) << m;
+    EXPECT_EQ(map.num_nodes(), lump["NODES"].size / 28) << m;
+    EXPECT_EQ(map.num_sectors(), lump["SECTORS"].size / 26) << m;
+    EXPECT_EQ(map.num_reject_bytes(), lump["REJECT"].size) << m;
+    EXPECT_EQ(map.num_blockmap_bytes(), lump["BLOCKMAP"].size & ~1u) << m;
     EXPECT_EQ(editing_pwad, 0);
-    EXPECT_EQ(memcmp(reject, data[g].data() + lump["REJECT"].offset, r_size), 0) << m;
+    EXPECT_EQ(
+        memcmp(map.reject.data(), data[g].data() + lump["REJECT"].offset, map.num_reject_bytes()),
+        0)
+        << m;
 
     const char* sides = data[g].data() + lump["SIDEDEFS"].offset;
     int wrong = 0;
-    for (uint32_t i = 0; i < s_size; i++) {
+    for (int32_t i = 0; i < map.num_sides(); i++) {
       const char* e = sides + 30 * i;
-      if (memcmp(sidedefs[i].upper, e + 4, 8) != 0 || memcmp(sidedefs[i].lower, e + 12, 8) != 0 ||
-          memcmp(sidedefs[i].middle, e + 20, 8) != 0)
+      if (memcmp(map.sidedefs[i].upper, e + 4, 8) != 0 ||
+          memcmp(map.sidedefs[i].lower, e + 12, 8) != 0 ||
+          memcmp(map.sidedefs[i].middle, e + 20, 8) != 0)
         wrong++;
     }
     EXPECT_EQ(wrong, 0) << m;

@@ -90,7 +90,7 @@ TEST_F(LoadMap, StartupMapChoice) {
     ASSERT_EQ(msg, "");
     EXPECT_EQ(map_name(), c.loaded);
     EXPECT_EQ(editing_pwad, c.editing) << c.loaded;
-    EXPECT_EQ(t_size, c.editing ? things_of(c.loaded) : 2) << c.loaded;
+    EXPECT_EQ(map.num_things(), c.editing ? things_of(c.loaded) : 2) << c.loaded;
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(LoadMap, Episode4MapsAreListedNowhereAndNamedInANotice) {
     ASSERT_EQ(fatal_message(load_pwad_startup), "");
     EXPECT_EQ(map_name(), c.loaded);
     EXPECT_EQ(editing_pwad, c.editing);
-    EXPECT_EQ(t_size, c.editing ? things_of(c.loaded) : 2);
+    EXPECT_EQ(map.num_things(), c.editing ? things_of(c.loaded) : 2);
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices[0], "Episode 4 maps cannot be edited here:\n" + c.named +
                               "\nThey are kept as they are when this\nWAD file is saved.\n");
@@ -217,16 +217,16 @@ TEST_F(LoadMap, LumpOrderAndMissingLumps) {
       std::string msg = fatal_message([&] { load_wad_map((short)from_iwad); });
       EXPECT_EQ(msg, c.message) << c.order.size() << " from iwad " << from_iwad;
       if (c.message.empty()) {
-        EXPECT_EQ(t_size, 7);
-        EXPECT_EQ(l_size, 4);
-        EXPECT_EQ(s_size, 4);
-        EXPECT_EQ(v_size, 4);
-        EXPECT_EQ(sec_size, 1);
-        EXPECT_EQ(std::string(sectors[0].floor_name, 8), name8("FLOOR4_8"));
-        EXPECT_EQ(things[1].x, 8);
-        EXPECT_EQ(things[1].y, -8);
-        EXPECT_EQ(linedefs[3].vertex2, 0);
-        EXPECT_EQ(max_vertex, 4);
+        EXPECT_EQ(map.num_things(), 7);
+        EXPECT_EQ(map.num_lines(), 4);
+        EXPECT_EQ(map.num_sides(), 4);
+        EXPECT_EQ(map.num_vertexes(), 4);
+        EXPECT_EQ(map.num_sectors(), 1);
+        EXPECT_EQ(std::string(map.sectors[0].floor_name, 8), name8("FLOOR4_8"));
+        EXPECT_EQ(map.things[1].x, 8);
+        EXPECT_EQ(map.things[1].y, -8);
+        EXPECT_EQ(map.linedefs[3].vertex2, 0);
+        EXPECT_EQ(map.max_vertex, 4);
       }
     }
   }
@@ -244,19 +244,19 @@ TEST_F(LoadMap, SidedefNames) {
   add_map(w, "E1M1", m);
   use_pwad(w);
   ASSERT_EQ(fatal_message(load_pwad_startup), "");
-  ASSERT_EQ(s_size, 4);
+  ASSERT_EQ(map.num_sides(), 4);
   for (uint16_t i = 0; i < 4; i++) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(std::string(sidedefs[i].upper, 8), name8(m.sides[i].upper));
-    EXPECT_EQ(std::string(sidedefs[i].lower, 8), name8(m.sides[i].lower));
-    EXPECT_EQ(std::string(sidedefs[i].middle, 8), name8(m.sides[i].middle));
+    EXPECT_EQ(std::string(map.sidedefs[i].upper, 8), name8(m.sides[i].upper));
+    EXPECT_EQ(std::string(map.sidedefs[i].lower, 8), name8(m.sides[i].lower));
+    EXPECT_EQ(std::string(map.sidedefs[i].middle, 8), name8(m.sides[i].middle));
   }
-  EXPECT_EQ(sidedefs[3].xoffset, 3);
-  EXPECT_EQ(sidedefs[3].yoffset, -3);
+  EXPECT_EQ(map.sidedefs[3].xoffset, 3);
+  EXPECT_EQ(map.sidedefs[3].yoffset, -3);
   // The catalog finds the names it lists, in any case, and not the others.
-  EXPECT_EQ(find_textr(sidedefs[1].upper), find_textr("STARTAN3"));
-  EXPECT_GT(find_textr(sidedefs[1].upper), 0);
-  EXPECT_EQ(find_textr(sidedefs[2].upper), -1);
+  EXPECT_EQ(find_textr(map.sidedefs[1].upper), find_textr("STARTAN3"));
+  EXPECT_GT(find_textr(map.sidedefs[1].upper), 0);
+  EXPECT_EQ(find_textr(map.sidedefs[2].upper), -1);
 }
 
 // -n: no segs, subsectors, nodes or blockmap; the reject table still loads.
@@ -274,13 +274,11 @@ TEST_F(LoadMap, NoNodes) {
     add_map(w, "E1M1", m);
     use_pwad(w);
     ASSERT_EQ(fatal_message(load_pwad_startup), "");
-    EXPECT_EQ(seg_size, nn ? 0 : 5);
-    EXPECT_EQ(ss_size, nn ? 0 : 3);
-    EXPECT_EQ(n_size, nn ? 0 : 2);
-    EXPECT_EQ(b_size, nn ? 0u : 20u);
-    EXPECT_EQ(r_size, 9u);
-    EXPECT_EQ(seg_max, seg_size);
-    EXPECT_EQ(n_max, n_size);
+    EXPECT_EQ(map.num_segs(), nn ? 0 : 5);
+    EXPECT_EQ(map.num_ssectors(), nn ? 0 : 3);
+    EXPECT_EQ(map.num_nodes(), nn ? 0 : 2);
+    EXPECT_EQ(map.num_blockmap_bytes(), nn ? 0u : 20u);
+    EXPECT_EQ(map.num_reject_bytes(), 9u);
   }
 }
 
@@ -294,11 +292,11 @@ TEST_F(LoadMap, LargeRejectAndBlockmap) {
   use_pwad(w);
   mission = -1;
   ASSERT_EQ(fatal_message(load_pwad_startup), "");
-  ASSERT_EQ(r_size, 357858u);
-  ASSERT_EQ(b_size, 70002u);
+  ASSERT_EQ(map.num_reject_bytes(), 357858u);
+  ASSERT_EQ(map.num_blockmap_bytes(), 70002u);
   std::string rj = m.lump("REJECT"), bm = m.lump("BLOCKMAP");
-  EXPECT_EQ(std::string((const char*)reject, r_size), rj);
-  EXPECT_EQ(blockmap[35000], (int16_t)((uint8_t)bm[70000] | (uint8_t)bm[70001] << 8));
+  EXPECT_EQ(std::string((const char*)map.reject.data(), map.num_reject_bytes()), rj);
+  EXPECT_EQ(map.blockmap[35000], (int16_t)((uint8_t)bm[70000] | (uint8_t)bm[70001] << 8));
 }
 
 // Broken PWADs stop with a message and never ask for more memory than the
@@ -357,19 +355,19 @@ TEST_F(LoadMap, TooManyRecords) {
   add_map(w = wad_file(), "E1M1", m);
   use_pwad(w);
   EXPECT_EQ(fatal_message(load_pwad_startup), "");
-  EXPECT_EQ(v_size, 65535);
+  EXPECT_EQ(map.num_vertexes(), 65535);
 }
 
 // Loading replaces the map and leaves it unchanged-flagged.
 TEST_F(LoadMap, LoadStartsFromAnEmptyMap) {
   ASSERT_EQ(fatal_message(load_pwad_startup), "");
-  EXPECT_EQ(t_size, 2);
+  EXPECT_EQ(map.num_things(), 2);
   made_changes = 1;
   lines_changed = 1;
   mission = -3;
   load_wad_map(1);
   EXPECT_EQ(map_name(), "MAP03");
-  EXPECT_EQ(t_size, 2);
+  EXPECT_EQ(map.num_things(), 2);
   EXPECT_EQ(made_changes, 0);
   EXPECT_EQ(lines_changed, 0);
 }

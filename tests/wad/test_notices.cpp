@@ -59,7 +59,7 @@ TEST_F(LoadingNotice, AWindowShowsWhileTheMapAndTexturesLoad) {
     EXPECT_NE(win.right, 0);
     EXPECT_TRUE(shown == screen());
   }
-  EXPECT_GT(t_size, 0);  // the map did load
+  EXPECT_GT(map.num_things(), 0);  // the map did load
 }
 
 TEST_F(LoadingNotice, NothingIsDrawnBeforeGraphicsMode) {
@@ -69,7 +69,7 @@ TEST_F(LoadingNotice, NothingIsDrawnBeforeGraphicsMode) {
   load_textures();
   graph_on = 1;
   EXPECT_TRUE(screen() == std::vector<uint8_t>((size_t)gr_width * gr_height, 0));
-  EXPECT_GT(t_size, 0);
+  EXPECT_GT(map.num_things(), 0);
 }
 
 }  // namespace

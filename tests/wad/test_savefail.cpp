@@ -106,19 +106,18 @@ struct SaveFailure : InputTest {
   // Edits map E1M<map> of the PWAD `bytes` written as `name`: one thing
   // more (the save rebuilds the file), or with `same_size` one thing moved
   // (the lumps are rewritten at their places).
-  void edit(const std::string& name, const std::string& bytes = two_maps().bytes(), short map = 1,
+  void edit(const std::string& name, const std::string& bytes = two_maps().bytes(), short slot = 1,
             bool same_size = false) {
     write_file(name, bytes);
     set_string(&pwad, name, "PWAD pathname");
     editing_pwad = 1;
-    mission = map;
+    mission = slot;
     get_pwad_dir(0);
     load_wad_map(0);
     if (same_size) {
-      things[0].x = (int16_t)(things[0].x + 32);
+      map.things[0].x = (int16_t)(map.things[0].x + 32);
     } else {
-      grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
-      things[t_size++] = {64, 64, 90, 1, 7};
+      map.things.push_back({64, 64, 90, 1, 7});
     }
     made_changes = 1;
     lines_changed = 1;

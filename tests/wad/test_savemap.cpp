@@ -88,9 +88,7 @@ class SaveMap : public ::testing::Test {
     ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
   }
   static void add_thing() {
-    grow_array(reinterpret_cast<void**>(&things), t_size, &t_max, sizeof(thing_rec), "Things");
-    things[t_size] = {64, 64, 90, 1, 7};
-    t_size++;
+    map.things.push_back({64, 64, 90, 1, 7});
     made_changes = 1;
   }
   static short save() {
@@ -153,7 +151,7 @@ TEST_F(SaveMap, SameSizesOverwriteInPlaceAndTheSignatureBecomesPwad) {
     begin_case();
     edit(mixed_pwad(sig), "inplace.wad");
     wad_contents before = read_wad(d.file("inplace.wad"));
-    things[0].x = (int16_t)(things[0].x + 32);
+    map.things[0].x = (int16_t)(map.things[0].x + 32);
     made_changes = 1;
     ASSERT_EQ(save(), 0) << sig;
     EXPECT_EQ(made_changes, 0);
@@ -215,8 +213,8 @@ TEST_F(SaveMap, RebuildKeepsEveryOtherLumpWithAndWithoutBackup) {
       EXPECT_EQ(pwad_dir[i].offset, after.dir[i].offset);
     // And the saved map loads with its new thing.
     ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
-    EXPECT_EQ(t_size, 4);
-    EXPECT_EQ(things[3].type, 1);
+    EXPECT_EQ(map.num_things(), 4);
+    EXPECT_EQ(map.things[3].type, 1);
   }
 }
 
@@ -269,12 +267,10 @@ TEST_F(SaveMap, DroppedNodesSaveAsEmptyLumps) {
   wad_file w = mixed_pwad();
   edit(w, "nodes.wad");
   wad_contents before = read_wad(d.file("nodes.wad"));
-  free_mem(&segs, "Segments");
-  free_mem(&ssectors, "Sub Sectors");
-  free_mem(&nodes, "Nodes");
-  free_mem(&blockmap, "Blockmap");
-  seg_size = seg_max = ss_size = ss_max = n_size = n_max = 0;
-  b_size = 0;
+  map.segs.clear();
+  map.ssectors.clear();
+  map.nodes.clear();
+  map.blockmap.clear();
   made_changes = 1;
   nodes_on_save = 0;
   ASSERT_EQ(save(), 0);
@@ -302,21 +298,22 @@ TEST_F(SaveMap, NodeLumpsFitTheMapOrAreBuiltOrLeftOut) {
       {"texture and sector changed",
        [] {
          set_walls(1, "-", "-", "-");
-         sectors[0].floorz = 16;
+         map.sectors[0].floorz = 16;
        },
        1, node_case::LOADED},
-      {"vertex moved", [] { vertexes[2].x = (int16_t)(vertexes[2].x - 40); }, 1, node_case::BUILT},
+      {"vertex moved", [] { map.vertexes[2].x = (int16_t)(map.vertexes[2].x - 40); }, 1,
+       node_case::BUILT},
       {"vertex moved and back",
        [] {
-         vertexes[2].x = (int16_t)(vertexes[2].x - 40);
-         vertexes[2].x = (int16_t)(vertexes[2].x + 40);
+         map.vertexes[2].x = (int16_t)(map.vertexes[2].x - 40);
+         map.vertexes[2].x = (int16_t)(map.vertexes[2].x + 40);
        },
        1, node_case::LOADED},
-      {"second side added", [] { linedefs[0].sd2 = 3; }, 1, node_case::BUILT},
-      {"line flipped", [] { std::swap(linedefs[1].vertex1, linedefs[1].vertex2); }, 1,
+      {"second side added", [] { map.linedefs[0].sd2 = 3; }, 1, node_case::BUILT},
+      {"line flipped", [] { std::swap(map.linedefs[1].vertex1, map.linedefs[1].vertex2); }, 1,
        node_case::BUILT},
-      {"vertex moved, no building", [] { vertexes[2].x = (int16_t)(vertexes[2].x - 40); }, 0,
-       node_case::EMPTY},
+      {"vertex moved, no building", [] { map.vertexes[2].x = (int16_t)(map.vertexes[2].x - 40); },
+       0, node_case::EMPTY},
   };
   for (const node_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,7 +346,7 @@ TEST_F(SaveMap, NodeLumpsFitTheMapOrAreBuiltOrLeftOut) {
     }
     if (c.expect == node_case::EMPTY) {
       for (const char* n : node_lumps) EXPECT_EQ(after.map_lump("E1M1", n), "") << n;
-      EXPECT_EQ(after.map_lump("E1M1", "VERTEXES").size(), max_vertex * 4u);
+      EXPECT_EQ(after.map_lump("E1M1", "VERTEXES").size(), map.max_vertex * 4u);
       continue;
     }
     // What the builder makes of the map as it is now, here.
@@ -400,17 +397,12 @@ TEST_F(SaveMap, RejectIsTheSizeTheSectorsNeed) {
     add_map(w, "E1M1", m);
     edit(w, "reject.wad");
     std::string old_reject = read_wad(d.file("reject.wad")).map_lump("E1M1", "REJECT");
-    for (int i = 0; i < c.added; i++) {
-      grow_array(reinterpret_cast<void**>(&sectors), sec_size, &sec_max, sizeof(sector_rec),
-                 "Sectors");
-      sectors[sec_size] = sectors[0];
-      sec_size++;
-    }
-    sec_size = (uint16_t)(sec_size + (c.added < 0 ? c.added : 0));
+    for (int i = 0; i < c.added; i++) { map.sectors.push_back(map.sectors[0]); }
+    map.sectors.resize((uint16_t)(map.num_sectors() + (c.added < 0 ? c.added : 0)));
     made_changes = 1;
     ASSERT_EQ(save(), 0);
     std::string saved = read_wad(d.file("reject.wad")).map_lump("E1M1", "REJECT");
-    size_t need = ((size_t)sec_size * sec_size + 7) / 8;
+    size_t need = ((size_t)map.num_sectors() * map.num_sectors() + 7) / 8;
     if (c.kept) {
       EXPECT_TRUE(saved == old_reject);
       EXPECT_EQ(saved.size(), need);
@@ -418,7 +410,7 @@ TEST_F(SaveMap, RejectIsTheSizeTheSectorsNeed) {
       EXPECT_TRUE(saved == std::string(need, '\0'))
           << saved.size() << " bytes, " << need << " needed";
     }
-    EXPECT_EQ(r_size, c.bytes);
+    EXPECT_EQ(map.num_reject_bytes(), c.bytes);
   }
 }
 
@@ -431,7 +423,7 @@ TEST_F(SaveMap, RejectAndBlockmapPast64KiBAreWrittenWhole) {
   add_map(w, "E1M1", big);
   edit(w, "big.wad");
   wad_contents before = read_wad(d.file("big.wad"));
-  ASSERT_EQ(r_size, 70126u);
+  ASSERT_EQ(map.num_reject_bytes(), 70126u);
   add_thing();
   ASSERT_EQ(save(), 0);
   wad_contents after = read_wad(d.file("big.wad"));
@@ -559,18 +551,14 @@ TEST_F(EmergencySave, WithChangesExitWadHoldsTheOneMap) {
 // the size its sectors need, sectors having been added.
 TEST_F(EmergencySave, NodesThatNoLongerFitAreRescuedEmpty) {
   ASSERT_TRUE(nodes_fit_map());
-  vertexes[1].x = (int16_t)(vertexes[1].x + 8);
-  for (int i = 0; i < 4; i++) {
-    grow_array(reinterpret_cast<void**>(&sectors), sec_size, &sec_max, sizeof(sector_rec),
-               "Sectors");
-    sectors[sec_size++] = sectors[0];
-  }
+  map.vertexes[1].x = (int16_t)(map.vertexes[1].x + 8);
+  for (int i = 0; i < 4; i++) { map.sectors.push_back(map.sectors[0]); }
   EXPECT_EXIT(die(1, 0), ::testing::ExitedWithCode(1), "successful");
   wad_contents out = read_wad(d.file("exit.wad"));
   ASSERT_EQ(out.dir.size(), 11u);
   for (const char* n : {"SEGS", "SSECTORS", "NODES", "BLOCKMAP"})
     EXPECT_EQ(out.map_lump("E1M1", n), "") << n;
-  EXPECT_EQ(out.map_lump("E1M1", "VERTEXES").size(), max_vertex * 4u);
+  EXPECT_EQ(out.map_lump("E1M1", "VERTEXES").size(), map.max_vertex * 4u);
   EXPECT_EQ(out.map_lump("E1M1", "REJECT"), std::string(4, '\0'));  // 5 sectors
 }
 
@@ -626,8 +614,8 @@ TEST_F(SaveMap, ThousandsOfPwadTexturesAndASidedefSetToOneNearTheEnd) {
   editing_pwad = 1;
   ASSERT_EQ(fatal_message([] { get_pwad_dir(0); }), "");
   ASSERT_EQ(fatal_message([] { load_wad_map(0); }), "");
-  EXPECT_EQ(std::string(sidedefs[2].middle, 8), chosen);
-  EXPECT_EQ(find_textr(sidedefs[2].middle), 2900);
+  EXPECT_EQ(std::string(map.sidedefs[2].middle, 8), chosen);
+  EXPECT_EQ(find_textr(map.sidedefs[2].middle), 2900);
 }
 
 // A map naming 2,000 textures no catalog lists loads, the checker reports
@@ -644,10 +632,10 @@ TEST_F(SaveMap, TwoThousandUnknownTexturesAreKeptByteForByte) {
   wad_file w;
   add_map(w, "E1M1", m);
   edit(w, "unknown.wad");
-  ASSERT_EQ(s_size, 1000);
-  for (uint16_t i = 0; i < s_size; i++) {
-    ASSERT_EQ(find_textr(sidedefs[i].upper), -1) << i;
-    ASSERT_EQ(find_textr(sidedefs[i].lower), -1) << i;
+  ASSERT_EQ(map.num_sides(), 1000);
+  for (int32_t i = 0; i < map.num_sides(); i++) {
+    ASSERT_EQ(find_textr(map.sidedefs[i].upper), -1) << i;
+    ASSERT_EQ(find_textr(map.sidedefs[i].lower), -1) << i;
   }
   const std::string before = read_wad(d.file("unknown.wad")).map_lump("E1M1", "SIDEDEFS");
   add_thing();
