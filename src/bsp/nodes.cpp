@@ -35,6 +35,7 @@ int32_t lcount = 0, rcount = 0, splits = 0;
 int32_t left_size = 0, right_size = 0;
 
 static uint32_t seginfo_count = 0;
+static uint32_t offset_line = 0;  // the line of a seg whose offset did not fit
 
 // ---- geometry -----------------------------------------------------------------
 
@@ -82,21 +83,28 @@ short make_seg(uint16_t info, uint16_t start, uint16_t end) {
     err = NODES_ERR_SEGS;
     return -1;
   }
-  grow_array(reinterpret_cast<void**>(&segs), seg_size, &seg_max, SEG_BYTES, "Segments");
   const seg_info& s = seginfo[info];
+  int32_t offset = 0;
+  if (s.start != start) {
+    double dx = (double)vertexes[start].x - vertexes[s.start].x;
+    double dy = (double)vertexes[start].y - vertexes[s.start].y;
+    offset = (int32_t)std::hypot(dx, dy);
+  }
+  if (offset > 32767) {
+    // The lump's field is 16 bits; a line that long was refused before the
+    // build, so this guards against a split vertex measured past it.
+    err = NODES_ERR_OFFSET;
+    offset_line = s.line & 0x7FFF;
+    return -1;
+  }
+  grow_array(reinterpret_cast<void**>(&segs), seg_size, &seg_max, SEG_BYTES, "Segments");
   seg_rec& g = segs[seg_size++];
   g.vertex1 = (int16_t)start;
   g.vertex2 = (int16_t)end;
   g.angle = (int16_t)s.angle;
   g.linedef = (int16_t)(s.line & 0x7FFF);
   g.side = (s.line & 0x8000) ? 1 : 0;
-  if (s.start == start) {
-    g.offset = 0;
-  } else {
-    double dx = (double)vertexes[start].x - vertexes[s.start].x;
-    double dy = (double)vertexes[start].y - vertexes[s.start].y;
-    g.offset = (int16_t)(int32_t)std::hypot(dx, dy);  // the lump's field is 16 bits
-  }
+  g.offset = (int16_t)offset;
   build_shown.line(vertexes[start].x, vertexes[start].y, vertexes[end].x, vertexes[end].y,
                    NODES_COLOUR_SEG);
   return 0;
@@ -608,6 +616,14 @@ static const char* failure_text(void) {
     case NODES_ERR_SSECTORS: return "Too many Sub Sectors!";
     case NODES_ERR_VERTEXES: return "Too many Vertexes!";
     case NODES_ERR_CANCEL: return "Node generation canceled";
+    case NODES_ERR_OFFSET: {
+      static char text[128];
+      snprintf(text, sizeof text,
+               "Line %u is too long: a seg on it lies more than the game can measure (32767) "
+               "from its start",
+               offset_line);
+      return text;
+    }
   }
   if (ss_size == 0) return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
   return "Out of memory!";
@@ -617,8 +633,11 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
                        const char** failure) {
   // A map whose lines or sidedefs refer to records that do not exist is
   // refused before anything is read through those references or changed.
+  // So is a line longer than the game's segs can measure: its segs would
+  // get offsets and angles wrapped round.
   static char refusal[128];
-  if (map_reference_fault(REF_ALL, refusal, sizeof refusal)) {
+  if (map_reference_fault(REF_ALL, refusal, sizeof refusal) ||
+      long_line_fault(refusal, sizeof refusal) >= 0) {
     *failure = refusal;
     if (report != nullptr) report[0] = 0;
     return 0;
