@@ -619,7 +619,7 @@ static const char* failure_text(void) {
     case NODES_ERR_OFFSET: {
       static char text[128];
       snprintf(text, sizeof text,
-               "Line %u is too long: a seg on it lies more than the game can measure (32767) "
+               "Line %u is too long: a seg on it lies more than\nthe game can measure (32767) "
                "from its start",
                offset_line);
       return text;

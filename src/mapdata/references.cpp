@@ -53,7 +53,7 @@ int32_t long_line_fault(char* message, size_t size) {
     if ((uint16_t)l.vertex1 >= v_size || (uint16_t)l.vertex2 >= v_size) continue;
     if (!line_too_long(j)) continue;
     snprintf(message, size,
-             "Line %u is %d units long, more than the game can measure (32767): shorten it", j,
+             "Line %u is %d units long, more than\nthe game can measure (32767): shorten it", j,
              (int)line_length(j));
     return (int32_t)j;
   }

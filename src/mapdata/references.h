@@ -30,8 +30,9 @@ short map_reference_fault(short kinds, char* message, size_t size);
 int32_t line_length(uint32_t j);
 bool line_too_long(uint32_t j);
 // The first line whose vertexes exist and which is too long, with the
-// refusal described in `message` ("Line 12 is 63296 units long, more than
-// the game can measure (32767): shorten it"); -1 when there is none.
+// refusal described in `message`, two lines of window text ("Line 12 is
+// 63296 units long, more than\nthe game can measure (32767): shorten it");
+// -1 when there is none.
 int32_t long_line_fault(char* message, size_t size);
 
 #endif

@@ -586,7 +586,7 @@ TEST_F(Nodes, LinesTooLongForTheirSegsAreRefused) {
       continue;
     }
     EXPECT_EQ(b.ok, 0);
-    EXPECT_EQ(b.failure, text_printf("Line 8 is %d units long, more than the game can measure "
+    EXPECT_EQ(b.failure, text_printf("Line 8 is %d units long, more than\nthe game can measure "
                                      "(32767): shorten it",
                                      (int)std::hypot(c.x2 - c.x1, c.y2 - c.y1)));
     vertexes[(uint16_t)linedefs[far].vertex2] = {(short)(c.x1 + 1), c.y1};
