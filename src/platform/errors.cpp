@@ -100,6 +100,9 @@ void fatal_error(const char* format, ...) {
 
 void crash_rescue(int sig) {
   crashed_by = sig;
+  // Nothing may unwind out of a signal handler: a fatal error during the
+  // rescue ends the program by the signal instead.
+  fatal_error_hook = nullptr;
   run_exit_steps(EXIT_DEMO);
   if (attempt_save) {
     // The rescue itself crashed.

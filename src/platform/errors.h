@@ -36,7 +36,8 @@ extern void (*fatal_error_hook)(const char* message);
 // A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) arrived: the fatal error
 // path with the message "Crashed by signal %d", except that it returns
 // instead of exiting, so that the signal can end the program as it would
-// have (the exit status shows the crash).  fatal_error_hook is not called.
+// have (the exit status shows the crash).  fatal_error_hook is not called,
+// and a fatal error during the rescue ends the program by the signal.
 // Run from the crash handler (platform.h), once.
 void crash_rescue(int sig);
 

@@ -83,7 +83,8 @@ uint64_t host_heap_limit(void);
 // then end the program by the signal as before: by its default action, or
 // by the handler that was in place (a sanitizer's, which reports the fault).
 void host_install_signals(void);
-// Ends the program by signal `sig` with its default action.
+// Ends the program by crash signal `sig`: by the action in place before the
+// crash handler, else by the default action.
 [[noreturn]] void host_die_by_signal(int sig);
 // In a build with the tests: BRACKWEN_TEST_CRASH=<signal number> crashes
 // the program here with that signal (SIGSEGV by a real fault), so the tests

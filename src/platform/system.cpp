@@ -197,11 +197,16 @@ static void on_crash(int sig, siginfo_t* info, void*) {
 }
 
 void host_die_by_signal(int sig) {
-  signal(sig, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, sig);
+  // The action that was there before ours first (a sanitizer's reports and
+  // ends the program); should it return, the default action.
+  for (int i = 0; i < CRASH_SIGNALS; i++)
+    if (crash_signals[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
+  raise(sig);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  signal(sig, SIG_DFL);
   raise(sig);
   _exit(128 + sig);
 }
@@ -224,11 +229,17 @@ static void install_crash_handlers(void) {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // A stack of its own, unless one is in place already (a sanitizer sets
+  // up its own and frees it itself).
   stack_t alt;
   memset(&alt, 0, sizeof alt);
-  alt.ss_sp = malloc(CRASH_STACK_BYTES);
-  alt.ss_size = CRASH_STACK_BYTES;
-  const bool own_stack = alt.ss_sp != nullptr && sigaltstack(&alt, nullptr) == 0;
+  bool own_stack = sigaltstack(nullptr, &alt) == 0 && !(alt.ss_flags & SS_DISABLE);
+  if (!own_stack) {
+    memset(&alt, 0, sizeof alt);
+    alt.ss_sp = malloc(CRASH_STACK_BYTES);
+    alt.ss_size = CRASH_STACK_BYTES;
+    own_stack = alt.ss_sp != nullptr && sigaltstack(&alt, nullptr) == 0;
+  }
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = on_crash;

@@ -3,7 +3,8 @@
 // as it was, and the program still ends by the signal (in the sanitized
 // build the sanitizer's own report of SIGSEGV, SIGBUS and SIGFPE comes
 // after the rescue and ends it).  The crash comes from the test switch
-// BRACKWEN_TEST_CRASH, once the demo's edits are done.
+// BRACKWEN_TEST_CRASH, once the demo's edits are done.  And, in a process of
+// its own, a crash during the rescue.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +12,8 @@
 #include <sys/resource.h>
 
 #include "platform/codes.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
 #include "support/demobuild.h"
 #include "support/support.h"
 #include "support/wadbuild.h"
@@ -67,6 +70,27 @@ TEST(CrashProgram, ACrashRescuesTheChangedMapAndStillEndsByTheSignal) {
     EXPECT_EQ(after["LINEDEFS"].size(), before["LINEDEFS"].size() + 4 * 14);
     EXPECT_TRUE(after["THINGS"] == before["THINGS"]);
   }
+}
+
+// The rescue runs once: a crash during it ends the program at once, by that
+// second signal (in the sanitized build, by the sanitizer's report of it).
+void crashing_rescue() { raise(SIGSEGV); }
+
+void crash_with_a_crashing_rescue() {
+  host_install_signals();
+  add_exit_step(EXIT_RESCUE, crashing_rescue);
+  abort();
+}
+
+TEST(CrashDeath, ACrashDuringTheRescueEndsTheProgramAtOnce) {
+  struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+#ifdef BRACKWEN_SANITIZED
+  EXPECT_DEATH(crash_with_a_crashing_rescue(), "^Fatal error: Crashed by signal 6\n");
+#else
+  EXPECT_EXIT(crash_with_a_crashing_rescue(), ::testing::KilledBySignal(SIGSEGV),
+              "^Fatal error: Crashed by signal 6\n");
+#endif
 }
 
 }  // namespace
