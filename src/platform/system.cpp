@@ -233,19 +233,19 @@ static void install_crash_handlers(void) {
   // up its own and frees it itself).
   stack_t alt;
   memset(&alt, 0, sizeof alt);
-  bool own_stack = sigaltstack(nullptr, &alt) == 0 && !(alt.ss_flags & SS_DISABLE);
-  if (!own_stack) {
+  bool alt_stack = sigaltstack(nullptr, &alt) == 0 && !(alt.ss_flags & SS_DISABLE);
+  if (!alt_stack) {
     memset(&alt, 0, sizeof alt);
     alt.ss_sp = malloc(CRASH_STACK_BYTES);
     alt.ss_size = CRASH_STACK_BYTES;
-    own_stack = alt.ss_sp != nullptr && sigaltstack(&alt, nullptr) == 0;
+    alt_stack = alt.ss_sp != nullptr && sigaltstack(&alt, nullptr) == 0;
   }
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = on_crash;
   // The ending signals wait while the rescue runs.
   ending_set(&sa.sa_mask);
-  sa.sa_flags = SA_SIGINFO | (own_stack ? SA_ONSTACK : 0);
+  sa.sa_flags = SA_SIGINFO | (alt_stack ? SA_ONSTACK : 0);
   for (int i = 0; i < CRASH_SIGNALS; i++) sigaction(crash_signals[i], &sa, &crash_previous[i]);
 }
 
