@@ -246,6 +246,7 @@ void startup_test_check(void) {
 void end_of_input(void) {
   const char* shot = host_screenshot_name();
   if (shot != nullptr) host_save_screenshot(shot, maxx + 1, maxy + 1);
+  host_test_crash();
   if (made_changes) fatal_error("Input ended with unsaved changes");
 }
 

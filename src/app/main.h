@@ -68,7 +68,8 @@ void title_follows_map(void);
 void startup_test_check(void);
 
 // A headless run found no input left: the screen goes to BRACKWEN_SCREENSHOT
-// when that is set; unsaved changes end the program through the fatal error
+// when that is set (and the tests' crash switch is looked at,
+// host_test_crash); unsaved changes end the program through the fatal error
 // path ("Input ended with unsaved changes"), otherwise the caller ends it
 // like a quit.
 void end_of_input(void);

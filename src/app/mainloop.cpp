@@ -152,26 +152,14 @@ short map_keys(short code) {
     case KEY_WHEEL_DOWN: zoom_to((short)(scale + 1), true); break;
     case CMD_TOOL_ZOOM_IN: zoom_to((short)(scale - 1), false); break;
     case CMD_TOOL_ZOOM_OUT: zoom_to((short)(scale + 1), false); break;
-    case KEY_UP: yoffset = clamp16(yoffset + step); break;
-    case KEY_DOWN: yoffset = clamp16(yoffset - step); break;
-    case KEY_LEFT: xoffset = clamp16(xoffset - step); break;
-    case KEY_RIGHT: xoffset = clamp16(xoffset + step); break;
-    case KEY_HOME:
-      xoffset = clamp16(xoffset - step);
-      yoffset = clamp16(yoffset + step);
-      break;
-    case KEY_PGUP:
-      xoffset = clamp16(xoffset + step);
-      yoffset = clamp16(yoffset + step);
-      break;
-    case KEY_END:
-      xoffset = clamp16(xoffset - step);
-      yoffset = clamp16(yoffset - step);
-      break;
-    case KEY_PGDN:
-      xoffset = clamp16(xoffset + step);
-      yoffset = clamp16(yoffset - step);
-      break;
+    case KEY_UP: scroll_view(0, step); break;
+    case KEY_DOWN: scroll_view(0, -step); break;
+    case KEY_LEFT: scroll_view(-step, 0); break;
+    case KEY_RIGHT: scroll_view(step, 0); break;
+    case KEY_HOME: scroll_view(-step, step); break;
+    case KEY_PGUP: scroll_view(step, step); break;
+    case KEY_END: scroll_view(-step, -step); break;
+    case KEY_PGDN: scroll_view(step, -step); break;
     case 'x':
       mouse_off();
       cross_on = (short)!cross_on;

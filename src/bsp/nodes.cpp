@@ -35,6 +35,7 @@ int32_t lcount = 0, rcount = 0, splits = 0;
 int32_t left_size = 0, right_size = 0;
 
 static uint32_t seginfo_count = 0;
+static uint32_t offset_line = 0;  // the line of a seg whose offset did not fit
 
 // ---- geometry -----------------------------------------------------------------
 
@@ -78,19 +79,26 @@ short make_seg(uint16_t info, uint16_t start, uint16_t end) {
     return -1;
   }
   const seg_info& s = seginfo[info];
+  int32_t offset = 0;
+  if (s.start != start) {
+    double dx = (double)map.vertexes[start].x - map.vertexes[s.start].x;
+    double dy = (double)map.vertexes[start].y - map.vertexes[s.start].y;
+    offset = (int32_t)std::hypot(dx, dy);
+  }
+  if (offset > 32767) {
+    // The lump's field is 16 bits; a line that long was refused before the
+    // build, so this guards against a split vertex measured past it.
+    err = NODES_ERR_OFFSET;
+    offset_line = s.line & 0x7FFF;
+    return -1;
+  }
   seg_rec& g = map.segs.emplace_back();
   g.vertex1 = (int16_t)start;
   g.vertex2 = (int16_t)end;
   g.angle = (int16_t)s.angle;
   g.linedef = (int16_t)(s.line & 0x7FFF);
   g.side = (s.line & 0x8000) ? 1 : 0;
-  if (s.start == start) {
-    g.offset = 0;
-  } else {
-    double dx = (double)map.vertexes[start].x - map.vertexes[s.start].x;
-    double dy = (double)map.vertexes[start].y - map.vertexes[s.start].y;
-    g.offset = (int16_t)(int32_t)std::hypot(dx, dy);  // the lump's field is 16 bits
-  }
+  g.offset = (int16_t)offset;
   build_shown.line(map.vertexes[start].x, map.vertexes[start].y, map.vertexes[end].x,
                    map.vertexes[end].y, NODES_COLOUR_SEG);
   return 0;
@@ -602,6 +610,14 @@ static const char* failure_text(void) {
     case NODES_ERR_SSECTORS: return "Too many Sub Sectors!";
     case NODES_ERR_VERTEXES: return "Too many Vertexes!";
     case NODES_ERR_CANCEL: return "Node generation canceled";
+    case NODES_ERR_OFFSET: {
+      static char text[128];
+      snprintf(text, sizeof text,
+               "Line %u is too long: a seg on it lies more than\nthe game can measure (32767) "
+               "from its start",
+               offset_line);
+      return text;
+    }
   }
   if (map.num_ssectors() == 0)
     return "Unable to create Nodes!\tMap is too simple (Can't create a nodeline)";
@@ -612,8 +628,11 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
                        const char** failure) {
   // A map whose lines or sidedefs refer to records that do not exist is
   // refused before anything is read through those references or changed.
+  // So is a line longer than the game's segs can measure: its segs would
+  // get offsets and angles wrapped round.
   static char refusal[128];
-  if (map_reference_fault(REF_ALL, refusal, sizeof refusal)) {
+  if (map_reference_fault(REF_ALL, refusal, sizeof refusal) ||
+      long_line_fault(refusal, sizeof refusal) >= 0) {
     *failure = refusal;
     if (report != nullptr) report[0] = 0;
     return 0;

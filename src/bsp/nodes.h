@@ -66,6 +66,7 @@ enum {
   NODES_ERR_SEGS = 2,
   NODES_ERR_SSECTORS = 3,
   NODES_ERR_VERTEXES = 4,
+  NODES_ERR_OFFSET = 5,  // a seg's offset would not fit its 16-bit field
   NODES_ERR_CANCEL = 9,
 };
 
@@ -108,8 +109,8 @@ extern int32_t left_size, right_size;
 // *failure.  A map whose sides all bound one convex room of one sector
 // builds as one subsector holding every seg, and no node.  A build notes
 // the map's geometry key in nodes_made_for (0 after a failure).  On failure no node data remains
-// and v_size is max_vertex, except for a map whose references lead nowhere (mapdata/references.h),
-// which is refused before anything changes.
+// and v_size is max_vertex, except for a map whose references lead nowhere, or with a line too
+// long for the game's segs (mapdata/references.h), which is refused before anything changes.
 short build_nodes(char* report, const char** failure);
 // The same with another routine choosing and dividing the levels (the tests
 // pass their own plain one); it is handed the base list of every side.
@@ -182,7 +183,8 @@ bool far_end_right(const part_line* p, const node_piece& q);
 
 // Appends a vertex made by the builder: its index, or -1 (err set).
 int32_t add_node_vertex(int32_t x, int32_t y);
-// Appends a seg for the piece: 0, or -1 (err set).
+// Appends a seg for the piece: 0, or -1 (err set; NODES_ERR_OFFSET when the
+// distance from its side's start does not fit the lump's field).
 short make_seg(uint16_t info, uint16_t start, uint16_t end);
 // Appends a subsector of the list's pieces with their segs: its child
 // reference, or NODES_FAILED.

@@ -17,6 +17,7 @@
 #include "edit/vertexes.h"
 #include "geometry/linemath.h"
 #include "mapdata/memory.h"
+#include "mapdata/references.h"
 #include "sectors/sectors.h"
 #include "textures/textures.h"
 #include "wad/wad.h"
@@ -491,6 +492,18 @@ short check_lines1(std::string& result, short bar_y) {
     for (int32_t d = (int32_t)drop.size() - 1; d >= 0; d--)
       if (drop[d]) del_sidedef((short)d);
   }
+  // A line too long for the game's segs cannot be mended here: it is marked,
+  // and the first one named, for the user to shorten or split.
+  long too_long = 0;
+  char first_long[128] = "";
+  for (int32_t i = 0; i < map.num_lines(); i++) {
+    const linedef_rec& l = map.linedefs[i];
+    if (!legal(l.vertex1) || !legal(l.vertex2) || !line_too_long(i)) continue;
+    if (too_long++ == 0)
+      std::snprintf(first_long, sizeof first_long, "Line %u is %d units long (at most 32767)\n", i,
+                    (int)line_length(i));
+    mark_line((int32_t)i, 0);
+  }
   meter.finish();
 
   append_mendable(result, "%ld illegal vertex references\n",
@@ -503,8 +516,10 @@ short check_lines1(std::string& result, short bar_y) {
                   inverted);
   append_mendable(result, "%ld line singularities\n", "%ld line singularities (removed)\n",
                   singular);
+  append_count(result, "%ld lines too long for the game\n", too_long);
+  result += first_long;
   if (!exit_seen) result += "No exit linetype present on map\n";
-  return bad_vertex + bad_sidedef + overlapping + inverted + singular != 0;
+  return bad_vertex + bad_sidedef + overlapping + inverted + singular + too_long != 0;
 }
 
 // ---- sidedefs --------------------------------------------------------------------------

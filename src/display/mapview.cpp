@@ -1,6 +1,7 @@
 // The map view: transform, snapping, line colours and the full redraw.
 #include "display/mapview.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/demo.h"
@@ -47,19 +48,42 @@ static const bool center_hooked = (clear_map_center_hook = center_map, true);
 
 // ---- the transform ------------------------------------------------------------
 
+static short clamp16(int32_t v) { return (short)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// A grid point past the greatest coordinate goes to the one below it.
 static short snap(short v) {
   if (roundoff <= 0 || roundoff > 6) return v;
-  return (short)((short)(v + powers[roundoff - 1]) & xor_powers[roundoff]);
+  int32_t g = ((int32_t)v + powers[roundoff - 1]) & xor_powers[roundoff];
+  if (g > 32767) g -= powers[roundoff];
+  return (short)g;
 }
 
+// The map point under a screen place: beyond the map's coordinates, the
+// nearest point on their edge (never a point wrapped round to the far side).
 short re_x(short sx) {
   int32_t product = (int32_t)(sx - midx) * scalers[scale];
-  return snap((short)(xoffset + (product >> 1)));
+  return snap(clamp16(xoffset + (product >> 1)));
 }
 
 short re_y(short sy) {
   int32_t product = (int32_t)(midy - sy) * scalers[scale];
-  return snap((short)(yoffset + (product >> 1)));
+  return snap(clamp16(yoffset + (product >> 1)));
+}
+
+// One axis of scroll_view: the centre `centre` moved by `step`, where the
+// view reaches from centre + lesser to centre + greater.
+static short scrolled(int32_t centre, int32_t step, int32_t lesser, int32_t greater) {
+  int32_t to = centre + step;
+  if (step > 0 && to + greater > 32767) to = std::max(centre, 32767 - greater);
+  if (step < 0 && to + lesser < -32768) to = std::min(centre, -32768 - lesser);
+  return clamp16(to);
+}
+
+void scroll_view(int32_t dx, int32_t dy) {
+  const int32_t s = scalers[scale];
+  xoffset = scrolled(xoffset, dx, ((0 - midx) * s) >> 1, ((maxx - midx) * s) >> 1);
+  // The map area runs from row 42 to 13 rows above the bottom.
+  yoffset = scrolled(yoffset, dy, ((midy - (maxy - 13)) * s) >> 1, ((midy - 42) * s) >> 1);
 }
 
 short between(short a, short b, short c) {

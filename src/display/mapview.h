@@ -47,8 +47,14 @@ extern void (*draw_bars_hook)(void);
 // set.
 void store_vertex_screen(short v);
 
+// The map point under screen place sx (sy), snapped to the roundoff grid;
+// a place beyond the map's coordinates gives the point on their edge.
 short re_x(short sx);
 short re_y(short sy);
+// Scrolls the view by (dx, dy) map units.  The scroll stops where the
+// view's edge reaches the edge of the map's coordinates (-32768 .. 32767);
+// a view already past it is not moved further out.
+void scroll_view(int32_t dx, int32_t dy);
 short between(short a, short b, short c);
 void center_map(void);
 void recenter_map(void);

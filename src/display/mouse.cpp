@@ -565,8 +565,7 @@ short scroll_check(void) {
       return 0;
     }
     int s = scalers[scale];
-    xoffset = clamp_short(xoffset - mousedx * s / 2, -32768, 32767);
-    yoffset = clamp_short(yoffset + mousedy * s / 2, -32768, 32767);
+    scroll_view(-mousedx * s / 2, mousedy * s / 2);
     return CMD_REDRAW;
   }
   if (cursor_shape >= 0 && cursor_shape < 8) {

@@ -1,6 +1,7 @@
 // The map's references checked before a routine follows them.
 #include "mapdata/references.h"
 
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -33,4 +34,29 @@ short map_reference_fault(short kinds, char* message, size_t size) {
         return fault(message, size, "Sidedef", i, "sector", (uint16_t)map.sidedefs[i].sector);
   }
   return 0;
+}
+
+// The squared extent of line j.
+static int64_t length2(uint32_t j) {
+  const vertex_rec& a = map.vertexes[(uint16_t)map.linedefs[j].vertex1];
+  const vertex_rec& b = map.vertexes[(uint16_t)map.linedefs[j].vertex2];
+  const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+  return dx * dx + dy * dy;
+}
+
+int32_t line_length(uint32_t j) { return (int32_t)std::sqrt((double)length2(j)); }
+
+bool line_too_long(uint32_t j) { return length2(j) >= (int64_t)32768 * 32768; }
+
+int32_t long_line_fault(char* message, size_t size) {
+  for (int32_t j = 0; j < map.num_lines(); j++) {
+    const linedef_rec& l = map.linedefs[j];
+    if ((uint16_t)l.vertex1 >= map.num_vertexes() || (uint16_t)l.vertex2 >= map.num_vertexes()) continue;
+    if (!line_too_long(j)) continue;
+    snprintf(message, size,
+             "Line %u is %d units long, more than\nthe game can measure (32767): shorten it", j,
+             (int)line_length(j));
+    return (int32_t)j;
+  }
+  return -1;
 }

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 short attempt_save = 0;
+static int crashed_by = 0;  // the crash signal whose rescue is under way
 short (*error_window_hook)(const char* message) = nullptr;
 void (*fatal_error_hook)(const char* message) = nullptr;
 
@@ -58,6 +59,27 @@ short error(const char* format, ...) {
   return error_window_hook(msg.c_str());
 }
 
+// Steps 3 to 5 of the fatal error path: text mode, the report on the
+// console and in "error.log", the rescue.
+static void report_and_rescue(const char* msg) {
+  run_exit_steps(EXIT_SCREEN);
+  fflush(stdout);
+  // The log is opened directly rather than through open_prog_file: a log that
+  // cannot be opened must not stop the report from reaching the console.
+  FILE* log = host_fopen(path + "error.log", "a");
+  if (log) fputs("--------------------\n", log);
+  fputs("Fatal error: ", stderr);
+  fputs(msg, stderr);
+  fputs("\n", stderr);
+  if (log) {
+    fputs("Fatal error: ", log);
+    fputs(msg, log);
+    fputs("\n", log);
+    fclose(log);
+  }
+  run_exit_steps(EXIT_RESCUE);
+}
+
 void fatal_error(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
@@ -68,23 +90,27 @@ void fatal_error(const char* format, ...) {
   run_exit_steps(EXIT_DEMO);
   if (attempt_save) {
     fputs("Failed.\n", stderr);
+    // A rescue after a crash ends as the crash would have.
+    if (crashed_by != 0) host_die_by_signal(crashed_by);
     exit(1);
   }
-  run_exit_steps(EXIT_SCREEN);
-  fflush(stdout);
-  // The log is opened directly rather than through open_prog_file: a log that
-  // cannot be opened must not stop the report from reaching the console.
-  FILE* log = host_fopen(path + "error.log", "a");
-  if (log) fputs("--------------------\n", log);
-  fputs("Fatal error: ", stderr);
-  fputs(msg.c_str(), stderr);
-  fputs("\n", stderr);
-  if (log) {
-    fputs("Fatal error: ", log);
-    fputs(msg.c_str(), log);
-    fputs("\n", log);
-    fclose(log);
-  }
-  run_exit_steps(EXIT_RESCUE);
+  report_and_rescue(msg.c_str());
   exit(1);
+}
+
+void crash_rescue(int sig) {
+  crashed_by = sig;
+  // Nothing may unwind out of a signal handler: a fatal error during the
+  // rescue ends the program by the signal instead.
+  fatal_error_hook = nullptr;
+  run_exit_steps(EXIT_DEMO);
+  if (attempt_save) {
+    // The rescue itself crashed.
+    fputs("Failed.\n", stderr);
+    return;
+  }
+  char msg[40];
+  snprintf(msg, sizeof msg, "Crashed by signal %d", sig);
+  report_and_rescue(msg);
+  fflush(stderr);
 }

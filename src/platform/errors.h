@@ -33,6 +33,14 @@ extern short (*error_window_hook)(const char* message);
 // report and exit go ahead as usual.
 extern void (*fatal_error_hook)(const char* message);
 
+// A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) arrived: the fatal error
+// path with the message "Crashed by signal %d", except that it returns
+// instead of exiting, so that the signal can end the program as it would
+// have (the exit status shows the crash).  fatal_error_hook is not called,
+// and a fatal error during the rescue ends the program by the signal.
+// Run from the crash handler (platform.h), once.
+void crash_rescue(int sig);
+
 // ---- exit steps -----------------------------------------------------------
 enum exit_stage { EXIT_DEMO = 0, EXIT_SCREEN = 1, EXIT_RESCUE = 2, EXIT_STAGES = 3 };
 // Adds a step to the fatal error path; steps of one stage run in the order

@@ -78,8 +78,18 @@ uint64_t host_heap_limit(void);
 // next poll (console key reads, input polls, clock reads), where they end the
 // program through the fatal error path so a changed map is still rescued.
 // SIGXFSZ is ignored: a write past the file size limit fails like a write
-// to a full disk.
+// to a full disk.  SIGSEGV, SIGBUS, SIGFPE and SIGABRT (a crash) run the
+// fatal error path's rescue at once (crash_rescue, platform/errors.h) and
+// then end the program by the signal as before: by its default action, or
+// by the handler that was in place (a sanitizer's, which reports the fault).
 void host_install_signals(void);
+// Ends the program by crash signal `sig`: by the action in place before the
+// crash handler, else by the default action.
+[[noreturn]] void host_die_by_signal(int sig);
+// In a build with the tests: BRACKWEN_TEST_CRASH=<signal number> crashes
+// the program here with that signal (SIGSEGV by a real fault), so the tests
+// can see what a crash leaves behind.  Nothing otherwise.
+void host_test_crash(void);
 // Acts on a signal that arrived, unless signals are held.
 void host_check_signals(void);
 int host_pending_signal(void);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/mman.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -163,7 +164,93 @@ static void on_signal(int sig) {
   pending_signal = sig;
 }
 
+// ---- crash signals ----------------------------------------------------------
+
+// A crash still rescues the changed map (crash_rescue), then the signal
+// ends the program as it would have: the action that was in place before
+// ours (the default, or a sanitizer's handler that reports the fault) is
+// put back and the signal happens again.  The rescue runs once; a crash
+// during it goes straight to that action.  The handler runs on a stack of
+// its own, so that a stack that overflowed can still be rescued from.
+static const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+enum { CRASH_SIGNALS = 4, CRASH_STACK_BYTES = 1 << 20 };
+static struct sigaction crash_previous[CRASH_SIGNALS];
+static volatile sig_atomic_t crash_seen = 0;
+
+static void on_crash(int sig, siginfo_t* info, void*) {
+  if (crash_seen == 0) {
+    crash_seen = 1;
+    crash_rescue(sig);
+  }
+  for (int i = 0; i < CRASH_SIGNALS; i++)
+    if (crash_signals[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
+  // A fault of the program's own happens again when the handler returns to
+  // the instruction that made it; a signal that was sent (raise, abort,
+  // kill) is sent again.
+  if (info == nullptr || info->si_code <= 0) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  }
+}
+
+void host_die_by_signal(int sig) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  // The action that was there before ours first (a sanitizer's reports and
+  // ends the program); should it return, the default action.
+  for (int i = 0; i < CRASH_SIGNALS; i++)
+    if (crash_signals[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
+  raise(sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void host_test_crash(void) {
+#ifdef BRACKWEN_TEST_HOOKS
+  const char* s = getenv("BRACKWEN_TEST_CRASH");
+  if (s == nullptr || *s == 0) return;
+  const int sig = atoi(s);
+  if (sig == SIGSEGV) {
+    // A real fault: a write to a page that may only be read.
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) *static_cast<volatile char*>(page) = 1;
+  }
+  raise(sig);
+#endif
+}
+
+static void install_crash_handlers(void) {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // A stack of its own, unless one is in place already (a sanitizer sets
+  // up its own and frees it itself).
+  stack_t alt;
+  memset(&alt, 0, sizeof alt);
+  bool alt_stack = sigaltstack(nullptr, &alt) == 0 && !(alt.ss_flags & SS_DISABLE);
+  if (!alt_stack) {
+    memset(&alt, 0, sizeof alt);
+    alt.ss_sp = malloc(CRASH_STACK_BYTES);
+    alt.ss_size = CRASH_STACK_BYTES;
+    alt_stack = alt.ss_sp != nullptr && sigaltstack(&alt, nullptr) == 0;
+  }
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = on_crash;
+  // The ending signals wait while the rescue runs.
+  ending_set(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | (alt_stack ? SA_ONSTACK : 0);
+  for (int i = 0; i < CRASH_SIGNALS; i++) sigaction(crash_signals[i], &sa, &crash_previous[i]);
+}
+
 void host_install_signals(void) {
+  install_crash_handlers();
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_signal;

@@ -292,12 +292,13 @@ struct tree_walk {
           for (const ancestor& a : path) {
             const node_rec& n = *a.node;
             double left = distance_left(n.x, n.y, n.x + n.dx, n.y + n.dy, p.x, p.y);
+            const double across_by = a.right ? left : -left;
+            if (across_by > log->counts.worst_wrong_side) log->counts.worst_wrong_side = across_by;
             if (a.right ? left > WRONG_SIDE_SLACK : left < -WRONG_SIDE_SLACK) {
               if (!across)
                 where = text_printf("subsector %d lies %.1f units across node %d", s,
                                     std::fabs(left), a.index);
               across = true;
-              break;
             }
           }
         }
@@ -452,19 +453,34 @@ std::string check_nodes() {
       }
     // A subsector is convex: no seg has an end behind another seg's side.
     bool convex = true;
-    for (int i = 0; i < count && convex; i++) {
+    for (int i = 0; i < count; i++) {
       const vertex_rec *a, *b;
       side_ends(map.segs[first + i], &a, &b);
       if (a->x == b->x && a->y == b->y) continue;
-      for (int k = 0; k < count && convex; k++) {
+      for (int k = 0; k < count; k++) {
         const seg_rec& o = map.segs[first + k];
         for (int16_t v : {o.vertex1, o.vertex2}) {
           const vertex_rec& p = map.vertexes[(uint16_t)v];
-          if (distance_left(a->x, a->y, b->x, b->y, p.x, p.y) > CONVEX_SLACK) convex = false;
+          const double behind = distance_left(a->x, a->y, b->x, b->y, p.x, p.y);
+          log.counts.worst_not_convex = std::max(log.counts.worst_not_convex, behind);
+          if (behind > CONVEX_SLACK) convex = false;
         }
       }
     }
     if (!convex) log.add(&node_faults::not_convex, text_printf("subsector %u is not convex", s));
+    for (int i = 0; i < count; i++) {
+      const vertex_rec& a = map.vertexes[(uint16_t)map.segs[first + i].vertex1];
+      const vertex_rec& b = map.vertexes[(uint16_t)map.segs[first + i].vertex2];
+      for (int k = 0; k < count; k++)
+        for (int16_t v : {map.segs[first + k].vertex1, map.segs[first + k].vertex2}) {
+          const vertex_rec& p = map.vertexes[(uint16_t)v];
+          const double behind = distance_left(a.x, a.y, b.x, b.y, p.x, p.y);
+          if (behind > log.counts.worst_behind_seg) {
+            log.counts.worst_behind_seg = behind;
+            log.counts.worst_behind_seg_subsector = (int)s;
+          }
+        }
+    }
   }
 
   // The tree reaches every subsector once, in order, with the root last.

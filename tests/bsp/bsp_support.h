@@ -37,6 +37,13 @@ std::string check_nodes();
 struct node_faults {
   int two_sectors, off_line, outside_box, side_cover, wrong_side, not_convex;
   double worst_off_line;  // the greatest distance of a seg vertex from its own line
+  // The greatest distance a seg vertex lies across a partition above its
+  // subsector, and behind another seg of its subsector (0 when none does).
+  double worst_wrong_side, worst_not_convex;
+  // The same behind the line through a seg's own two vertexes (which split
+  // vertexes on integer points turn a little off its side's line), and where.
+  double worst_behind_seg;
+  int worst_behind_seg_subsector;
 };
 extern node_faults nodes_faults;
 

@@ -13,6 +13,7 @@
 #include "mapdata/memory.h"
 #include "mapdata/nodefit.h"
 #include "support/mapbuild.h"
+#include "support/support.h"
 
 namespace {
 
@@ -551,6 +552,62 @@ TEST_F(Nodes, TableLimitsFailBeforeCountsWrap) {
   EXPECT_EQ(add_node_vertex(1, 1), -1);
   EXPECT_EQ(err, NODES_ERR_VERTEXES);
   map.vertexes.resize(saved);
+}
+
+// A line whose segs could lie 32768 units or more from its start is refused
+// by name before anything changes: the nodes built before stay as they were.
+TEST_F(Nodes, LinesTooLongForTheirSegsAreRefused) {
+  struct length_case {
+    const char* name;
+    short x1, y1, x2, y2;
+    bool refused;
+  };
+  const length_case cases[] = {
+      {"32767 along x", -16384, -500, 16383, -500, false},
+      {"32768 along x", -16384, -500, 16384, -500, true},
+      {"across the whole map", -30960, -500, 32336, -500, true},
+      {"a diagonal just short", 0, -500, 23170, 22670, false},  // 32767.4
+      {"a diagonal just long", 0, -500, 23170, 22671, true},    // 32768.04
+  };
+  for (const length_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_reset();
+    map_sector();
+    map_loop({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0);
+    map_loop({{128, 0}, {128, 64}, {192, 64}, {192, 0}}, 0);
+    short far = map_line_xy(c.x1, c.y1, (short)(c.x1 + 1), c.y1, map_sidedef(0), map_sidedef(0));
+    ASSERT_EQ(build().ok, 1);
+    const node_output before = node_tables();
+    // The line stretched to its full length.
+    map.vertexes[(uint16_t)map.linedefs[far].vertex2] = {c.x2, c.y2};
+    const int32_t vertexes_before = map.num_vertexes();
+    built b = build();
+    if (!c.refused) {
+      ASSERT_EQ(b.ok, 1) << b.failure;
+      EXPECT_EQ(check_nodes(), "");
+      for (int32_t i = 0; i < map.num_segs(); i++) EXPECT_GE(map.segs[i].offset, 0);
+      continue;
+    }
+    EXPECT_EQ(b.ok, 0);
+    EXPECT_EQ(b.failure, text_printf("Line 8 is %d units long, more than\nthe game can measure "
+                                     "(32767): shorten it",
+                                     (int)std::hypot(c.x2 - c.x1, c.y2 - c.y1)));
+    map.vertexes[(uint16_t)map.linedefs[far].vertex2] = {(short)(c.x1 + 1), c.y1};
+    EXPECT_TRUE(node_tables() == before);
+    EXPECT_EQ(map.num_vertexes(), vertexes_before);
+  }
+}
+
+// A seg whose distance from its side's start would not fit the lump's field
+// fails the build, naming the line, rather than wrapping round.
+TEST_F(Nodes, SegOffsetThatDoesNotFitFailsTheBuild) {
+  short a = map_vertex(-20000, 0), b = map_vertex(20000, 0);
+  map_line(a, b, map_sidedef(0));
+  pieces p;
+  err = 0;
+  EXPECT_EQ(make_seg(0, (uint16_t)b, (uint16_t)a), -1);
+  EXPECT_EQ(err, NODES_ERR_OFFSET);
+  EXPECT_EQ(map.num_segs(), 0);
 }
 
 TEST_F(Nodes, MoreSidesThanSegsCanCountIsRefused) {

@@ -145,9 +145,11 @@ TEST(NodesValidity, DISABLED_FreedoomFaultCounts) {
       const node_faults& f = nodes_faults;
       printf(
           "%s %2d: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
-          "covered %d, across a partition %d, not convex %d  %s\n",
+          "covered %d, across a partition %d (farthest %.2f), not convex %d (farthest %.2f), "
+          "behind a seg %.2f (subsector %d)  %s\n",
           wad, map, f.two_sectors, f.off_line, f.worst_off_line, f.outside_box, f.side_cover,
-          f.wrong_side, f.not_convex, first.c_str());
+          f.wrong_side, f.worst_wrong_side, f.not_convex, f.worst_not_convex, f.worst_behind_seg,
+          f.worst_behind_seg_subsector, first.c_str());
       total.two_sectors += f.two_sectors;
       total.off_line += f.off_line;
       total.outside_box += f.outside_box;
@@ -155,13 +157,18 @@ TEST(NodesValidity, DISABLED_FreedoomFaultCounts) {
       total.wrong_side += f.wrong_side;
       total.not_convex += f.not_convex;
       total.worst_off_line = std::max(total.worst_off_line, f.worst_off_line);
+      total.worst_wrong_side = std::max(total.worst_wrong_side, f.worst_wrong_side);
+      total.worst_not_convex = std::max(total.worst_not_convex, f.worst_not_convex);
+      total.worst_behind_seg = std::max(total.worst_behind_seg, f.worst_behind_seg);
     }
   }
   printf(
       "all maps: two sectors %d, off line %d (farthest %.2f), outside box %d, side not "
-      "covered %d, across a partition %d, not convex %d\n",
+      "covered %d, across a partition %d (farthest %.2f), not convex %d (farthest %.2f), behind "
+      "a seg %.2f\n",
       total.two_sectors, total.off_line, total.worst_off_line, total.outside_box, total.side_cover,
-      total.wrong_side, total.not_convex);
+      total.wrong_side, total.worst_wrong_side, total.not_convex, total.worst_not_convex,
+      total.worst_behind_seg);
   map_reset();
 }
 

@@ -256,6 +256,18 @@ TEST_F(Checkers, EachFaultIsReportedRepairedOrMarked) {
          EXPECT_EQ(map.sidedefs[map.linedefs[4].sd1].sector, 0);
          EXPECT_EQ(map.sidedefs[map.linedefs[4].sd2].sector, 1);
        }},
+      {"lines longer than the game's segs can measure are marked, the first named",
+       [] {
+         map_line_xy(-20000, -100, 20000, -100, map_sidedef(0));  // 4: 40000 units
+         map_line_xy(-16384, -200, 16383, -200, map_sidedef(0));  // 5: 32767, fits
+         map_line_xy(32767, -32768, -1, 0, map_sidedef(0));       // 6: 46340
+       },
+       check_lines1, "2 lines too long for the game\nLine 4 is 40000 units long (at most 32767)\n",
+       1,
+       [] {
+         EXPECT_EQ(map.num_lines(), 7);
+         EXPECT_EQ(marks(mlinedefs), (std::vector<int>{4, 6}));
+       }},
       {"no exit line", [] { map.linedefs[2].type = 0; }, check_lines1,
        "No exit linetype present on map\n", 0, [] {}},
       {"a secret exit walked over is an exit", [] { map.linedefs[2].type = 124; }, check_lines1, "",
