@@ -109,9 +109,9 @@ void compare_all(int points, uint32_t seed) {
 TEST_F(Among, SameAnswersOnFreedoomMaps) {
   std::string wad = fixture_freedoom2();
   if (wad.empty()) GTEST_SKIP() << "freedoom2.wad is not installed";
-  for (const char* map : {"MAP01", "MAP07", "MAP12"}) {
-    SCOPED_TRACE(map);
-    ASSERT_TRUE(fixture_load_wad_map(wad, map));
+  for (const char* name : {"MAP01", "MAP07", "MAP12"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fixture_load_wad_map(wad, name));
 #ifdef BRACKWEN_SANITIZED
     if (map.num_lines() > 3000) continue;
 #endif
