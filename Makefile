@@ -1,8 +1,11 @@
 # Brackwen: build, run and test.  Each target installs what is missing first.
 BUILD      ?= build
 SANBUILD   ?= build-san
-FUZZBUILD  ?= build-fuzz
 JOBS       ?= $(shell nproc)
+# The sanitized tree is built by clang with ASan and UBSan, every object also
+# instrumented for libFuzzer: the sanitized tests and the fuzz targets share
+# one compile of the editor.  Nobody runs the benchmarks there.
+SANCONFIG  := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DBRACKWEN_FUZZ=ON -DBRACKWEN_BENCH=OFF
 # ccache, when the machine has it, shares compiled objects between build trees.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
@@ -27,21 +30,22 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized: deps
-	@cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DBRACKWEN_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(SANBUILD) $(SANCONFIG) $(LAUNCHER) >/dev/null
 	@cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer targets (clang); scripts/fuzz.sh runs one.
+# The libFuzzer targets, in the sanitized tree; scripts/fuzz.sh runs one.
 fuzz: deps
-	@cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DBRACKWEN_FUZZ=ON -DBRACKWEN_TESTS=OFF $(LAUNCHER) >/dev/null
-	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_wad fuzz_demo fuzz_ini editor_data
+	@cmake -S . -B $(SANBUILD) $(SANCONFIG) $(LAUNCHER) >/dev/null
+	@cmake --build $(SANBUILD) -j $(JOBS) --target fuzz_wad fuzz_demo fuzz_ini editor_data
 
 # Every fuzz target once over its seeds and past findings.
 fuzz-replay: fuzz
+	@mkdir -p $(SANBUILD)/fuzz-runs
 	@for t in wad demo ini; do \
-	  scripts/fuzz.sh $$t -runs=0 >$(FUZZBUILD)/replay-$$t.log 2>&1 || { cat $(FUZZBUILD)/replay-$$t.log; exit 1; }; \
-	  echo "fuzz_$$t: $$(grep -a '^Done' $(FUZZBUILD)/replay-$$t.log)"; \
+	  log=$(SANBUILD)/fuzz-runs/replay-$$t.log; \
+	  SANBUILD=$(SANBUILD) scripts/fuzz.sh $$t -runs=0 >$$log 2>&1 || { cat $$log; exit 1; }; \
+	  echo "fuzz_$$t: $$(grep -a '^Done' $$log)"; \
 	done
 
 bench: build
@@ -57,4 +61,4 @@ format-check: deps
 	@clang-format --dry-run --Werror $(FORMAT_FILES) || { echo 'Run "make format" to lay the sources out.'; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(SANBUILD)
