@@ -156,4 +156,3 @@ void set_texture(char* field, const char* name) {
   for (; i < 8 && name[i] != 0; i++) field[i] = name[i];
   for (; i < 8; i++) field[i] = 0;
 }
-

@@ -51,7 +51,8 @@ bool line_too_long(uint32_t j) { return length2(j) >= (int64_t)32768 * 32768; }
 int32_t long_line_fault(char* message, size_t size) {
   for (int32_t j = 0; j < map.num_lines(); j++) {
     const linedef_rec& l = map.linedefs[j];
-    if ((uint16_t)l.vertex1 >= map.num_vertexes() || (uint16_t)l.vertex2 >= map.num_vertexes()) continue;
+    if ((uint16_t)l.vertex1 >= map.num_vertexes() || (uint16_t)l.vertex2 >= map.num_vertexes())
+      continue;
     if (!line_too_long(j)) continue;
     snprintf(message, size,
              "Line %u is %d units long, more than\nthe game can measure (32767): shorten it", j,
