@@ -620,8 +620,13 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   }
   // The builder's tables are the classic lumps': a seg names its line in 15
   // bits (the 16th is the side) and its vertexes in 16.  A map past them is
-  // refused rather than built with numbers that wrap.
-  if (map.num_lines() > NODES_MAX_LINES || map.max_vertex >= NODES_MAX_VERTEXES) {
+  // refused rather than built with numbers that wrap (more sides than a seg
+  // count holds are refused as too many segments, below).
+  uint32_t sides = 0;
+  for (int32_t j = 0; j < map.num_lines(); j++)
+    sides += (map.linedefs[j].sd1 != -1) + (map.linedefs[j].sd2 != -1);
+  if (sides <= NODES_MAX_SEGS &&
+      (map.num_lines() > NODES_MAX_LINES || map.max_vertex >= NODES_MAX_VERTEXES)) {
     snprintf(refusal, sizeof refusal,
              "Unable to create Nodes!\tThe map has %d lines and %d vertexes; the\nnode builder "
              "takes at most %d and %d.",

@@ -21,6 +21,10 @@
 #include "support/consistency.h"
 #include "support/mapbuild.h"
 #include "support/screen_fixtures.h"
+#include "support/demobuild.h"
+#include "support/support.h"
+#include "support/wadbuild.h"
+#include "platform/codes.h"
 
 namespace {
 
@@ -71,8 +75,9 @@ TEST_F(WidePaste, PastingPastBothLimitsKeepsTheMapWhole) {
   // sidedefs and vertexes, a 16 x 16 block 752 units across.
   for (int r = 0; r < 256; r++) {
     const short x = (short)(r % 16 * 48), y = (short)(r / 16 * 48);
-    map_loop({{x, y}, {x, (short)(y + 32)}, {(short)(x + 32), (short)(y + 32)}, {(short)(x + 32), y}},
-             map_sector());
+    map_loop(
+        {{x, y}, {x, (short)(y + 32)}, {(short)(x + 32), (short)(y + 32)}, {(short)(x + 32), y}},
+        map_sector());
   }
   ASSERT_EQ(map.num_lines(), 1024);
   for (int32_t s = 0; s < map.num_sectors(); s++) mark_sector(s);
@@ -114,6 +119,32 @@ TEST_F(WidePaste, PastingPastBothLimitsKeepsTheMapWhole) {
   EXPECT_GT(map.num_sides(), 65536);
   EXPECT_GT(map.max_vertex, 65536);
   EXPECT_GT(map.num_sectors(), 16384);
+}
+
+// The program itself: Freedoom II's MAP12 (about 10,000 lines) in Sector
+// mode, everything marked, copied and pasted three times passes 32,768
+// lines; the flashing marks and the redraws take the pasted lines, and the
+// map saved (Alt-S) holds four times the lines, consistent.
+TEST(WidePasteProgram, AFreedoomMapPastedThreeTimesInSectorMode) {
+  const std::string iwad = "/usr/share/games/doom/freedoom2.wad";
+  if (!file_exists(iwad)) GTEST_SKIP() << "no Freedoom";
+  scratch_dir d;
+  map_pwad(iwad, "MAP12").write(d.file("level.wad"));
+  const size_t lines = map_lumps(iwad, "MAP12")["LINEDEFS"].size() / 14;
+  ASSERT_GT(lines * 4, 32768u);
+  demo_script s;
+  s.idle(5).key(KEY_F4).idle(3).key('a').idle(3).key('o').idle(3);
+  for (int k = 0; k < 3; k++) s.key('p').idle(10).click().idle(10);
+  s.key(KEY_ALT_S).idle(5);
+  run_result r = run_demo(s, d.dir, {"level"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::map<std::string, std::string> saved = map_lumps(d.file("level.wad"), "MAP12");
+  EXPECT_EQ(saved["LINEDEFS"].size() / 14, lines * 4);
+  fixture_clear_map();
+  ASSERT_TRUE(fixture_load_wad_map(d.file("level.wad"), "MAP12"));
+  EXPECT_EQ((size_t)map.num_lines(), lines * 4);
+  EXPECT_MAP_CONSISTENT();
+  fixture_clear_map();
 }
 
 }  // namespace

@@ -48,14 +48,14 @@ grid_lumps make_grid(int rooms, int gone = -1) {
       const int n = 4 * r + k;
       if (n == gone) continue;
       const int side = gone >= 0 && n > gone ? n - 1 : n;
-      g.linedefs += le16(n) + le16(4 * r + (k + 1) % 4) + le16(1) + le16(0) + le16(0) +
-                    le16(side) + le16(0xFFFF);
+      g.linedefs += le16(n) + le16(4 * r + (k + 1) % 4) + le16(1) + le16(0) + le16(0) + le16(side) +
+                    le16(0xFFFF);
       g.sidedefs += le16(0) + le16(0) + name8("-") + name8("-") + name8("STARTAN3") + le16(r % 4);
     }
   }
   for (int s = 0; s < 4; s++)
-    g.sectors += le16(0) + le16(128) + name8("FLOOR4_8") + name8("CEIL3_5") + le16(160) +
-                 le16(0) + le16(0);
+    g.sectors +=
+        le16(0) + le16(128) + name8("FLOOR4_8") + name8("CEIL3_5") + le16(160) + le16(0) + le16(0);
   g.reject = std::string(2, '\0');  // 4 x 4 bits
   return g;
 }
@@ -153,9 +153,9 @@ TEST_F(WideMap, SixtyThousandLinesLoadDrawTakeAnEditAndItsUndoAndSave) {
   bool listed = false;
   for (int32_t i = 0; i < ll_size; i++) listed = listed || llines[i] == 4 * r;
   EXPECT_TRUE(listed);
-  EXPECT_EQ(fixture_pixel(midx - 8, midy), 255);       // the west wall
-  EXPECT_EQ(fixture_pixel(midx, midy - 8), 255);       // the north wall
-  EXPECT_NE(fixture_pixel(midx - 16, midy), 255);      // between two rooms
+  EXPECT_EQ(fixture_pixel(midx - 8, midy), 255);   // the west wall
+  EXPECT_EQ(fixture_pixel(midx, midy - 8), 255);   // the north wall
+  EXPECT_NE(fixture_pixel(midx - 16, midy), 255);  // between two rooms
   EXPECT_EQ(line_near_point((short)(midx - 8), midy), 4 * r);
   EXPECT_EQ(line_near_point(midx, (short)(midy - 8)), 4 * r + 1);
   // The marked walls flash in the colour asked for.
@@ -201,8 +201,9 @@ TEST_F(WideMap, SavingPastTheFormatsLimitIsRefusedAndWritesNothing) {
   ASSERT_EQ(map.num_lines(), 65536);
   made_changes = 1;
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(shown, "The map has 65536 linedefs: the Doom format holds at most 65535.\nThe map was "
-                   "not saved.");
+  EXPECT_EQ(shown,
+            "The map has 65536 linedefs: the Doom format holds at most 65535.\nThe map was "
+            "not saved.");
   EXPECT_EQ(made_changes, 1);
   EXPECT_TRUE(read_file(d.file("wide.wad")) == before);
   EXPECT_FALSE(file_exists(d.file("wad.tmp")));
