@@ -83,7 +83,7 @@ int main(int, char** argv) {
          measure(flashes, [] { plot_marked(-1); }));
 
   // Thing mode's boxes: a box of the thing's size, as thing mode draws it.
-  box_local_thing_hook = [](short i) {
+  box_local_thing_hook = [](int32_t i) {
     short r = lthing_offsets[i] > 0 && lthing_offsets[i] < 64 ? lthing_offsets[i] : 4;
     gr_rectangle(lthingx[i] - r, lthingy[i] - r, lthingx[i] + r, lthingy[i] + r);
   };

@@ -57,6 +57,15 @@ short build_blockmap(short y, const char** failure) {
     *failure = refusal;
     return 0;
   }
+  // A block lists its lines as 16-bit numbers ended by 0xFFFF.
+  if (map.num_lines() > BLOCKMAP_MAX_LINES) {
+    snprintf(refusal, sizeof refusal,
+             "Unable to create Blockmap!\tThe map has %d lines; a blockmap\nholds line numbers "
+             "up to %d.",
+             (int)map.num_lines(), (int)BLOCKMAP_MAX_LINES - 1);
+    *failure = refusal;
+    return 0;
+  }
   const short x1 = build_shown.bar_frame(y);
   const short x2 = build_shown.bar_frame((short)(y + 9));
   check_mem();

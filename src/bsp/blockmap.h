@@ -13,6 +13,7 @@
 
 // The largest blockmap the 16-bit offsets and size can describe, in words.
 enum { BLOCKMAP_MAX_WORDS = 32767 };
+enum { BLOCKMAP_MAX_LINES = 65535 };  // lines 0 .. 65534: 0xFFFF ends a block's list
 enum { BLOCK_STEP = 10 };
 
 // One block's lines while the blockmap is built: count, capacity, then the

@@ -427,11 +427,11 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, 
   return 0;
 }
 
-int16_t piece_sector(const node_piece& q) {
+int32_t piece_sector(const node_piece& q) {
   const uint16_t line = seginfo[q.info].line;
   const linedef_rec& l = map.linedefs[line & 0x7FFF];
-  const int16_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
-  return sd >= 0 && (uint16_t)sd < map.num_sides() ? map.sidedefs[sd].sector : -1;
+  const int32_t sd = (line & 0x8000) ? l.sd2 : l.sd1;
+  return sd >= 0 && sd < map.num_sides() ? map.sidedefs[sd].sector : -1;
 }
 
 // Whether piece q goes behind piece c when c shoves its own: c itself, and
@@ -453,7 +453,7 @@ int32_t sector_partition(uint16_t count, const node_piece* list) {
   for (uint32_t c = 0; c < count && chosen < 0; c++) {
     part_line p;
     partition_of(list[c].info, &p);
-    const int16_t sector = piece_sector(list[c]);
+    const int32_t sector = piece_sector(list[c]);
     for (uint32_t i = 0; i < count && chosen < 0; i++) {
       const node_piece& q = list[i];
       if (piece_sector(q) != sector &&
@@ -633,6 +633,24 @@ short build_nodes_with(uint16_t (*nodizer)(uint16_t count, node_piece* list), ch
   static char refusal[128];
   if (map_reference_fault(REF_ALL, refusal, sizeof refusal) ||
       long_line_fault(refusal, sizeof refusal) >= 0) {
+    *failure = refusal;
+    if (report != nullptr) report[0] = 0;
+    return 0;
+  }
+  // The builder's tables are the classic lumps': a seg names its line in 15
+  // bits (the 16th is the side) and its vertexes in 16.  A map past them is
+  // refused rather than built with numbers that wrap (more sides than a seg
+  // count holds are refused as too many segments, below).
+  uint32_t sides = 0;
+  for (int32_t j = 0; j < map.num_lines(); j++)
+    sides += (map.linedefs[j].sd1 != -1) + (map.linedefs[j].sd2 != -1);
+  if (sides <= NODES_MAX_SEGS &&
+      (map.num_lines() > NODES_MAX_LINES || map.max_vertex >= NODES_MAX_VERTEXES)) {
+    snprintf(refusal, sizeof refusal,
+             "Unable to create Nodes!\tThe map has %d lines and %d vertexes; the\nnode builder "
+             "takes at most %d and %d.",
+             (int)map.num_lines(), (int)map.max_vertex, (int)NODES_MAX_LINES,
+             (int)NODES_MAX_VERTEXES - 1);
     *failure = refusal;
     if (report != nullptr) report[0] = 0;
     return 0;

@@ -79,6 +79,7 @@ enum {
   NODES_MAX_SSECTORS = 32767,
   NODES_MAX_SEGS = 65535,
   NODES_MAX_VERTEXES = 65535,
+  NODES_MAX_LINES = 32767,  // a piece's line is 15 bits, the 16th its side
 };
 
 enum { NODES_FAILED = 0xFFFF };
@@ -145,7 +146,7 @@ short resolve_space(uint16_t candidate, uint16_t count, const node_piece* list, 
                     node_piece* right, short* left_box, short* right_box, short counting);
 
 // The sector a piece faces (-1 for a sidedef outside the table).
-int16_t piece_sector(const node_piece& q);
+int32_t piece_sector(const node_piece& q);
 // For a list that no piece divides: -1 when its pieces face one sector.
 // Otherwise the piece that divides it all the same, shoving behind itself
 // (to its left) itself and the pieces on its line that face its sector: the

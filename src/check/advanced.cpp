@@ -15,7 +15,7 @@
 #include "textures/textures.h"
 
 static void no_redraw(void) {}
-static void no_wall(short, short, short) {}
+static void no_wall(int32_t, short, short) {}
 static void no_progress_open(const char*) {}
 static void no_progress(int32_t, int32_t) {}
 static void no_progress_close(void) {}
@@ -38,7 +38,7 @@ namespace {
 struct vertex_index {
   std::vector<int32_t> first;     // per vertex, the first entry; one more at the end
   std::vector<int32_t> entries;   // line * 2 + flag (flag 1: the line ends at the vertex)
-  std::vector<int16_t> other;     // per entry, the vertex at the line's far end
+  std::vector<int32_t> other;     // per entry, the vertex at the line's far end
   std::vector<uint16_t> leaving;  // per entry, the direction from the vertex to the far end
   std::vector<uint32_t> walked;   // per line * 2 + flip, the number of the walk that took it
   uint32_t walk = 0;              // the number of the walk under way
@@ -48,7 +48,7 @@ vertex_index walk_index;
 
 bool line_ok(int32_t l) { return l >= 0 && l < (int32_t)map.num_lines(); }
 bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)map.num_vertexes(); }
-bool sidedef_ok(int16_t sd) { return sd != -1 && (uint16_t)sd < map.num_sides(); }
+bool sidedef_ok(int32_t sd) { return sd >= 0 && sd < map.num_sides(); }
 
 // Lines whose ends are both real vertexes take part in walks; find_next_line
 // passes over the others as well.
@@ -105,7 +105,7 @@ void free_walk_index(void) {
 
 // find_next_line over the index: the same turn, the same line on equal turns
 // (the first in index order), the same results.
-short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
+short next_line(int32_t* vertex, uint16_t* angle, int32_t* line, short direction) {
   const vertex_index& ix = walk_index;
   uint16_t back = (uint16_t)(*angle ^ 0x8000);
   *angle = back;
@@ -122,7 +122,7 @@ short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
     }
   }
   if (best < 0) return -1;
-  *line = (short)(ix.entries[(size_t)best] >> 1);
+  *line = ix.entries[(size_t)best] >> 1;
   *vertex = ix.other[(size_t)best];
   *angle = ix.leaving[(size_t)best];
   return (short)(ix.entries[(size_t)best] & 1);
@@ -135,12 +135,12 @@ enum { WALK_CLOSED = 0, WALK_DEADEND = -1, WALK_STOPPED = -2 };
 // flip equals the side.
 inline short facing_side(short flip, short side) { return flip == side ? 0 : 1; }
 
-inline int16_t& side_sidedef(short line, short s) {
+inline int32_t& side_sidedef(int32_t line, short s) {
   return s ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
 }
 
 // The sidedef of a packed line side.
-inline int16_t side_of_line(int32_t ls) { return side_sidedef((short)(ls >> 1), (short)(ls & 1)); }
+inline int32_t side_of_line(int32_t ls) { return side_sidedef(ls >> 1, (short)(ls & 1)); }
 
 // Walks the face on `side` of `line`, starting with the line itself
 // travelled from its start to its end.  visit(line, facing side, vertex
@@ -161,7 +161,7 @@ inline int16_t side_of_line(int32_t ls) { return side_sidedef((short)(ls >> 1), 
 // walk ends, closed, when it comes to a line it has already taken in the
 // same direction, so that every walk ends.
 template <class Visit>
-int walk_face(short line, short side, bool turn_back, Visit&& visit) {
+int walk_face(int32_t line, short side, bool turn_back, Visit&& visit) {
   if (!line_ok(line) || !walkable(line)) return WALK_DEADEND;
   vertex_index& ix = walk_index;
   if (++ix.walk == 0) {  // the numbers wrapped: start the marks afresh
@@ -169,14 +169,15 @@ int walk_face(short line, short side, bool turn_back, Visit&& visit) {
     ix.walk = 1;
   }
   const linedef_rec& start = map.linedefs[line];
-  short vertex = start.vertex2;
+  int32_t vertex = start.vertex2;
   uint16_t angle = calc_angle(map.vertexes[start.vertex1].x, map.vertexes[start.vertex1].y,
                               map.vertexes[start.vertex2].x, map.vertexes[start.vertex2].y);
-  short current = line, flip = 0;
+  int32_t current = line;
+  short flip = 0;
   ix.walked[(size_t)line * 2] = ix.walk;
   if (visit(current, facing_side(0, side), vertex)) return WALK_STOPPED;
   for (;;) {
-    short previous = current;
+    int32_t previous = current;
     short next = next_line(&vertex, &angle, &current, side);
     if (next < 0) {
       const linedef_rec& ld = map.linedefs[previous];
@@ -184,7 +185,7 @@ int walk_face(short line, short side, bool turn_back, Visit&& visit) {
       // Back along the same line, the other way.
       current = previous;
       next = (short)(1 - flip);
-      short from = next ? ld.vertex2 : ld.vertex1;
+      int32_t from = next ? ld.vertex2 : ld.vertex1;
       vertex = next ? ld.vertex1 : ld.vertex2;
       angle = calc_angle(map.vertexes[from].x, map.vertexes[from].y, map.vertexes[vertex].x,
                          map.vertexes[vertex].y);
@@ -208,23 +209,23 @@ bool copy_sidedef(const sidedef_rec& from, sidedef_rec* to) {
 
 void deadend_error(void) { error("Polygon not closed.  Use error checker on vertexes to locate."); }
 
-void fix_sidedef(short line, short side) {
+void fix_sidedef(int32_t line, short side) {
   if (!line_ok(line)) return;
   side = side ? 1 : 0;
-  int16_t sd = side_sidedef(line, side);
+  int32_t sd = side_sidedef(line, side);
   if (!sidedef_ok(sd)) return;
-  const sidedef_rec model = map.sidedefs[(uint16_t)sd];
+  const sidedef_rec model = map.sidedefs[sd];
   build_walk_index();
-  int result = walk_face(line, side, true, [&](short l, short s, short) {
-    int16_t d = side_sidedef(l, s);
-    if (sidedef_ok(d) && copy_sidedef(model, &map.sidedefs[(uint16_t)d])) made_changes = 1;
+  int result = walk_face(line, side, true, [&](int32_t l, short s, int32_t) {
+    int32_t d = side_sidedef(l, s);
+    if (sidedef_ok(d) && copy_sidedef(model, &map.sidedefs[d])) made_changes = 1;
     return 0;
   });
   free_walk_index();
   if (result == WALK_DEADEND) deadend_error();
 }
 
-void fix_sidedefs(short line) {
+void fix_sidedefs(int32_t line) {
   fix_sidedef(line, 0);
   fix_sidedef(line, 1);
 }
@@ -233,12 +234,12 @@ void fix_sidedefs(short line) {
 
 namespace {
 
-short wall_check_indexed(short line, short side) {
+short wall_check_indexed(int32_t line, short side) {
   const linedef_rec& ld = map.linedefs[line];
   const vertex_rec a = map.vertexes[ld.vertex1], b = map.vertexes[ld.vertex2];
   uint16_t forward = calc_angle(a.x, a.y, b.x, b.y);
   // One step on from the line's end, the face on the same side.
-  short vertex = ld.vertex2, current = line;
+  int32_t vertex = ld.vertex2, current = line;
   uint16_t angle = forward;
   short flip = next_line(&vertex, &angle, &current, side);
   if (flip < 0) return -1;
@@ -256,7 +257,7 @@ short wall_check_indexed(short line, short side) {
 
 }  // namespace
 
-short wall_check(short line, short side) {
+short wall_check(int32_t line, short side) {
   if (!line_ok(line) || !walkable(line)) return -1;
   build_walk_index();
   short result = wall_check_indexed(line, side ? 1 : 0);
@@ -272,7 +273,7 @@ namespace {
 enum { COLOUR_OUTER = 96, COLOUR_OUTER_SIDE = 32, COLOUR_ADDED = 254 };
 
 // True when it changed the flags.
-bool set_attrib(short line, bool two_sided) {
+bool set_attrib(int32_t line, bool two_sided) {
   linedef_rec& ld = map.linedefs[line];
   int16_t attrib = two_sided ? (int16_t)((ld.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED)
                              : (int16_t)((ld.attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
@@ -282,9 +283,9 @@ bool set_attrib(short line, bool two_sided) {
   return true;
 }
 
-void clear_middle(int16_t sd) {
+void clear_middle(int32_t sd) {
   if (!sidedef_ok(sd)) return;
-  sidedef_rec& s = map.sidedefs[(uint16_t)sd];
+  sidedef_rec& s = map.sidedefs[sd];
   if (!no_texture(s.middle)) {
     set_texture(s.middle, "-");
     made_changes = 1;
@@ -293,11 +294,11 @@ void clear_middle(int16_t sd) {
 
 // The lowest vertex that a walkable line uses (least y, the first in index
 // order on ties), or -1.  A vertex no line uses has no face round it.
-short lowest_line_vertex(void) {
-  short lowest = -1;
+int32_t lowest_line_vertex(void) {
+  int32_t lowest = -1;
   for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    for (short v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
+    for (int32_t v : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
       if (lowest < 0 || map.vertexes[v].y < map.vertexes[lowest].y ||
           (map.vertexes[v].y == map.vertexes[lowest].y && v < lowest))
         lowest = v;
@@ -310,22 +311,22 @@ short lowest_line_vertex(void) {
 // lowest vertex, whose downward side always faces the void; any other line
 // there may have a face of the map below it.  False at a dead end.
 bool fix_outer_boundary(void) {
-  short v = lowest_line_vertex();
+  int32_t v = lowest_line_vertex();
   if (v < 0) return true;
   short void_side = 0;
-  short first = downward_line(v, &void_side, 0);
+  int32_t first = downward_line(v, &void_side, 0);
   if (first < 0) {
     error("Line not found");
     return false;
   }
-  int result = walk_face(first, void_side, false, [](short l, short s, short) {
-    int16_t& outer = side_sidedef(l, s);
+  int result = walk_face(first, void_side, false, [](int32_t l, short s, int32_t) {
+    int32_t& outer = side_sidedef(l, s);
     if (outer != -1) {
       del_sidedef(outer);  // sets it to -1 in every line that used it
       outer = -1;
       last_repair.sidedefs_removed++;
     }
-    int16_t& inner = side_sidedef(l, (short)(1 - s));
+    int32_t& inner = side_sidedef(l, (short)(1 - s));
     if (inner == -1) {
       inner = add_sidedef(-1);
       made_changes = 1;
@@ -356,14 +357,14 @@ void fixup_lines(void) {
   for (int32_t l = 0; finished && l < (int32_t)map.num_lines(); l++) {
     linedef_rec& ld = map.linedefs[l];
     if (ld.sd1 != -1 || ld.sd2 != -1) continue;
-    short right = add_sidedef(-1);
-    short left = add_sidedef(-1);
+    int32_t right = add_sidedef(-1);
+    int32_t left = add_sidedef(-1);
     map.linedefs[l].sd1 = right;
     map.linedefs[l].sd2 = left;
     last_repair.sidedefs_added += 2;
     clear_middle(right);
     clear_middle(left);
-    set_attrib((short)l, true);
+    set_attrib(l, true);
   }
   // 3. Sides next to a sidedef facing the same face get one, until a whole
   // pass adds none.
@@ -372,20 +373,19 @@ void fixup_lines(void) {
     for (int32_t l = 0; finished && l < (int32_t)map.num_lines(); l++) {
       if (!walkable(l)) continue;
       for (short side : {1, 0}) {
-        if (side_sidedef((short)l, side) != -1) continue;
-        short found = wall_check_indexed((short)l, side);
+        if (side_sidedef(l, side) != -1) continue;
+        short found = wall_check_indexed(l, side);
         if (found < 0) {
           deadend_error();
           finished = false;
           break;
         }
         if (found == 0) continue;
-        short d = add_sidedef(-1);
-        if (d == -1) continue;  // the sidedef table is full
-        side_sidedef((short)l, side) = d;
+        int32_t d = add_sidedef(-1);
+        side_sidedef(l, side) = d;
         changed = true;
         last_repair.sidedefs_added++;
-        advanced_shown.wall((short)l, COLOUR_ADDED, side ? COLOUR_OUTER : COLOUR_OUTER_SIDE);
+        advanced_shown.wall(l, COLOUR_ADDED, side ? COLOUR_OUTER : COLOUR_OUTER_SIDE);
       }
     }
     if (shown) advanced_shown.progress((int32_t)map.num_sides(), 2 * (int32_t)map.num_lines());
@@ -396,15 +396,14 @@ void fixup_lines(void) {
     const linedef_rec was = ld;
     bool changed = false;
     if (ld.sd1 != -1 && ld.sd2 != -1) {
-      changed = set_attrib((short)l, true);
-      for (int16_t sd : {ld.sd1, ld.sd2}) {
-        if (sidedef_ok(sd) && query_num_patches(map.sidedefs[(uint16_t)sd].middle) > 1)
-          clear_middle(sd);
+      changed = set_attrib(l, true);
+      for (int32_t sd : {ld.sd1, ld.sd2}) {
+        if (sidedef_ok(sd) && query_num_patches(map.sidedefs[sd].middle) > 1) clear_middle(sd);
       }
     } else {
-      changed = set_attrib((short)l, false);
+      changed = set_attrib(l, false);
     }
-    flip_line((short)l);
+    flip_line(l);
     if (changed || map.linedefs[l].vertex1 != was.vertex1) last_repair.lines_changed++;
   }
   free_walk_index();
@@ -422,7 +421,7 @@ int32_t number_faces(int32_t* face_of) {
   for (int32_t ls = 0; ls < sides; ls++) {
     if (face_of[ls] != -1 || side_of_line(ls) == -1 || !walkable(ls >> 1)) continue;
     walked.clear();
-    int result = walk_face((short)(ls >> 1), (short)(ls & 1), true, [&](short l, short s, short) {
+    int result = walk_face(ls >> 1, (short)(ls & 1), true, [&](int32_t l, short s, int32_t) {
       int32_t side = (int32_t)l * 2 + s;
       if (side_of_line(side) != -1) walked.push_back(side);
       return 0;
@@ -443,16 +442,16 @@ namespace {
 // The working storage of one run.
 struct generation {
   short from_scratch;
-  uint16_t existing;  // sectors there were at the start (repair mode)
-  int16_t* face;      // "sidedef list": the sidedefs of the face being walked
+  int32_t existing;  // sectors there were at the start (repair mode)
+  int32_t* face;     // "sidedef list": the sidedefs of the face being walked
   int32_t face_size;
   uint8_t* processed;  // "lines/sides processed flags", bit line * 2 + side
   int32_t* pending;    // "line list": line sides waiting to be walked
   int32_t pending_size;
-  int16_t* low_points;  // "vertex list": each group's lowest vertex
+  int32_t* low_points;  // "vertex list": each group's lowest vertex
   int32_t groups;
-  uint16_t* counts;  // "counts": per existing sector, the face's sidedefs in it
-  int16_t group_low;
+  uint32_t* counts;  // "counts": per existing sector, the face's sidedefs in it
+  int32_t group_low;
   int32_t group_least_y;
   int32_t done_sides;  // line sides walked, for the progress bar
   bool shown;
@@ -466,39 +465,39 @@ void set_processed(generation& g, int32_t ls) {
 }
 
 // The sector a face's sidedefs mostly name (repair mode), or -1.
-short majority_sector(generation& g) {
-  short best = -1;
+int32_t majority_sector(generation& g) {
+  int32_t best = -1;
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
-    if (sector < 0 || (uint16_t)sector >= g.existing) continue;
+    int32_t sector = map.sidedefs[g.face[i]].sector;
+    if (sector < 0 || sector >= g.existing) continue;
     g.counts[sector]++;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
-    if (sector < 0 || (uint16_t)sector >= g.existing) continue;
+    int32_t sector = map.sidedefs[g.face[i]].sector;
+    if (sector < 0 || sector >= g.existing) continue;
     if (best < 0 || g.counts[sector] > g.counts[best] ||
         (g.counts[sector] == g.counts[best] && sector < best))
       best = sector;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    int16_t sector = map.sidedefs[(uint16_t)g.face[i]].sector;
-    if (sector >= 0 && (uint16_t)sector < g.existing) g.counts[sector] = 0;
+    int32_t sector = map.sidedefs[g.face[i]].sector;
+    if (sector >= 0 && sector < g.existing) g.counts[sector] = 0;
   }
   return best;
 }
 
 // Walks one face and gives its sidedefs their sector.  False when the run
 // must end (the message has been shown).
-bool process_face(generation& g, short line, short side) {
+bool process_face(generation& g, int32_t line, short side) {
   g.face_size = 0;
   const char* problem = nullptr;
-  int result = walk_face(line, side, true, [&](short l, short s, short vertex) {
+  int result = walk_face(line, side, true, [&](int32_t l, short s, int32_t vertex) {
     int32_t ls = (int32_t)l * 2 + s;
     if (g.face_size == FACE_SIDEDEFS_MAX) {
       problem = "Sidedef list full!";
       return 1;
     }
-    int16_t d = side_sidedef(l, s);
+    int32_t d = side_sidedef(l, s);
     g.face[g.face_size++] = d;
     set_processed(g, ls);
     g.done_sides++;
@@ -528,7 +527,7 @@ bool process_face(generation& g, short line, short side) {
     deadend_error();
     return false;
   }
-  short sector = g.from_scratch ? -1 : majority_sector(g);
+  int32_t sector = g.from_scratch ? -1 : majority_sector(g);
   if (sector < 0) {
     sector = add_sector(-1);
     if (sector < 0) {
@@ -538,7 +537,7 @@ bool process_face(generation& g, short line, short side) {
     last_repair.sectors_made++;
   }
   for (int32_t i = 0; i < g.face_size; i++) {
-    sidedef_rec& sd = map.sidedefs[(uint16_t)g.face[i]];
+    sidedef_rec& sd = map.sidedefs[g.face[i]];
     if (sd.sector != sector) {
       sd.sector = sector;
       made_changes = 1;
@@ -560,11 +559,11 @@ bool find_faces(generation& g) {
     g.group_low = -1;
     g.group_least_y = INT32_MAX;
     g.pending_size = 0;
-    if (!process_face(g, (short)(ls >> 1), (short)(ls & 1))) return false;
+    if (!process_face(g, ls >> 1, (short)(ls & 1))) return false;
     while (g.pending_size > 0) {
       int32_t next = g.pending[--g.pending_size];
       if (is_processed(g, next)) continue;
-      if (!process_face(g, (short)(next >> 1), (short)(next & 1))) return false;
+      if (!process_face(g, next >> 1, (short)(next & 1))) return false;
     }
     if (g.groups == GROUP_POINTS_MAX) {
       error("Vertex list full!");
@@ -576,9 +575,9 @@ bool find_faces(generation& g) {
 }
 
 // The sidedef on a side of a line, or -1 when there is none (or no line).
-int16_t valid_side_sidedef(short line, short side) {
+int32_t valid_side_sidedef(int32_t line, short side) {
   if (line < 0 || side < 0) return -1;
-  int16_t d = side_sidedef(line, side);
+  int32_t d = side_sidedef(line, side);
   return sidedef_ok(d) ? d : -1;
 }
 
@@ -588,20 +587,20 @@ int16_t valid_side_sidedef(short line, short side) {
 int32_t join_groups(generation& g) {
   int32_t mismatches = 0;
   for (int32_t i = 0; i < g.groups; i++) {
-    short v = g.low_points[i];
+    int32_t v = g.low_points[i];
     if (v < 0) continue;
     short down_side = -1, up_side = -1;
-    short down = downward_line(v, &down_side, 0);
-    short below = inside_poly(map.vertexes[v].x, map.vertexes[v].y, &up_side, 0);
-    int16_t s1 = valid_side_sidedef(down, down_side);
-    int16_t s2 = valid_side_sidedef(below, up_side);
+    int32_t down = downward_line(v, &down_side, 0);
+    int32_t below = inside_poly(map.vertexes[v].x, map.vertexes[v].y, &up_side, 0);
+    int32_t s1 = valid_side_sidedef(down, down_side);
+    int32_t s2 = valid_side_sidedef(below, up_side);
     if (s1 == -1 || s2 == -1) {
       if ((s1 == -1) != (s2 == -1)) mismatches++;
       continue;
     }
-    short keep = map.sidedefs[(uint16_t)s1].sector, gone = map.sidedefs[(uint16_t)s2].sector;
-    if (keep == gone || keep < 0 || gone < 0 || (uint16_t)keep >= map.num_sectors() ||
-        (uint16_t)gone >= map.num_sectors())
+    int32_t keep = map.sidedefs[s1].sector, gone = map.sidedefs[s2].sector;
+    if (keep == gone || keep < 0 || gone < 0 || keep >= map.num_sectors() ||
+        gone >= map.num_sectors())
       continue;
     for (int32_t d = 0; d < map.num_sides(); d++) {
       if (map.sidedefs[d].sector != gone) continue;
@@ -627,7 +626,7 @@ int32_t join_groups(generation& g) {
 // The old map's sectors, kept while they are replaced.
 struct old_sectors {
   std::vector<sector_rec> records;
-  std::vector<int16_t> of_sidedef;  // per sidedef, its old sector or -1
+  std::vector<int32_t> of_sidedef;  // per sidedef, its old sector or -1
   std::vector<int32_t> lines;       // lines with a side in an old sector, in index order
 };
 
@@ -636,13 +635,13 @@ old_sectors remember_sectors(void) {
   old.records.assign(map.sectors.begin(), map.sectors.end());
   old.of_sidedef.assign(map.num_sides(), -1);
   for (int32_t d = 0; d < map.num_sides(); d++) {
-    int16_t sector = map.sidedefs[d].sector;
-    if (sector >= 0 && (uint16_t)sector < map.num_sectors()) old.of_sidedef[d] = sector;
+    int32_t sector = map.sidedefs[d].sector;
+    if (sector >= 0 && sector < map.num_sectors()) old.of_sidedef[d] = sector;
   }
   for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
-    for (int16_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
-      if (sidedef_ok(d) && old.of_sidedef[(uint16_t)d] >= 0) {
+    for (int32_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2}) {
+      if (sidedef_ok(d) && old.of_sidedef[d] >= 0) {
         old.lines.push_back(l);
         break;
       }
@@ -654,7 +653,7 @@ old_sectors remember_sectors(void) {
 // The distance from the middle of `line` straight into its `side` (1 right,
 // 0 left) to the first other line the way meets; the middle and the
 // direction in *x, *y, *dx, *dy.  0 for a line of no length.
-double room_beside(short line, short side, double* x, double* y, double* dx, double* dy) {
+double room_beside(int32_t line, short side, double* x, double* y, double* dx, double* dy) {
   const vertex_rec a = map.vertexes[map.linedefs[line].vertex1],
                    b = map.vertexes[map.linedefs[line].vertex2];
   const double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
@@ -683,7 +682,7 @@ double room_beside(short line, short side, double* x, double* y, double* dx, dou
 
 // A map point inside new sector `sector`, from one of its sides (line * 2 +
 // side, the longest walls first); false when none gives one.
-bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* py) {
+bool point_inside(int32_t sector, std::vector<int32_t>& sides, short* px, short* py) {
   auto length = [](int32_t ls) {
     const linedef_rec& l = map.linedefs[ls >> 1];
     double ex = (double)map.vertexes[l.vertex2].x - map.vertexes[l.vertex1].x;
@@ -694,7 +693,8 @@ bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* p
                    [&](int32_t a, int32_t b) { return length(a) > length(b); });
   const size_t tries = std::min<size_t>(sides.size(), 16);
   for (size_t i = 0; i < tries; i++) {
-    short line = (short)(sides[i] >> 1), side = (short)(sides[i] & 1);
+    int32_t line = sides[i] >> 1;
+    short side = (short)(sides[i] & 1);
     double x = 0, y = 0, dx = 0, dy = 0;
     double room = room_beside(line, side, &x, &y, &dx, &dy);
     if (room < 2) continue;
@@ -703,10 +703,10 @@ bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* p
     if (rx < -32768 || rx > 32767 || ry < -32768 || ry > 32767) continue;
     // The point must lie in this sector as the map now stands.
     short facing;
-    short below = inside_poly((short)rx, (short)ry, &facing, 0);
+    int32_t below = inside_poly((short)rx, (short)ry, &facing, 0);
     if (below < 0) continue;
-    int16_t d = facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
-    if (!sidedef_ok(d) || map.sidedefs[(uint16_t)d].sector != sector) continue;
+    int32_t d = facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
+    if (!sidedef_ok(d) || map.sidedefs[d].sector != sector) continue;
     *px = (short)rx;
     *py = (short)ry;
     return true;
@@ -716,15 +716,15 @@ bool point_inside(short sector, std::vector<int32_t>& sides, short* px, short* p
 
 // The old sector that most of the sides name (the lowest on equal counts),
 // or -1 when none names one.
-int16_t most_named(const old_sectors& old, const std::vector<int32_t>& sides) {
-  std::vector<int16_t> named;
+int32_t most_named(const old_sectors& old, const std::vector<int32_t>& sides) {
+  std::vector<int32_t> named;
   for (int32_t ls : sides) {
-    int16_t d = side_of_line(ls);
-    if (sidedef_ok(d) && (uint16_t)d < old.of_sidedef.size() && old.of_sidedef[(uint16_t)d] >= 0)
-      named.push_back(old.of_sidedef[(uint16_t)d]);
+    int32_t d = side_of_line(ls);
+    if (sidedef_ok(d) && (size_t)d < old.of_sidedef.size() && old.of_sidedef[d] >= 0)
+      named.push_back(old.of_sidedef[d]);
   }
   std::sort(named.begin(), named.end());
-  int16_t best = -1;
+  int32_t best = -1;
   size_t best_count = 0;
   for (size_t i = 0; i < named.size();) {
     size_t j = i;
@@ -746,30 +746,29 @@ int32_t carry_properties(const old_sectors& old) {
   for (int32_t l = 0; l < (int32_t)map.num_lines(); l++) {
     if (!walkable(l)) continue;
     for (short side : {1, 0}) {
-      int16_t d = side_sidedef((short)l, side);
+      int32_t d = side_sidedef(l, side);
       if (!sidedef_ok(d)) continue;
-      int16_t sector = map.sidedefs[(uint16_t)d].sector;
-      if (sector >= 0 && (uint16_t)sector < map.num_sectors())
-        sides[(uint16_t)sector].push_back(l * 2 + side);
+      int32_t sector = map.sidedefs[d].sector;
+      if (sector >= 0 && sector < map.num_sectors()) sides[sector].push_back(l * 2 + side);
     }
   }
   int32_t kept = 0;
   for (int32_t s = 0; s < map.num_sectors(); s++) {
     short x, y;
-    int16_t was = -1;
-    if (point_inside((short)s, sides[s], &x, &y)) {
+    int32_t was = -1;
+    if (point_inside(s, sides[s], &x, &y)) {
       short facing;
-      short below =
+      int32_t below =
           inside_poly_among(old.lines.data(), (uint32_t)old.lines.size(), x, y, &facing, 0);
-      int16_t d = below < 0 ? -1 : facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
-      if (sidedef_ok(d) && (uint16_t)d < old.of_sidedef.size()) was = old.of_sidedef[(uint16_t)d];
+      int32_t d = below < 0 ? -1 : facing == 1 ? map.linedefs[below].sd1 : map.linedefs[below].sd2;
+      if (sidedef_ok(d) && (size_t)d < old.of_sidedef.size()) was = old.of_sidedef[d];
     } else {
       // A sliver with no map point inside it (a triangle one unit high):
       // the old sector most of its sidedefs named.
       was = most_named(old, sides[s]);
     }
     if (was < 0) continue;
-    map.sectors[s] = old.records[(uint16_t)was];
+    map.sectors[s] = old.records[was];
     kept++;
   }
   return kept;
@@ -783,12 +782,12 @@ void generate_sectors(short from_scratch) {
   generation g{};
   g.from_scratch = from_scratch;
   g.shown = map.num_lines() > PROGRESS_LINES;
-  get_mem(&g.face, FACE_SIDEDEFS_MAX * sizeof(int16_t), "sidedef list");
+  get_mem(&g.face, FACE_SIDEDEFS_MAX * sizeof(int32_t), "sidedef list");
   uint32_t flag_bytes = ((uint32_t)map.num_lines() * 2 + 7) / 8 + 1;
   get_mem(&g.processed, flag_bytes, "lines/sides processed flags");
   std::memset(g.processed, 0, flag_bytes);
   get_mem(&g.pending, PENDING_SIDES_MAX * sizeof(int32_t), "line list");
-  get_mem(&g.low_points, GROUP_POINTS_MAX * sizeof(int16_t), "vertex list");
+  get_mem(&g.low_points, GROUP_POINTS_MAX * sizeof(int32_t), "vertex list");
   old_sectors old;
   if (from_scratch) {
     old = remember_sectors();
@@ -798,7 +797,7 @@ void generate_sectors(short from_scratch) {
     made_changes = 1;
   } else {
     g.existing = map.num_sectors();
-    uint32_t count_bytes = ((uint32_t)g.existing + 1) * sizeof(uint16_t);
+    uint32_t count_bytes = ((uint32_t)g.existing + 1) * sizeof(uint32_t);
     get_mem(&g.counts, count_bytes, "counts");
     std::memset(g.counts, 0, count_bytes);
   }

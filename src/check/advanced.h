@@ -19,16 +19,16 @@ void deadend_error(void);
 
 // Copies the line's sidedef on `side` (1 right, 0 left) onto every sidedef
 // facing the same face.  A side without a sidedef copies nothing.
-void fix_sidedef(short line, short side);
+void fix_sidedef(int32_t line, short side);
 
 // fix_sidedef(line, 0), then fix_sidedef(line, 1).
-void fix_sidedefs(short line);
+void fix_sidedefs(int32_t line);
 
 // 1 when a neighbouring line of the face on `side` of `line` (the next line
 // of the walk from the line's end, or else the previous one from its start)
 // has a sidedef facing that face; 0 when neither has; -1 when either step
 // finds no other line (a dead end).
-short wall_check(short line, short side);
+short wall_check(int32_t line, short side);
 
 // "Fix Lines": gives every line the sidedefs that the faces around it call
 // for, and the impassable and two-sided flags to match.
@@ -83,8 +83,8 @@ enum {
 // What the repairs show while they work, set by the display (the initial
 // record does nothing).  Every member is set.
 struct advanced_display {
-  void (*redraw)(void);                                    // the whole map
-  void (*wall)(short line, short colour1, short colour2);  // a line and its side marker
+  void (*redraw)(void);                                      // the whole map
+  void (*wall)(int32_t line, short colour1, short colour2);  // a line and its side marker
   // A progress window for a long run: opened with its text, advanced to
   // done of total (total > 0), closed.
   void (*progress_open)(const char* text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -72,8 +73,8 @@ void append_mendable(std::string& result, const char* found, const char* mended,
   check_mendable += (int32_t)count;
 }
 
-bool sidedef_exists(int16_t d) { return d != -1 && (uint16_t)d < map.num_sides(); }
-bool sector_exists(int16_t s) { return s >= 0 && s < (int32_t)map.num_sectors(); }
+bool sidedef_exists(int32_t d) { return d >= 0 && d < map.num_sides(); }
+bool sector_exists(int32_t s) { return s >= 0 && s < map.num_sectors(); }
 
 // The line types that end the level: switched and walked over, normal and
 // secret.
@@ -83,14 +84,14 @@ bool is_exit_type(int16_t type) { return type == 11 || type == 51 || type == 52 
 // walk-over trigger, a rail): it bounds no polygon.
 bool inner_line(const linedef_rec& l) {
   if (!sidedef_exists(l.sd1) || !sidedef_exists(l.sd2)) return false;
-  int16_t a = map.sidedefs[(uint16_t)l.sd1].sector, b = map.sidedefs[(uint16_t)l.sd2].sector;
+  int32_t a = map.sidedefs[l.sd1].sector, b = map.sidedefs[l.sd2].sector;
   return a == b && sector_exists(a);
 }
 
 bool sky_ceiling(const sector_rec& s) { return name_equal(s.ceiling_name, "F_SKY1"); }
 
 void reverse_line(linedef_rec& l) {
-  int16_t v = l.vertex1;
+  int32_t v = l.vertex1;
   l.vertex1 = l.vertex2;
   l.vertex2 = v;
 }
@@ -115,8 +116,8 @@ struct line_columns {
 
   void build() {
     int32_t lo = INT32_MAX, hi = INT32_MIN;
-    auto ends = [](uint16_t l, int32_t* a, int32_t* b) {
-      int16_t v1 = map.linedefs[l].vertex1, v2 = map.linedefs[l].vertex2;
+    auto ends = [](int32_t l, int32_t* a, int32_t* b) {
+      int32_t v1 = map.linedefs[l].vertex1, v2 = map.linedefs[l].vertex2;
       if (v1 < 0 || v2 < 0 || v1 >= (int32_t)map.num_vertexes() ||
           v2 >= (int32_t)map.num_vertexes())
         return false;
@@ -155,7 +156,7 @@ struct line_columns {
   }
   // The line below (x, y) and its side facing the point, as inside_poly
   // finds them.
-  short below(short x, short y, short* side) const {
+  int32_t below(short x, short y, short* side) const {
     int32_t c = ((int32_t)x - xmin) / width;
     if (count == 0 || x < xmin || c >= count) {
       *side = -1;
@@ -186,11 +187,11 @@ short check_things1(std::string& result, short bar_y) {
     if (th.type == 11) deathmatch++;
     if (locate) {
       short side;
-      short line = columns.below(th.x, th.y, &side);
+      int32_t line = columns.below(th.x, th.y, &side);
       bool inside = false;
       if (line >= 0) {
-        int16_t d = side == 1 ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
-        inside = sidedef_exists(d) && sector_exists(map.sidedefs[(uint16_t)d].sector);
+        int32_t d = side == 1 ? map.linedefs[line].sd1 : map.linedefs[line].sd2;
+        inside = sidedef_exists(d) && sector_exists(map.sidedefs[d].sector);
       }
       if (!inside) {
         outside++;
@@ -254,12 +255,14 @@ static void remove_vertexes(const std::vector<int32_t>& target) {
   // A merged vertex takes its target's new number (targets lie below it).
   for (int32_t i = 0; i < n; i++)
     if (target[i] != i && target[i] >= 0) renum[i] = renum[target[i]];
-  auto map_end = [&](int16_t& e) {
+  // Line ends are 32-bit, seg ends keep the SEGS lump's 16 bits.
+  auto map_end = [&](auto& e) {
+    using field = std::remove_reference_t<decltype(e)>;
     if (e < 0) return;
     if (e >= n)
-      e = (int16_t)(e - gone);
+      e = (field)(e - gone);
     else
-      e = (int16_t)renum[e];
+      e = (field)renum[e];
   };
   for (int32_t l = 0; l < map.num_lines(); l++) {
     map_end(map.linedefs[l].vertex1);
@@ -276,13 +279,13 @@ static void remove_vertexes(const std::vector<int32_t>& target) {
     if (target[i] != i) remove_item(i, &mvertexes);
   for (int32_t i = 0; i < n; i++)
     if (target[i] == i) map.vertexes[renum[i]] = map.vertexes[i];
-  map.vertexes.resize((uint16_t)kept);
-  map.max_vertex = (uint16_t)(map.max_vertex - gone_below_max);
+  map.vertexes.resize((size_t)kept);
+  map.max_vertex = map.max_vertex - gone_below_max;
   made_changes = 1;
   lines_changed = 1;
 }
 
-void del_vertex2(short v, short r) {
+void del_vertex2(int32_t v, int32_t r) {
   if (v < 0 || v >= (int32_t)map.num_vertexes()) return;
   std::vector<int32_t> target(map.num_vertexes());
   for (int32_t i = 0; i < (int32_t)map.num_vertexes(); i++) target[i] = i;
@@ -290,11 +293,11 @@ void del_vertex2(short v, short r) {
   if (target[v] > v) {
     // The replacement lies above: it keeps its place and v's ends follow it.
     for (int32_t l = 0; l < map.num_lines(); l++)
-      for (int16_t* e : {&map.linedefs[l].vertex1, &map.linedefs[l].vertex2})
+      for (int32_t* e : {&map.linedefs[l].vertex1, &map.linedefs[l].vertex2})
         if (*e == v) *e = r;
     for (int32_t s = 0; s < map.num_segs(); s++)
       for (int16_t* e : {&map.segs[s].vertex1, &map.segs[s].vertex2})
-        if (*e == v) *e = r;
+        if (*e == v) *e = (int16_t)r;
     target[v] = -1;
   }
   remove_vertexes(target);
@@ -330,7 +333,7 @@ short check_vertexes1(std::string& result, short bar_y) {
   // ending there.
   std::vector<int32_t> ends(n > 0 ? n : 1, 0), end_line(n > 0 ? n : 1, -1);
   for (int32_t l = 0; l < map.num_lines(); l++) {
-    for (int16_t e : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
+    for (int32_t e : {map.linedefs[l].vertex1, map.linedefs[l].vertex2}) {
       if (e < 0 || e >= n) continue;
       ends[target[e]]++;
       end_line[target[e]] = l;
@@ -399,13 +402,13 @@ short check_lines1(std::string& result, short bar_y) {
   const int32_t n = map.num_lines();
   work_meter meter;
   meter.start(2 * n, bar_y);
-  auto legal = [](int16_t v) { return v >= 0 && v < (int32_t)map.max_vertex; };
+  auto legal = [](int32_t v) { return v >= 0 && v < map.max_vertex; };
   auto pair_key = [](const linedef_rec& l) {
-    uint16_t a = (uint16_t)l.vertex1, b = (uint16_t)l.vertex2;
-    return a < b ? (uint32_t)a << 16 | b : (uint32_t)b << 16 | a;
+    uint32_t a = (uint32_t)l.vertex1, b = (uint32_t)l.vertex2;
+    return a < b ? (uint64_t)a << 32 | b : (uint64_t)b << 32 | a;
   };
   // The last line between each pair of vertexes.
-  std::unordered_map<uint32_t, int32_t> last_between;
+  std::unordered_map<uint64_t, int32_t> last_between;
   last_between.reserve((size_t)n * 2);
   for (int32_t i = 0; i < n; i++) {
     const linedef_rec& l = map.linedefs[i];
@@ -440,7 +443,7 @@ short check_lines1(std::string& result, short bar_y) {
       if (!check_repair) mark_line(i, 0);
       continue;
     }
-    for (int16_t* d : {&l.sd1, &l.sd2}) {
+    for (int32_t* d : {&l.sd1, &l.sd2}) {
       if (*d != -1 && !sidedef_exists(*d)) {
         bad_sidedef++;
         mark_line(i, 0);
@@ -454,8 +457,8 @@ short check_lines1(std::string& result, short bar_y) {
     // sidedef is turned round.  Which side of a two-sided line carries the
     // upper and lower textures follows from the heights, not from the
     // line's direction, so a two-sided line is right either way.
-    const int16_t right = sidedef_exists(l.sd1) ? l.sd1 : (int16_t)-1;
-    const int16_t left = sidedef_exists(l.sd2) ? l.sd2 : (int16_t)-1;
+    const int32_t right = sidedef_exists(l.sd1) ? l.sd1 : -1;
+    const int32_t left = sidedef_exists(l.sd2) ? l.sd2 : -1;
     if (right == -1 && left != -1) {
       inverted++;
       if (check_repair) {
@@ -477,20 +480,20 @@ short check_lines1(std::string& result, short bar_y) {
     for (int32_t i : removal) removed[i] = 1;
     for (int32_t i = 0; i < n; i++) {
       if (removed[i]) continue;
-      for (int16_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
-        if (sidedef_exists(d)) kept_use[(uint16_t)d] = 1;
+      for (int32_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
+        if (sidedef_exists(d)) kept_use[d] = 1;
     }
     std::vector<uint8_t> drop(map.num_sides(), 0);
     for (int32_t i : removal)
-      for (int16_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
-        if (sidedef_exists(d) && !kept_use[(uint16_t)d]) drop[(uint16_t)d] = 1;
+      for (int32_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
+        if (sidedef_exists(d) && !kept_use[d]) drop[d] = 1;
     for (auto it = removal.rbegin(); it != removal.rend(); ++it) {
       map.linedefs[*it].sd1 = map.linedefs[*it].sd2 = -1;
-      del_line((short)*it);
+      del_line(*it);
       remove_item(*it, &mlinedefs);
     }
     for (int32_t d = (int32_t)drop.size() - 1; d >= 0; d--)
-      if (drop[d]) del_sidedef((short)d);
+      if (drop[d]) del_sidedef(d);
   }
   // A line too long for the game's segs cannot be mended here: it is marked,
   // and the first one named, for the user to shorten or split.
@@ -537,8 +540,8 @@ short check_sidedefs1(std::string& result, short bar_y) {
   // line * 2 + 0 for the right side, line * 2 + 1 for the left.
   std::vector<int32_t> first(n + 1, 0);
   for (int32_t l = 0; l < map.num_lines(); l++) {
-    for (int16_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
-      if (sidedef_exists(d)) first[(uint16_t)d + 1]++;
+    for (int32_t d : {map.linedefs[l].sd1, map.linedefs[l].sd2})
+      if (sidedef_exists(d)) first[d + 1]++;
     meter.add();
   }
   for (int32_t d = 0; d < n; d++) first[d + 1] += first[d];
@@ -546,9 +549,8 @@ short check_sidedefs1(std::string& result, short bar_y) {
   {
     std::vector<int32_t> at(first.begin(), first.end() - 1);
     for (int32_t l = 0; l < map.num_lines(); l++) {
-      if (sidedef_exists(map.linedefs[l].sd1)) uses[at[(uint16_t)map.linedefs[l].sd1]++] = l * 2;
-      if (sidedef_exists(map.linedefs[l].sd2))
-        uses[at[(uint16_t)map.linedefs[l].sd2]++] = l * 2 + 1;
+      if (sidedef_exists(map.linedefs[l].sd1)) uses[at[map.linedefs[l].sd1]++] = l * 2;
+      if (sidedef_exists(map.linedefs[l].sd2)) uses[at[map.linedefs[l].sd2]++] = l * 2 + 1;
     }
   }
 
@@ -557,7 +559,7 @@ short check_sidedefs1(std::string& result, short bar_y) {
     meter.add();
     if (first[d] == first[d + 1]) {
       if (check_repair)
-        del_sidedef((short)d);
+        del_sidedef(d);
       else
         mark_sidedef(d);
       unused++;
@@ -582,8 +584,7 @@ short check_sidedefs1(std::string& result, short bar_y) {
     }
     if (first[d + 1] - first[d] > 1) mark_sidedef(d);
     for (int32_t u = first[d] + 1; u < first[d + 1]; u++) {
-      short copy = add_sidedef((short)d);
-      if (copy < 0) break;  // the map holds as many sidedefs as it can
+      int32_t copy = add_sidedef(d);
       linedef_rec& l = map.linedefs[uses[u] / 2];
       (uses[u] % 2 == 0 ? l.sd1 : l.sd2) = copy;
       overused++;
@@ -611,9 +612,9 @@ short check_sidedefs1(std::string& result, short bar_y) {
     const linedef_rec line = map.linedefs[l];
     const bool two_sided = (line.attrib & LINE_TWO_SIDED) != 0;
     for (int side = 0; side < 2; side++) {
-      int16_t sd = side == 0 ? line.sd1 : line.sd2, od = side == 0 ? line.sd2 : line.sd1;
+      int32_t sd = side == 0 ? line.sd1 : line.sd2, od = side == 0 ? line.sd2 : line.sd1;
       if (!sidedef_exists(sd)) continue;
-      const sidedef_rec& s = map.sidedefs[(uint16_t)sd];
+      const sidedef_rec& s = map.sidedefs[sd];
       if (!two_sided && no_texture(s.middle)) {
         no_middle++;
         mark_sidedef(sd);
@@ -622,10 +623,9 @@ short check_sidedefs1(std::string& result, short bar_y) {
         multi_patch++;
         mark_sidedef(sd);
       }
-      if (sidedef_exists(od) && sector_exists(s.sector) &&
-          sector_exists(map.sidedefs[(uint16_t)od].sector)) {
+      if (sidedef_exists(od) && sector_exists(s.sector) && sector_exists(map.sidedefs[od].sector)) {
         const sector_rec& mine = map.sectors[s.sector];
-        const sector_rec& other = map.sectors[map.sidedefs[(uint16_t)od].sector];
+        const sector_rec& other = map.sectors[map.sidedefs[od].sector];
         bool missing = false;
         // Between two sky ceilings the game draws no upper texture.
         if (other.ceilingz < mine.ceilingz && no_texture(s.upper) &&
@@ -696,7 +696,7 @@ short check_sectors1(std::string& result, short bar_y) {
         to_mark.push_back(s);
         continue;
       }
-      del_sector((short)s);
+      del_sector(s);
       for (int32_t& k : to_mark) k--;
       continue;
     }

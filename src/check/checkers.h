@@ -53,7 +53,7 @@ int32_t summation(int32_t n);
 // r lies above v; -1 leaves the end without a vertex), ends above v drop by
 // one, and the marked vertexes are renumbered.  Should a seg be left without
 // a vertex, the node data is discarded, as it no longer fits the map.
-void del_vertex2(short v, short r);
+void del_vertex2(int32_t v, int32_t r);
 
 // True when the flat `name` (8 characters, compared without regard to case)
 // is in the flat catalog with data for the current map's game.

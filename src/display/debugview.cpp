@@ -119,18 +119,18 @@ static void draw_partition(uint16_t n) {
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
-void color2wall(short line, short colour1, short colour2) {
-  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
+void color2wall(int32_t line, short colour1, short colour2) {
+  if (line < 0 || line >= map.num_lines()) return;
   gr_setcolor(colour1);
   draw_line(line, 0);
   gr_setcolor(colour2);
   draw_knob(line);
 }
 
-void test_draw_sector(short line, short sector) {
-  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
-  for (short sd : {map.linedefs[line].sd1, map.linedefs[line].sd2})
-    if (sd >= 0 && (uint16_t)sd < map.num_sides() && map.sidedefs[sd].sector == sector) {
+void test_draw_sector(int32_t line, int32_t sector) {
+  if (line < 0 || line >= map.num_lines()) return;
+  for (int32_t sd : {map.linedefs[line].sd1, map.linedefs[line].sd2})
+    if (sd >= 0 && sd < map.num_sides() && map.sidedefs[sd].sector == sector) {
       draw_line(line, 0);
       return;
     }

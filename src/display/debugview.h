@@ -35,8 +35,8 @@ void draw_ssec(uint16_t s);
 void draw_seg_vertex(uint16_t vertex, short colour);
 // For the tracing displays: a line in colour 1 with its side knob in colour
 // 2, and a line drawn when either of its sidedefs faces the sector.
-void color2wall(short line, short colour1, short colour2);
-void test_draw_sector(short line, short sector);
+void color2wall(int32_t line, short colour1, short colour2);
+void test_draw_sector(int32_t line, int32_t sector);
 
 // Connects the three views as the handlers of their edit modes.
 void connect_debug_views(void);

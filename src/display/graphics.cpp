@@ -107,13 +107,13 @@ void draw_line2(short x1, short y1, short x2, short y2) {
 
 // A linedef's vertexes have screen positions only when the last redraw
 // transformed them (numbers below max_vertex).
-static bool line_on_screen_list(short line) {
+static bool line_on_screen_list(int32_t line) {
   if (line < 0 || line >= map.num_lines() || adjvx == nullptr) return false;
   int v1 = map.linedefs[line].vertex1, v2 = map.linedefs[line].vertex2;
   return v1 >= 0 && v1 < map.max_vertex && v2 >= 0 && v2 < map.max_vertex;
 }
 
-void draw_line(short line, short style) {
+void draw_line(int32_t line, short style) {
   if (!line_on_screen_list(line)) return;
   gr_line_settings saved;
   gr_getlinesettings(&saved);
@@ -147,7 +147,7 @@ void draw_box(short x1, short y1, short x2, short y2) {
   draw_line2(sx1, sy2, sx1, sy1);
 }
 
-void draw_knob(short line) {
+void draw_knob(int32_t line) {
   if (!line_on_screen_list(line)) return;
   const linedef_rec& l = map.linedefs[line];
   int ax = adjvx[l.vertex1], ay = adjvy[l.vertex1], bx = adjvx[l.vertex2], by = adjvy[l.vertex2];

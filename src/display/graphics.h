@@ -32,13 +32,13 @@ void init_graphics(short mode, const char* driver_name);
 // Back to "text mode": closes the screen.
 void close_graphics(void);
 
-void draw_line(short line, short style);
+void draw_line(int32_t line, short style);
 void draw_line2(short x1, short y1, short x2, short y2);
 void draw_side(short x1, short y1, short x2, short y2);
 void draw_box(short x1, short y1, short x2, short y2);
 void draw_point(short x, short y, short xlimit, short ylimit);
 short draw_thing(short sx, short sy, short type, short angle, uint8_t* buffer);
-void draw_knob(short line);
+void draw_knob(int32_t line);
 void print_roundoff(void);
 void draw_cursor(short x, short y, short colour);
 void mygetimage(short x1, short y1, short x2, short y2, uint8_t* block);

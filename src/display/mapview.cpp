@@ -32,13 +32,13 @@ const short xor_powers[7] = {-4, -8, -16, -32, -64, -128, -256};
 
 short* adjvx = nullptr;
 short* adjvy = nullptr;
-short* lthing_num = nullptr;
+int32_t* lthing_num = nullptr;
 short* lthingx = nullptr;
 short* lthingy = nullptr;
 short* lthing_offsets = nullptr;
-short lthing_count = 0;
-short* llines = nullptr;
-short ll_size = -1;
+int32_t lthing_count = 0;
+int32_t* llines = nullptr;
+int32_t ll_size = -1;
 
 void (*draw_bars_hook)(void) = nullptr;
 unsigned map_draws = 0;
@@ -108,7 +108,7 @@ void center_map(void) {
   for (int32_t i = 0; i < map.num_lines(); i++) {
     int ends[2] = {map.linedefs[i].vertex1, map.linedefs[i].vertex2};
     for (int v : ends)
-      if (v >= map.max_vertex && v < map.num_vertexes()) map.max_vertex = (uint16_t)(v + 1);
+      if (v >= map.max_vertex && v < map.num_vertexes()) map.max_vertex = v + 1;
   }
 }
 
@@ -130,7 +130,7 @@ static int side_sector(int sd) {
   return sec >= 0 && sec < map.num_sectors() ? sec : -1;
 }
 
-void wall_color(short line) {
+void wall_color(int32_t line) {
   const linedef_rec& l = map.linedefs[line];
   int sides = (l.sd1 != -1) + (l.sd2 != -1);
   int c;
@@ -200,7 +200,8 @@ void stagger_color(void) {
 
 // ---- the redraw ---------------------------------------------------------------
 
-static void free_list(short** list, const char* name) {
+template <class T>
+static void free_list(T** list, const char* name) {
   if (*list != nullptr) free_mem(list, name);
 }
 
@@ -245,7 +246,7 @@ static void draw_things(void) {
   }
   lthing_count = 0;
   if (map.num_things() == 0 || things_on == 0) {
-    get_mem(&lthing_num, 2, "lthing_num");
+    get_mem(&lthing_num, 4, "lthing_num");
     get_mem(&lthingx, 2, "lthingx");
     get_mem(&lthingy, 2, "lthingy");
     get_mem(&lthing_offsets, 2, "lthing_offsets");
@@ -265,7 +266,7 @@ static void draw_things(void) {
     }
   }
   uint32_t bytes = (uint32_t)shown * 2 + 10;
-  get_mem(&lthing_num, bytes, "lthing_num");
+  get_mem(&lthing_num, (uint32_t)shown * 4 + 20, "lthing_num");
   get_mem(&lthingx, bytes, "lthingx");
   get_mem(&lthingy, bytes, "lthingy");
   get_mem(&lthing_offsets, bytes, "lthing_offsets");
@@ -278,7 +279,7 @@ static void draw_things(void) {
     short sx = screen_x(t.x), sy = screen_y(t.y);
     short result = draw_thing(sx, sy, t.type, t.angle, buffer);
     if (result != -1) {
-      lthing_num[lthing_count] = (short)i;
+      lthing_num[lthing_count] = i;
       lthingx[lthing_count] = sx;
       lthingy[lthing_count] = sy;
       lthing_offsets[lthing_count] = result;
@@ -293,16 +294,16 @@ static void draw_lines(void) {
   if (first_draw == 0 && ll_size != -1) free_list(&llines, "local line list");
   ll_size = -1;
   if (map.num_lines() == 0) return;
-  get_mem(&llines, (uint32_t)map.num_lines() * 2 + 10, "local line list");
+  get_mem(&llines, (uint32_t)map.num_lines() * 4 + 20, "local line list");
   ll_size = 0;
   gr_setlinestyle(SOLID_LINE, 0, line_size);
   for (int32_t i = 0; i < map.num_lines(); i++) {
     // A line to a vertex past max_vertex has no screen position: not shown.
-    if (!line_visible((short)i)) continue;
-    llines[ll_size++] = (short)i;
-    wall_color((short)i);
+    if (!line_visible(i)) continue;
+    llines[ll_size++] = i;
+    wall_color(i);
     gr_line(line_win[WIN_X1], line_win[WIN_Y1], line_win[WIN_X2], line_win[WIN_Y2]);
-    if (side_knobs != 0) draw_knob((short)i);
+    if (side_knobs != 0) draw_knob(i);
   }
   gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
@@ -324,14 +325,14 @@ static void plain_bars(void) {
 // vertexes added between two redraws).
 static uint32_t adjv_room = 0;
 
-void store_vertex_screen(short v) {
-  if (adjvx == nullptr || adjvy == nullptr || (uint16_t)v >= adjv_room ||
-      (uint16_t)v >= map.max_vertex)
+void store_vertex_screen(int32_t v) {
+  if (adjvx == nullptr || adjvy == nullptr || v < 0 || (uint32_t)v >= adjv_room ||
+      v >= map.max_vertex)
     return;
   short s = point_size < 1 ? 1 : point_size;
-  short x = screen_x(map.vertexes[(uint16_t)v].x), y = screen_y(map.vertexes[(uint16_t)v].y);
-  adjvx[(uint16_t)v] = x < s ? s : x > maxx - s ? (short)(maxx - s) : x;
-  adjvy[(uint16_t)v] = y < s ? s : y > maxy - s ? (short)(maxy - s) : y;
+  short x = screen_x(map.vertexes[v].x), y = screen_y(map.vertexes[v].y);
+  adjvx[v] = x < s ? s : x > maxx - s ? (short)(maxx - s) : x;
+  adjvy[v] = y < s ? s : y > maxy - s ? (short)(maxy - s) : y;
 }
 
 void draw_map(void) {

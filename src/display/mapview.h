@@ -28,13 +28,13 @@ extern const short xor_powers[7];  // -4 .. -256
 // ---- lists of the last redraw -----------------------------------------------
 extern short* adjvx;  // screen x of vertexes 0 .. max_vertex - 1
 extern short* adjvy;
-extern short* lthing_num;
+extern int32_t* lthing_num;
 extern short* lthingx;
 extern short* lthingy;
 extern short* lthing_offsets;
-extern short lthing_count;
-extern short* llines;  // lines at least partly in the map area
-extern short ll_size;  // -1 when the map has no lines
+extern int32_t lthing_count;
+extern int32_t* llines;  // lines at least partly in the map area
+extern int32_t ll_size;  // -1 when the map has no lines
 
 // Steps of the redraw that belong to the menus and the status line; until
 // they are set, the redraw clears the bars and writes the roundoff and scale
@@ -45,7 +45,7 @@ extern void (*draw_bars_hook)(void);
 // inside the screen by the dot size) while the lists have room for it:
 // add_vertex calls it through new_vertex_screen_hook while update_locals is
 // set.
-void store_vertex_screen(short v);
+void store_vertex_screen(int32_t v);
 
 // The map point under screen place sx (sy), snapped to the roundoff grid;
 // a place beyond the map's coordinates gives the point on their edge.
@@ -58,7 +58,7 @@ void scroll_view(int32_t dx, int32_t dy);
 short between(short a, short b, short c);
 void center_map(void);
 void recenter_map(void);
-void wall_color(short line);
+void wall_color(int32_t line);
 void rand_color(void);
 void stagger_color(void);
 void draw_map(void);

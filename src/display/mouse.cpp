@@ -90,7 +90,7 @@ static void set_header(uint8_t* b, int w, int h) {
 
 // ---- start-up -------------------------------------------------------------------
 
-static void trace_line(short line, short how) {
+static void trace_line(int32_t line, short how) {
   bool shown = mouse != 0;
   mouse_off();
   if (how == TRACE_FLASH) {

@@ -1,6 +1,7 @@
 // The linedef dialog and the line type picklist.
 #include "edit/linedlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,13 +102,13 @@ void print_linetype_text(short text_index, short x, short y) {
 // The line no longer uses sidedef `d` on one of its sides.  A sidedef that
 // another line still uses stays (that line keeps its wall); only a sidedef of
 // this line alone is deleted.
-static short drop_sidedef(short line, short d) {
+static int32_t drop_sidedef(int32_t line, int32_t d) {
   for (int32_t l = 0; l < map.num_lines(); l++) {
-    if (l == (uint16_t)line) continue;
+    if (l == line) continue;
     if (map.linedefs[l].sd1 == d || map.linedefs[l].sd2 == d) return -1;
   }
   // The line's other side may use the same sidedef.
-  const linedef_rec& r = map.linedefs[(uint16_t)line];
+  const linedef_rec& r = map.linedefs[line];
   if (r.sd1 == d && r.sd2 == d) return -1;
   del_sidedef(d);
   return -1;
@@ -115,7 +116,7 @@ static short drop_sidedef(short line, short d) {
 
 // One side of a line: save_sidedef, except that a deleted sidedef shared
 // with another side is only let go.
-static short save_side(short line, short d, const line_side_values& s, short mask) {
+static int32_t save_side(int32_t line, int32_t d, const line_side_values& s, short mask) {
   if (s.state == SIDE_STATE_NONE) {
     if (d != -1 && (mask & SIDE_UPPER)) return drop_sidedef(line, d);
     return d;
@@ -123,9 +124,9 @@ static short save_side(short line, short d, const line_side_values& s, short mas
   return save_sidedef(d, s.state, mask, s.sector, s.xoffset, s.yoffset, s.upper, s.middle, s.lower);
 }
 
-static void apply_to_line(short line, const line_dialog_values& v, bool whole) {
-  if (line < 0 || (uint16_t)line >= map.num_lines()) return;
-  linedef_rec* l = &map.linedefs[(uint16_t)line];
+static void apply_to_line(int32_t line, const line_dialog_values& v, bool whole) {
+  if (line < 0 || line >= map.num_lines()) return;
+  linedef_rec* l = &map.linedefs[line];
   if (whole) {
     l->attrib = v.flags;
     l->type = v.type;
@@ -137,17 +138,16 @@ static void apply_to_line(short line, const line_dialog_values& v, bool whole) {
   }
   // The right side first: deleting a sidedef renumbers the later ones, so the
   // left one is read again afterwards.
-  short right = save_side(line, l->sd1, v.side[1], whole ? 255 : v.side_mask[1]);
-  map.linedefs[(uint16_t)line].sd1 = right;
-  short left =
-      save_side(line, map.linedefs[(uint16_t)line].sd2, v.side[0], whole ? 255 : v.side_mask[0]);
-  map.linedefs[(uint16_t)line].sd2 = left;
+  int32_t right = save_side(line, l->sd1, v.side[1], whole ? 255 : v.side_mask[1]);
+  map.linedefs[line].sd1 = right;
+  int32_t left = save_side(line, map.linedefs[line].sd2, v.side[0], whole ? 255 : v.side_mask[0]);
+  map.linedefs[line].sd2 = left;
   flip_line(line);
 }
 
-void apply_line_dialog(short line, const line_dialog_values& v) {
+void apply_line_dialog(int32_t line, const line_dialog_values& v) {
   int32_t marked = marked_count(mlinedefs);
-  bool real = line >= 0 && (uint16_t)line < map.num_lines();
+  bool real = line >= 0 && line < map.num_lines();
   if (marked == 0 && !real) {
     // The default line: no map object to write.
     default_attrib = v.flags;
@@ -158,7 +158,7 @@ void apply_line_dialog(short line, const line_dialog_values& v) {
   made_changes = 1;
   if (marked > 0) {
     for (int32_t i = 0; i < marked_count(mlinedefs); i++)
-      apply_to_line((short)mlinedefs[MARK_FIRST + i], v, false);
+      apply_to_line(mlinedefs[MARK_FIRST + i], v, false);
   } else {
     apply_to_line(line, v, true);
   }
@@ -192,7 +192,7 @@ const char* const flag_labels =
 enum { ON_NO_LINE, ON_SOME_LINES, ON_EVERY_LINE };
 
 struct line_dialog {
-  short line;  // the line shown, -1 for the default line
+  int32_t line;  // the line shown, -1 for the default line
   short right_is_current;
   bool multi;
   char title[48];
@@ -216,9 +216,9 @@ void copy_name(char* out, const char* name) {
   for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
 }
 
-void side_from_sidedef(line_side_values* s, short d) {
+void side_from_sidedef(line_side_values* s, int32_t d) {
   s->state = d;
-  const sidedef_rec& r = map.sidedefs[(uint16_t)d];
+  const sidedef_rec& r = map.sidedefs[d];
   copy_name(s->upper, r.upper);
   copy_name(s->middle, r.middle);
   copy_name(s->lower, r.lower);
@@ -227,8 +227,8 @@ void side_from_sidedef(line_side_values* s, short d) {
   s->sector = r.sector;
 }
 
-void side_from_defaults(line_side_values* s, short state, const char* top, const char* middle,
-                        const char* bottom, short xoffset, short yoffset, short sector) {
+void side_from_defaults(line_side_values* s, int32_t state, const char* top, const char* middle,
+                        const char* bottom, short xoffset, short yoffset, int32_t sector) {
   s->state = state;
   copy_name(s->upper, top);
   copy_name(s->middle, middle);
@@ -255,7 +255,7 @@ void read_marked_values(line_dialog* dlg) {
   for (int32_t i = 0; i < n; i++) {
     int32_t l = marked_entry(mlinedefs, i);
     if (l < 0 || l >= map.num_lines()) continue;
-    const linedef_rec& r = map.linedefs[(uint16_t)l];
+    const linedef_rec& r = map.linedefs[l];
     if (first) {
       v.flags = r.attrib;
       v.type = r.type;
@@ -266,8 +266,8 @@ void read_marked_values(line_dialog* dlg) {
       dlg->mixed_flags = (short)(dlg->mixed_flags | (r.attrib ^ v.flags));
     }
     for (int s = 0; s < 2; s++) {
-      short d = s == 1 ? r.sd1 : r.sd2;
-      if (d == -1 || (uint16_t)d >= map.num_sides()) continue;
+      int32_t d = s == 1 ? r.sd1 : r.sd2;
+      if (d < 0 || d >= map.num_sides()) continue;
       line_side_values here;
       side_from_sidedef(&here, d);
       if (have[s]++ == 0) {
@@ -312,13 +312,13 @@ void read_values(line_dialog* dlg) {
     return;
   }
   if (dlg->line >= 0) {
-    const linedef_rec& l = map.linedefs[(uint16_t)dlg->line];
+    const linedef_rec& l = map.linedefs[dlg->line];
     v.flags = l.attrib;
     v.type = l.type;
     v.tag = l.trig;
     for (int s = 0; s < 2; s++) {
-      short d = s == 1 ? l.sd1 : l.sd2;
-      if (d != -1 && (uint16_t)d < map.num_sides())
+      int32_t d = s == 1 ? l.sd1 : l.sd2;
+      if (d >= 0 && d < map.num_sides())
         side_from_sidedef(&v.side[s], d);
       else
         side_from_defaults(&v.side[s], SIDE_STATE_NONE, "-", "-", "-", 0, 0, -1);
@@ -386,14 +386,14 @@ void draw_side(line_dialog* dlg, int side) {
   else if (s.state == SIDE_STATE_NEW)
     snprintf(heading, sizeof heading, "%s Sidedef", word);
   else
-    snprintf(heading, sizeof heading, "%s Sidedef #%d", word, (uint16_t)s.state);
+    snprintf(heading, sizeof heading, "%s Sidedef #%d", word, (int)s.state);
   // A field in which the marked lines differ shows "--".
   short var = dlg->side_varied[side];
   char value[6][12];
   const char* names[3] = {s.upper, s.middle, s.lower};
   for (int f = F_UPPER; f <= F_LOWER; f++)
     snprintf(value[f], sizeof value[f], "%.8s", (var >> f) & 1 ? "--" : names[f]);
-  const short numbers[3] = {s.xoffset, s.yoffset, s.sector};
+  const int32_t numbers[3] = {s.xoffset, s.yoffset, s.sector};
   for (int f = F_XSHIFT; f <= F_SECTOR; f++) {
     if ((var >> f) & 1)
       snprintf(value[f], sizeof value[f], "--");
@@ -531,10 +531,10 @@ void finish_values(line_dialog* dlg) {
 
 }  // namespace
 
-void change_line(short line, short right_is_current) {
+void change_line(int32_t line, short right_is_current) {
   real_changes_only only_real;
   line_dialog dlg;
-  dlg.line = line >= 0 && (uint16_t)line < map.num_lines() ? line : (short)-1;
+  dlg.line = line >= 0 && line < map.num_lines() ? line : -1;
   dlg.right_is_current = right_is_current;
   dlg.multi = marked_count(mlinedefs) > 0;
   if (dlg.multi)
@@ -632,10 +632,16 @@ void change_line(short line, short right_is_current) {
         case F_SECTOR: {
           show_buttons(&dlg);
           short row = (short)(SIDES_ROW + 2 + field);
-          short* value = field == F_XSHIFT   ? &s.xoffset
-                         : field == F_YSHIFT ? &s.yoffset
-                                             : &s.sector;
-          *value = get_number(column, row, *value, 32767, 0);
+          if (field == F_SECTOR) {
+            // The number field takes up to 32767: a sector beyond it is
+            // shown and kept until another number is typed.
+            short shown = (short)std::min<int32_t>(s.sector, 32767);
+            short typed = get_number(column, row, shown, 32767, 0);
+            if (typed != shown) s.sector = typed;
+          } else {
+            short* value = field == F_XSHIFT ? &s.xoffset : &s.yoffset;
+            *value = get_number(column, row, *value, 32767, 0);
+          }
           dlg.side_varied[side] = (short)(dlg.side_varied[side] & ~(1 << field));
           break;
         }

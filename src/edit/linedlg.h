@@ -35,9 +35,10 @@ void linetype_short_text(const char* text, int width, char* out);
 // One side of the dialog: its state (-1 no sidedef, -2 one to be created,
 // otherwise the line's sidedef number) and its values.
 struct line_side_values {
-  short state;
+  int32_t state;
   char upper[9], middle[9], lower[9];
-  short xoffset, yoffset, sector;
+  short xoffset, yoffset;
+  int32_t sector;
 };
 
 // The dialog's working values and, for marked lines, which fields are set.
@@ -57,12 +58,12 @@ struct line_dialog_values {
 // type and tag replaced, both sides saved with every field), else, for the
 // default line (-1), the flags, type and tag become the default line's and
 // no map object is written.  Each changed line ends with flip_line.
-void apply_line_dialog(short line, const line_dialog_values& v);
+void apply_line_dialog(int32_t line, const line_dialog_values& v);
 
 // The linedef dialog for `line` (or -1 for the default line).
 // `right_is_current` is 1 when the side the user pointed at is the line's
 // right sidedef (a bullet marks that side's block).
-void change_line(short line, short right_is_current);
+void change_line(int32_t line, short right_is_current);
 
 // Makes the dialog the Edit function of Line and Sidedef edit modes.
 void connect_line_dialog(void);

@@ -30,30 +30,28 @@
 #include "textures/texdraw.h"
 #include "textures/textures.h"
 
-short cur_line = -2;
-void (*line_dialog_hook)(short line, short right_side) = nullptr;
-
-static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
+int32_t cur_line = -2;
+void (*line_dialog_hook)(int32_t line, short right_side) = nullptr;
 
 // ---- pointing ---------------------------------------------------------------------
 
-static bool line_ends_known(short line) {
-  if (u16(line) >= map.num_lines() || adjvx == nullptr) return false;
-  const linedef_rec& l = map.linedefs[u16(line)];
-  return u16(l.vertex1) < map.max_vertex && u16(l.vertex2) < map.max_vertex;
+static bool line_ends_known(int32_t line) {
+  if (uindex(line) >= map.num_lines() || adjvx == nullptr) return false;
+  const linedef_rec& l = map.linedefs[line];
+  return uindex(l.vertex1) < map.max_vertex && uindex(l.vertex2) < map.max_vertex;
 }
 
-short line_near_point(short px, short py) {
+int32_t line_near_point(short px, short py) {
   if (llines == nullptr || ll_size <= 0 || adjvx == nullptr) return -1;
   int best = 15;
   int left = px - best, right = px + best, top = py - best, bottom = py + best;
-  short found = -1;
-  for (short i = 0; i < ll_size; i++) {
-    short l = llines[i];
+  int32_t found = -1;
+  for (int32_t i = 0; i < ll_size; i++) {
+    int32_t l = llines[i];
     if (!line_ends_known(l)) continue;
-    const linedef_rec& r = map.linedefs[u16(l)];
-    int x1 = adjvx[u16(r.vertex1)], y1 = adjvy[u16(r.vertex1)];
-    int x2 = adjvx[u16(r.vertex2)], y2 = adjvy[u16(r.vertex2)];
+    const linedef_rec& r = map.linedefs[l];
+    int x1 = adjvx[r.vertex1], y1 = adjvy[r.vertex1];
+    int x2 = adjvx[r.vertex2], y2 = adjvy[r.vertex2];
     // Both ends beyond one side of the box: the line cannot come closer.
     if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
         (y1 > bottom && y2 > bottom))
@@ -81,25 +79,25 @@ static short plain_map_y(short sy) {
   return clamp16(yoffset + (((midy - sy) * scalers[scale]) >> 1));
 }
 
-short side_at_point(short line, short px, short py) {
-  if (u16(line) >= map.num_lines()) return 0;
+short side_at_point(int32_t line, short px, short py) {
+  if (uindex(line) >= map.num_lines()) return 0;
   return line_side(line, plain_map_x(px), plain_map_y(py)) < 0 ? 1 : 0;
 }
 
 static short dot(void) { return point_size < 1 ? 1 : point_size > 5 ? 5 : point_size; }
 
-short vertex_near_point(short px, short py, short limit, short except) {
+int32_t vertex_near_point(short px, short py, short limit, int32_t except) {
   if (adjvx == nullptr) return -1;
   short s = dot();
-  short best = -1;
+  int32_t best = -1;
   int best_distance = limit;
   for (int32_t v = 0; v < map.max_vertex; v++) {
-    if ((short)v == except) continue;
+    if (v == except) continue;
     if (adjvx[v] < s || adjvx[v] > maxx - s || adjvy[v] < s || adjvy[v] > maxy - s) continue;
     int d = std::abs(px - adjvx[v]) + std::abs(py - adjvy[v]);
     if (d < best_distance) {
       best_distance = d;
-      best = (short)v;
+      best = v;
     }
   }
   return best;
@@ -107,14 +105,14 @@ short vertex_near_point(short px, short py, short limit, short except) {
 
 // ---- drawing a line with its tagged sectors ----------------------------------------
 
-static void draw_in_current_colour(short line) { draw_line(line, SOLID_LINE); }
+static void draw_in_current_colour(int32_t line) { draw_line(line, SOLID_LINE); }
 
-static void draw_in_wall_colour(short line) {
+static void draw_in_wall_colour(int32_t line) {
   wall_color(line);
   draw_line(line, SOLID_LINE);
 }
 
-void line_and_seg(short line) {
+void line_and_seg(int32_t line) {
   if (!graph_on || !line_ends_known(line)) return;
   bool shown = mouse != 0;
   mouse_off();
@@ -123,14 +121,14 @@ void line_and_seg(short line) {
   screen_viewport();
   gr_setwritemode(COPY_PUT);
   draw_in_wall_colour(line);
-  for_tagged_lines(map.linedefs[u16(line)].trig, draw_in_wall_colour);
+  for_tagged_lines(map.linedefs[line].trig, draw_in_wall_colour);
   restore_draw_state(&st);
   if (shown) mouse_on();
 }
 
 // The highlighted line drawn in the colour now set, with its knob and the
 // walls of its tagged sectors.
-static void draw_highlight(short line) {
+static void draw_highlight(int32_t line) {
   if (!line_ends_known(line)) return;
   bool shown = mouse != 0;
   mouse_off();
@@ -138,13 +136,13 @@ static void draw_highlight(short line) {
   gr_setwritemode(COPY_PUT);
   draw_line(line, SOLID_LINE);
   draw_knob(line);
-  for_tagged_lines(map.linedefs[u16(line)].trig, draw_in_current_colour);
+  for_tagged_lines(map.linedefs[line].trig, draw_in_current_colour);
   if (shown) mouse_on();
 }
 
 // Takes a line's highlight away: its knob as the map shows it, then the
 // line and its tagged walls in their colours.
-static void remove_line_highlight(short line) {
+static void remove_line_highlight(int32_t line) {
   if (!graph_on || !line_ends_known(line)) return;
   bool shown = mouse != 0;
   mouse_off();
@@ -179,16 +177,17 @@ static void texture_name_of(char* out, const char* name) {
 struct panel_side {
   bool present;
   char upper[9], middle[9], lower[9];
-  short xoff, yoff, sector;
+  short xoff, yoff;
+  int32_t sector;
 };
 
-static panel_side side_of_line(short d) {
+static panel_side side_of_line(int32_t d) {
   panel_side p{};
-  if (d == -1 || u16(d) >= map.num_sides()) {
+  if (d == -1 || uindex(d) >= map.num_sides()) {
     p.sector = -1;
     return p;
   }
-  const sidedef_rec& s = map.sidedefs[u16(d)];
+  const sidedef_rec& s = map.sidedefs[d];
   p.present = true;
   copy_name8(p.upper, s.upper);
   copy_name8(p.middle, s.middle);
@@ -200,7 +199,7 @@ static panel_side side_of_line(short d) {
 }
 
 static panel_side default_side(short exists, const char* top, const char* middle,
-                               const char* bottom, short xoff, short yoff, short sector) {
+                               const char* bottom, short xoff, short yoff, int32_t sector) {
   panel_side p{};
   p.sector = -1;
   if (exists == -1) return p;
@@ -229,7 +228,7 @@ static void line_type_text(short type, char* code, const char** text) {
   }
 }
 
-static bool sector_ok(short s) { return s >= 0 && u16(s) < map.num_sectors(); }
+static bool sector_ok(int32_t s) { return s >= 0 && uindex(s) < map.num_sectors(); }
 
 static void draw_side_column(short column, const char* word, const panel_side& me,
                              const panel_side& other, short attrib, short colour) {
@@ -247,8 +246,8 @@ static void draw_side_column(short column, const char* word, const panel_side& m
     if (t < 0) return RED;
     if (one_sided) return GREY;
     if (!sector_ok(me.sector) || !sector_ok(other.sector)) return GREY;
-    const sector_rec& S = map.sectors[u16(me.sector)];
-    const sector_rec& O = map.sectors[u16(other.sector)];
+    const sector_rec& S = map.sectors[me.sector];
+    const sector_rec& O = map.sectors[other.sector];
     if (upper && O.ceilingz >= S.ceilingz) return GREY;
     if (!upper && O.floorz <= S.floorz) return GREY;
     return t == 0 ? RED : colour;
@@ -280,9 +279,9 @@ static void draw_side_column(short column, const char* word, const panel_side& m
   text_color = saved;
 }
 
-void line_infobox(short line) {
+void line_infobox(int32_t line) {
   if (!graph_on) return;
-  bool deflt = u16(line) >= map.num_lines();
+  bool deflt = uindex(line) >= map.num_lines();
   blue_window(PANEL_COLUMNS, PANEL_ROWS);
   bool shown = mouse != 0;
   mouse_off();
@@ -324,7 +323,7 @@ void line_infobox(short line) {
     strcpy(heading, "Default Linedef");
     colour = 48;
   } else {
-    const linedef_rec& l = map.linedefs[u16(line)];
+    const linedef_rec& l = map.linedefs[line];
     attrib = l.attrib;
     type = l.type;
     tag = l.trig;
@@ -332,9 +331,9 @@ void line_infobox(short line) {
     left = side_of_line(l.sd2);
     snprintf(heading, sizeof heading, "Linedef #%d", line);
     colour = 255;
-    if (u16(l.vertex1) < map.max_vertex && u16(l.vertex2) < map.max_vertex) {
-      double dx = map.vertexes[u16(l.vertex2)].x - map.vertexes[u16(l.vertex1)].x;
-      double dy = map.vertexes[u16(l.vertex2)].y - map.vertexes[u16(l.vertex1)].y;
+    if (uindex(l.vertex1) < map.max_vertex && uindex(l.vertex2) < map.max_vertex) {
+      double dx = map.vertexes[l.vertex2].x - map.vertexes[l.vertex1].x;
+      double dy = map.vertexes[l.vertex2].y - map.vertexes[l.vertex1].y;
       snprintf(length, sizeof length, "Line length: %d", (int)std::hypot(dx, dy));
     }
   }
@@ -473,13 +472,13 @@ static void preview_step(void) {
 
 // ---- the highlighted vertex ----------------------------------------------------------
 
-static short cur_vertex = -1;
+static int32_t cur_vertex = -1;
 static short cur_side = -1;  // 1 right, 0 left, -1 not known yet
 
-static void select_vertex(short v) {
+static void select_vertex(int32_t v) {
   if (image_held) restore_point_background();
   image_held = false;
-  if (v >= 0) save_point_background(adjvx[u16(v)], adjvy[u16(v)]);
+  if (v >= 0) save_point_background(adjvx[v], adjvy[v]);
   cur_vertex = v;
 }
 
@@ -496,12 +495,12 @@ static void remove_drawing(void) {
 }
 
 // The sidedef on the pointer's side of the highlighted line (-1 none).
-static short current_sidedef(void) {
-  if (u16(cur_line) >= map.num_lines()) return -1;
-  return cur_side == 1 ? map.linedefs[u16(cur_line)].sd1 : map.linedefs[u16(cur_line)].sd2;
+static int32_t current_sidedef(void) {
+  if (uindex(cur_line) >= map.num_lines()) return -1;
+  return cur_side == 1 ? map.linedefs[cur_line].sd1 : map.linedefs[cur_line].sd2;
 }
 
-static void show_panel(short line, short side) {
+static void show_panel(int32_t line, short side) {
   if (edit_mode == MODE_SIDEDEFS) {
     char upper[9], middle[9], lower[9];
     short saved_reserve = blue_reserve;
@@ -550,9 +549,9 @@ short line_edit(void) {
 
     // Pointing.
     bool pointing = cursor_shape == -1 && mousey > 40;
-    short line = pointing ? line_near_point(mousex, mousey) : (short)-1;
+    int32_t line = pointing ? line_near_point(mousex, mousey) : -1;
     short side = line >= 0 ? side_at_point(line, mousex, mousey) : cur_side;
-    short v = pointing && !sidedef_mode ? vertex_near_point(mousex, mousey, 8, -1) : (short)-1;
+    int32_t v = pointing && !sidedef_mode ? vertex_near_point(mousex, mousey, 8, -1) : -1;
     if (v != cur_vertex) select_vertex(v);
     if (line != cur_line || (sidedef_mode && line >= 0 && side != cur_side)) {
       if (cur_line >= 0) remove_line_highlight(cur_line);
@@ -574,7 +573,7 @@ short line_edit(void) {
       if (cur_line >= 0) draw_highlight(cur_line);
       if (cur_vertex >= 0 && image_held) {
         stagger_color();
-        plot_colored_point(adjvx[u16(cur_vertex)], adjvy[u16(cur_vertex)], (short)gr_getcolor());
+        plot_colored_point(adjvx[cur_vertex], adjvy[cur_vertex], (short)gr_getcolor());
       }
     }
     preview_step();
@@ -587,23 +586,17 @@ short line_edit(void) {
         return 0;
       }
       if (!sidedef_mode) {
-        short split = cur_line;
+        int32_t split = cur_line;
         if (cur_vertex >= 0) {
           cur_drag = cur_vertex;
           drag_vertex_new = false;
           split = -1;
         } else {
-          uint16_t before = map.max_vertex;
+          int32_t before = map.max_vertex;
           update_locals = 1;
           map_point at = cross_point();
           cur_drag = add_vertex(at.x, at.y);
           update_locals = 0;
-          if (cur_drag == -1) {
-            remove_drawing();
-            error("Maximum number of vertexes reached");
-            draw_map();
-            return 0;
-          }
           drag_vertex_new = map.max_vertex != before;
         }
         remove_drawing();
@@ -629,8 +622,8 @@ short line_edit(void) {
       }
     }
     if (buttons & FN_DELETE) {
-      short deleted_line = cur_line;
-      short deleted_vertex = cur_vertex;
+      int32_t deleted_line = cur_line;
+      int32_t deleted_vertex = cur_vertex;
       short deleted_side = cur_side;
       remove_drawing();
       if (!sidedef_mode) {
@@ -654,14 +647,14 @@ short line_edit(void) {
       return 0;
     }
     if (buttons & FN_EDIT) {
-      short line_edited = cur_line;
-      short d = current_sidedef();
+      int32_t line_edited = cur_line;
+      int32_t d = current_sidedef();
       remove_drawing();
       if (sidedef_mode && (marked_count(msidedefs) > 0 || line_edited < 0)) {
-        change_sidedefs(line_edited < 0 ? (short)-1 : d);
+        change_sidedefs(line_edited < 0 ? -1 : d);
         draw_map();
       } else if (line_dialog_hook != nullptr) {
-        short right = line_edited >= 0 && map.linedefs[u16(line_edited)].sd1 == d;
+        short right = line_edited >= 0 && map.linedefs[line_edited].sd1 == d;
         line_dialog_hook(line_edited, right);
         draw_map();
       }
@@ -670,9 +663,9 @@ short line_edit(void) {
       return 0;
     }
     if (buttons & FN_MARK) {
-      short line_marked = cur_line;
-      short vertex_marked = cur_vertex;
-      short d = current_sidedef();
+      int32_t line_marked = cur_line;
+      int32_t vertex_marked = cur_vertex;
+      int32_t d = current_sidedef();
       remove_drawing();
       if (boxmark(BOX_LINES) == 0) {
         if (!sidedef_mode) {
@@ -694,7 +687,7 @@ short line_edit(void) {
     if (key == 0) continue;
     if (key == 'f' || key == KEY_ALT_F || key == KEY_ALT_G) {
       if (cur_line < 0) continue;
-      short l = cur_line;
+      int32_t l = cur_line;
       remove_line_highlight(l);
       // Alt-G is taken here in both modes and goes no further: the line's
       // sidedefs are copied round the outlines it belongs to.
@@ -750,8 +743,8 @@ static void plain_dot(short x, short y, short c) {
 short line_drag1(void) {
   lines_changed = 1;
   made_changes = 1;
-  short s = cur_drag;
-  if (u16(s) >= map.max_vertex || adjvx == nullptr) {
+  int32_t s = cur_drag;
+  if (uindex(s) >= map.max_vertex || adjvx == nullptr) {
     edit_mode = MODE_LINES;
     return 0;
   }
@@ -759,10 +752,11 @@ short line_drag1(void) {
   // A vertex added since the last redraw has its screen position only when
   // the lists had room for it.
   store_vertex_screen(s);
-  short sx = adjvx[u16(s)], sy = adjvy[u16(s)];
-  hold_cross_at(sx, sy, map.vertexes[u16(s)].x, map.vertexes[u16(s)].y);
+  short sx = adjvx[s], sy = adjvy[s];
+  hold_cross_at(sx, sy, map.vertexes[s].x, map.vertexes[s].y);
   short second_click = 0;
-  short target = -2, tx = 0, ty = 0;
+  int32_t target = -2;
+  short tx = 0, ty = 0;
   band b;
   static char length_text[2][40];
   int which = 0;
@@ -772,7 +766,7 @@ short line_drag1(void) {
     short buttons = mouse_check();
     // The target: a vertex near the cross-hair (with Shift, only in the
     // start's column or row), else the cross-hair itself.
-    short t = -1;
+    int32_t t = -1;
     {
       short sv = dot();
       int best = 10;
@@ -783,11 +777,11 @@ short line_drag1(void) {
         int d = std::abs(crossx - adjvx[v]) + std::abs(crossy - adjvy[v]);
         if (d < best) {
           best = d;
-          t = (short)v;
+          t = v;
         }
       }
     }
-    short nx = t >= 0 ? adjvx[u16(t)] : crossx, ny = t >= 0 ? adjvy[u16(t)] : crossy;
+    short nx = t >= 0 ? adjvx[t] : crossx, ny = t >= 0 ? adjvy[t] : crossy;
     bool moved = t != target || nx != tx || ny != ty;
     if (moved) {
       mouse_off();
@@ -799,9 +793,8 @@ short line_drag1(void) {
       tx = nx;
       ty = ny;
       save_point_background(tx, ty);
-      map_point end =
-          t >= 0 ? map_point{map.vertexes[u16(t)].x, map.vertexes[u16(t)].y} : cross_point();
-      int dx = end.x - map.vertexes[u16(s)].x, dy = end.y - map.vertexes[u16(s)].y;
+      map_point end = t >= 0 ? map_point{map.vertexes[t].x, map.vertexes[t].y} : cross_point();
+      int dx = end.x - map.vertexes[s].x, dy = end.y - map.vertexes[s].y;
       which = 1 - which;
       snprintf(length_text[which], sizeof length_text[which], "Line length = %-5d",
                (int)std::hypot((double)dx, (double)dy));
@@ -843,11 +836,10 @@ short line_drag1(void) {
   await_release_on();
   set_helpbar(nullptr);
   if (!cancel) {
-    short end = target;
+    int32_t end = target;
     if (end < 0) {
       map_point at = cross_point();
       end = add_vertex(at.x, at.y);
-      if (end == -1) error("Maximum number of vertexes reached");
     }
     if (end >= 0 && end != s) add_line(s, end, -1, -1);
   }
@@ -860,16 +852,16 @@ short line_drag1(void) {
 
 // Takes back the vertex made for a split (it is the last one and has no
 // lines); a vertex that was there before stays.
-static void drop_split_vertex(short n) {
-  if (!drag_vertex_new || u16(n) + 1 != map.max_vertex) return;
+static void drop_split_vertex(int32_t n) {
+  if (!drag_vertex_new || uindex(n) + 1 != map.max_vertex) return;
   map.max_vertex--;
   map.vertexes.resize(map.max_vertex);
   drag_vertex_new = false;
 }
 
 short line_drag2(void) {
-  short line = cur_line, n = cur_drag;
-  if (u16(line) >= map.num_lines() || u16(n) >= map.max_vertex || adjvx == nullptr) {
+  int32_t line = cur_line, n = cur_drag;
+  if (uindex(line) >= map.num_lines() || uindex(n) >= map.max_vertex || adjvx == nullptr) {
     drop_split_vertex(n);
     draw_map();
     edit_mode = MODE_LINES;
@@ -877,8 +869,8 @@ short line_drag2(void) {
   }
   lines_changed = 1;
   made_changes = 1;
-  const short a = map.linedefs[u16(line)].vertex1, e = map.linedefs[u16(line)].vertex2;
-  const short ax = adjvx[u16(a)], ay = adjvy[u16(a)], ex = adjvx[u16(e)], ey = adjvy[u16(e)];
+  const int32_t a = map.linedefs[line].vertex1, e = map.linedefs[line].vertex2;
+  const short ax = adjvx[a], ay = adjvy[a], ex = adjvx[e], ey = adjvy[e];
   mouse_off();
   screen_viewport();
   gr_setwritemode(COPY_PUT);
@@ -886,15 +878,15 @@ short line_drag2(void) {
   draw_line(line, SOLID_LINE);
   store_vertex_screen(n);
   band b1, b2;
-  short px = adjvx[u16(n)], py = adjvy[u16(n)];
-  short target = -1;
+  short px = adjvx[n], py = adjvy[n];
+  int32_t target = -1;
   bool first = true, cancel = false;
   image_held = false;
   for (;;) {
     short buttons = mouse_check();
-    short t = vertex_near_point(mousex, mousey, 10, n);
+    int32_t t = vertex_near_point(mousex, mousey, 10, n);
     target = t;
-    short nx = t >= 0 ? adjvx[u16(t)] : crossx, ny = t >= 0 ? adjvy[u16(t)] : crossy;
+    short nx = t >= 0 ? adjvx[t] : crossx, ny = t >= 0 ? adjvy[t] : crossy;
     if (wait1(8) || first || nx != px || ny != py) {
       mouse_off();
       xor_band(b1);
@@ -924,7 +916,7 @@ short line_drag2(void) {
   if (cancel) {
     drop_split_vertex(n);
   } else {
-    short m;
+    int32_t m;
     if (target >= 0) {
       m = target;
       drop_split_vertex(n);
@@ -933,19 +925,18 @@ short line_drag2(void) {
       short x = at.x, y = at.y;
       // A vertex already at the drop point is used rather than a second
       // one laid on it.
-      short there = -1;
+      int32_t there = -1;
       for (int32_t v = 0; v < map.max_vertex && there < 0; v++)
-        if ((short)v != n && map.vertexes[v].x == x && map.vertexes[v].y == y) there = (short)v;
+        if (v != n && map.vertexes[v].x == x && map.vertexes[v].y == y) there = v;
       if (there >= 0) {
         m = there;
         drop_split_vertex(n);
       } else if (drag_vertex_new) {
-        map.vertexes[u16(n)].x = x;
-        map.vertexes[u16(n)].y = y;
+        map.vertexes[n].x = x;
+        map.vertexes[n].y = y;
         m = n;
       } else {
         m = add_vertex(x, y);
-        if (m == -1) error("Maximum number of vertexes reached");
       }
     }
     if (m == a || m == e) {

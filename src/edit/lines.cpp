@@ -14,22 +14,20 @@
 
 // ---- small helpers ----------------------------------------------------------
 
-// Object numbers in records are 16-bit words read as unsigned numbers, -1
-// (0xFFFF) meaning none.
-static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
+// Object numbers are checked against the counts; -1 means none.
 
-static bool valid_line(short line) { return u16(line) < map.num_lines(); }
+static bool valid_line(int32_t line) { return uindex(line) < map.num_lines(); }
 
-static bool valid_vertex(short v) { return u16(v) < map.max_vertex; }
+static bool valid_vertex(int32_t v) { return uindex(v) < map.max_vertex; }
 
-static bool valid_sidedef(short d) { return u16(d) < map.num_sides(); }
+static bool valid_sidedef(int32_t d) { return uindex(d) < map.num_sides(); }
 
-static bool valid_sector(short s) { return u16(s) < map.num_sectors(); }
+static bool valid_sector(int32_t s) { return uindex(s) < map.num_sectors(); }
 
-static inline vertex_rec& vertex_of(int16_t v) { return map.vertexes[u16(v)]; }
+static inline vertex_rec& vertex_of(int32_t v) { return map.vertexes[v]; }
 
 // A duplicate of sidedef d (-1 stays -1, as does a sidedef that is not there).
-static short duplicate_sidedef(short d) { return valid_sidedef(d) ? add_sidedef(d) : (short)-1; }
+static int32_t duplicate_sidedef(int32_t d) { return valid_sidedef(d) ? add_sidedef(d) : -1; }
 
 // ---- orienting and normalising ----------------------------------------------
 
@@ -38,16 +36,16 @@ static bool textured(const sidedef_rec& s) {
   return !no_texture(s.upper) || !no_texture(s.middle) || !no_texture(s.lower);
 }
 
-void flip_line(short line) {
+void flip_line(int32_t line) {
   if (!valid_line(line)) return;
-  linedef_rec* l = &map.linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[line];
   if (l->sd2 != -1 && l->sd1 == -1) {
     std::swap(l->vertex1, l->vertex2);
     l->sd1 = l->sd2;
     l->sd2 = -1;
   } else if (l->sd1 != -1 && l->sd2 != -1 && valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
-    bool left_textured = textured(map.sidedefs[u16(l->sd2)]);
-    bool right_textured = textured(map.sidedefs[u16(l->sd1)]);
+    bool left_textured = textured(map.sidedefs[l->sd2]);
+    bool right_textured = textured(map.sidedefs[l->sd1]);
     if (left_textured && !right_textured) {
       std::swap(l->vertex1, l->vertex2);
       std::swap(l->sd1, l->sd2);
@@ -57,31 +55,30 @@ void flip_line(short line) {
   made_changes = 1;
 }
 
-void fix_line(short line) {
+void fix_line(int32_t line) {
   if (!valid_line(line)) return;
   flip_line(line);
-  linedef_rec* l = &map.linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[line];
   if (l->sd1 != -1 && l->sd2 != -1) {
     l->attrib = (int16_t)((l->attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
-    for (short d : {l->sd1, l->sd2}) {
+    for (int32_t d : {l->sd1, l->sd2}) {
       if (!valid_sidedef(d)) continue;
-      if (query_num_patches(map.sidedefs[u16(d)].middle) > 1)
-        set_texture(map.sidedefs[u16(d)].middle, "-");
+      if (query_num_patches(map.sidedefs[d].middle) > 1) set_texture(map.sidedefs[d].middle, "-");
     }
   } else {
     l->attrib = (int16_t)((l->attrib | LINE_IMPASSABLE) & ~LINE_TWO_SIDED);
-    for (short d : {l->sd1, l->sd2}) {
-      if (!valid_sidedef(d) || !no_texture(map.sidedefs[u16(d)].middle)) continue;
-      set_wall_texture(map.sidedefs[u16(d)].middle, default_middle_tx);
+    for (int32_t d : {l->sd1, l->sd2}) {
+      if (!valid_sidedef(d) || !no_texture(map.sidedefs[d].middle)) continue;
+      set_wall_texture(map.sidedefs[d].middle, default_middle_tx);
     }
   }
 }
 
 // ---- copying ------------------------------------------------------------------
 
-void copy_line(short source, short destination) {
-  linedef_rec s = map.linedefs[u16(source)];
-  linedef_rec* d = &map.linedefs[u16(destination)];
+void copy_line(int32_t source, int32_t destination) {
+  linedef_rec s = map.linedefs[source];
+  linedef_rec* d = &map.linedefs[destination];
   d->vertex1 = s.vertex1;
   d->vertex2 = s.vertex2;
   d->attrib = s.attrib;
@@ -91,9 +88,9 @@ void copy_line(short source, short destination) {
   d->sd2 = duplicate_sidedef(s.sd2);
 }
 
-void add_to_list(line_merge_entry* entry, short line) {
-  const vertex_rec& a = vertex_of(map.linedefs[u16(line)].vertex1);
-  const vertex_rec& b = vertex_of(map.linedefs[u16(line)].vertex2);
+void add_to_list(line_merge_entry* entry, int32_t line) {
+  const vertex_rec& a = vertex_of(map.linedefs[line].vertex1);
+  const vertex_rec& b = vertex_of(map.linedefs[line].vertex2);
   entry->line = line;
   entry->xmin = std::min(a.x, b.x);
   entry->xmax = std::max(a.x, b.x);
@@ -108,11 +105,11 @@ void add_to_list(line_merge_entry* entry, short line) {
 
 // Sector `gone` becomes part of sector `kept`: its sidedefs face `kept`, and
 // the sectors above it move down by one.
-static void merge_sector_into(uint16_t gone, uint16_t kept) {
+static void merge_sector_into(int32_t gone, int32_t kept) {
   for (int32_t i = 0; i < map.num_sides(); i++) {
-    int16_t& s = map.sidedefs[i].sector;
-    if (u16(s) == gone) s = (int16_t)kept;
-    if (s != -1 && u16(s) > gone) s--;
+    int32_t& s = map.sidedefs[i].sector;
+    if (uindex(s) == gone) s = kept;
+    if (s != -1 && uindex(s) > gone) s--;
   }
   memmove(&map.sectors[gone], &map.sectors[gone + 1],
           (size_t)(map.num_sectors() - gone - 1) * sizeof(sector_rec));
@@ -121,20 +118,19 @@ static void merge_sector_into(uint16_t gone, uint16_t kept) {
   remove_item(gone, &msectors);
 }
 
-void del_line(short line) {
+void del_line(int32_t line) {
   if (!valid_line(line)) return;
-  linedef_rec* l = &map.linedefs[u16(line)];
+  linedef_rec* l = &map.linedefs[line];
   if (valid_sidedef(l->sd1) && valid_sidedef(l->sd2)) {
-    short right = map.sidedefs[u16(l->sd1)].sector, left = map.sidedefs[u16(l->sd2)].sector;
-    if (valid_sector(right) && valid_sector(left) && right != left)
-      merge_sector_into(u16(right), u16(left));
+    int32_t right = map.sidedefs[l->sd1].sector, left = map.sidedefs[l->sd2].sector;
+    if (valid_sector(right) && valid_sector(left) && right != left) merge_sector_into(right, left);
   }
   if (valid_sidedef(l->sd1)) del_sidedef(l->sd1);
   // The left sidedef's number is read again: it drops by one when it lay
   // above the right one.
   if (valid_sidedef(l->sd2)) del_sidedef(l->sd2);
-  memmove(&map.linedefs[u16(line)], &map.linedefs[u16(line) + 1],
-          (size_t)(map.num_lines() - u16(line) - 1) * sizeof(linedef_rec));
+  memmove(&map.linedefs[line], &map.linedefs[uindex(line) + 1],
+          (size_t)(map.num_lines() - uindex(line) - 1) * sizeof(linedef_rec));
   map.linedefs.pop_back();
   lines_changed = 1;
   made_changes = 1;
@@ -144,29 +140,27 @@ void del_line(short line) {
 
 // The work list of add_line.
 static line_merge_entry* merge_list = nullptr;
-static uint16_t merge_count = 0, merge_max = 0;
+static uint32_t merge_count = 0, merge_max = 0;
 
-static void merge_list_append(short line) {
+static void merge_list_append(int32_t line) {
   if (merge_count == merge_max) {
     uint32_t grown = (uint32_t)merge_max + 5;
     if (merge_max == 0)
       get_mem(&merge_list, grown * sizeof(line_merge_entry), "line list");
     else
       resize_mem(&merge_list, grown * sizeof(line_merge_entry), "line list");
-    merge_max = (uint16_t)grown;
+    merge_max = grown;
   }
   add_to_list(&merge_list[merge_count++], line);
 }
 
-// A copy of line `source` appended to the map, running from v1 to v2;
-// -1 when the map is full.
-static short append_copy(short source, short v1, short v2) {
-  if (map.num_lines() >= 0xFFFF) return -1;
-  short c = (short)map.num_lines();
+// A copy of line `source` appended to the map, running from v1 to v2.
+static int32_t append_copy(int32_t source, int32_t v1, int32_t v2) {
+  int32_t c = map.num_lines();
   map.linedefs.emplace_back();
   copy_line(source, c);
-  map.linedefs[u16(c)].vertex1 = v1;
-  map.linedefs[u16(c)].vertex2 = v2;
+  map.linedefs[c].vertex1 = v1;
+  map.linedefs[c].vertex2 = v2;
   return c;
 }
 
@@ -174,12 +168,12 @@ static short append_copy(short source, short v1, short v2) {
 // whether it starts at the high end.
 struct axis_view {
   int32_t lo, hi;
-  short v_lo, v_hi;
+  int32_t v_lo, v_hi;
   bool reversed;
 };
 
-static axis_view view_along(short line, bool along_x) {
-  const linedef_rec& l = map.linedefs[u16(line)];
+static axis_view view_along(int32_t line, bool along_x) {
+  const linedef_rec& l = map.linedefs[line];
   int32_t a = along_x ? vertex_of(l.vertex1).x : vertex_of(l.vertex1).y;
   int32_t b = along_x ? vertex_of(l.vertex2).x : vertex_of(l.vertex2).y;
   axis_view v;
@@ -193,41 +187,41 @@ static axis_view view_along(short line, bool along_x) {
 
 // The end of `line` at its low (or high) end along the axis moves to vertex
 // `to`.
-static void move_end(short line, bool along_x, bool low_end, short to) {
+static void move_end(int32_t line, bool along_x, bool low_end, int32_t to) {
   axis_view v = view_along(line, along_x);
   bool start = v.reversed ? !low_end : low_end;
   if (start)
-    map.linedefs[u16(line)].vertex1 = to;
+    map.linedefs[line].vertex1 = to;
   else
-    map.linedefs[u16(line)].vertex2 = to;
+    map.linedefs[line].vertex2 = to;
 }
 
 // The part of `line` beyond vertex `cut` at its low (or high) end becomes a
 // copy of the line; the line itself keeps the rest.  The copy runs the way
-// the line does.  Returns the copy, or -1 when the map is full.
-static short cut_off(short line, bool along_x, bool low_end, short cut) {
+// the line does.  Returns the copy.
+static int32_t cut_off(int32_t line, bool along_x, bool low_end, int32_t cut) {
   axis_view v = view_along(line, along_x);
-  short own = low_end ? v.v_lo : v.v_hi;
+  int32_t own = low_end ? v.v_lo : v.v_hi;
   // In the line's own direction the low end comes first unless it is
   // reversed.
   bool own_first = low_end != v.reversed;
-  short c = own_first ? append_copy(line, own, cut) : append_copy(line, cut, own);
+  int32_t c = own_first ? append_copy(line, own, cut) : append_copy(line, cut, own);
   if (c < 0) return -1;
   move_end(line, along_x, low_end, cut);
   return c;
 }
 
-static bool is_done_entry(short line) {
-  for (uint16_t t = 0; t < merge_count; t++)
+static bool is_done_entry(int32_t line) {
+  for (uint32_t t = 0; t < merge_count; t++)
     if (merge_list[t].line == line && merge_list[t].done) return true;
   return false;
 }
 
 // Merges work list entry t into line k when they overlap along a common axis.
-static void merge_pair(short k, uint16_t t) {
+static void merge_pair(int32_t k, uint32_t t) {
   line_merge_entry e = merge_list[t];
-  const vertex_rec& k1 = vertex_of(map.linedefs[u16(k)].vertex1);
-  const vertex_rec& k2 = vertex_of(map.linedefs[u16(k)].vertex2);
+  const vertex_rec& k1 = vertex_of(map.linedefs[k].vertex1);
+  const vertex_rec& k2 = vertex_of(map.linedefs[k].vertex2);
   if ((k1.x < e.xmin && k2.x < e.xmin) || (k1.x > e.xmax && k2.x > e.xmax) ||
       (k1.y < e.ymin && k2.y < e.ymin) || (k1.y > e.ymax && k2.y > e.ymax))
     return;
@@ -238,7 +232,7 @@ static void merge_pair(short k, uint16_t t) {
   if (k_horizontal == k_vertical) return;
   if (t_horizontal != k_horizontal) return;
   bool along_x = t_horizontal;
-  short tl = e.line;
+  int32_t tl = e.line;
   axis_view kv = view_along(k, along_x), tv = view_along(tl, along_x);
   if (!(tv.hi > kv.lo && tv.lo < kv.hi)) return;
 
@@ -246,7 +240,7 @@ static void merge_pair(short k, uint16_t t) {
   if (tv.lo > kv.lo) {
     cut_off(k, along_x, true, tv.v_lo);
   } else if (tv.lo < kv.lo) {
-    short c = cut_off(tl, along_x, true, kv.v_lo);
+    int32_t c = cut_off(tl, along_x, true, kv.v_lo);
     add_to_list(&merge_list[t], tl);
     if (c >= 0) merge_list_append(c);
   }
@@ -256,7 +250,7 @@ static void merge_pair(short k, uint16_t t) {
   if (tv.hi < kv.hi) {
     if (cut_off(k, along_x, false, tv.v_hi) < 0) return;
   } else if (tv.hi > kv.hi) {
-    short c = cut_off(tl, along_x, false, kv.v_hi);
+    int32_t c = cut_off(tl, along_x, false, kv.v_hi);
     if (c < 0) return;
     add_to_list(&merge_list[t], tl);
     merge_list_append(c);
@@ -265,8 +259,8 @@ static void merge_pair(short k, uint16_t t) {
   // k and t now cover the same stretch: k takes t's right sidedef.
   kv = view_along(k, along_x);
   tv = view_along(tl, along_x);
-  linedef_rec& kl = map.linedefs[u16(k)];
-  linedef_rec& tr = map.linedefs[u16(tl)];
+  linedef_rec& kl = map.linedefs[k];
+  linedef_rec& tr = map.linedefs[tl];
   if (tr.sd1 != -1) {
     if (kv.reversed == tv.reversed)
       kl.sd1 = tr.sd1;
@@ -279,20 +273,19 @@ static void merge_pair(short k, uint16_t t) {
   tr.sd2 = -1;
 }
 
-short add_line(short a, short b, short third, short fourth) {
+short add_line(int32_t a, int32_t b, int32_t third, int32_t fourth) {
   update_locals = 0;
   if (!valid_vertex(a) || !valid_vertex(b)) return -1;
-  if (map.num_lines() >= 0xFFFF) return -1;
   // The new line joins the map once it is made: until then the lines
   // matched against are the others.
-  short n = (short)map.num_lines();
+  int32_t n = map.num_lines();
   linedef_rec made = {};
   linedef_rec* l = &made;
   l->vertex1 = a;
   l->vertex2 = b;
   if (fourth == -1 && third != -1) {
     if (valid_line(third)) {
-      linedef_rec model = map.linedefs[u16(third)];
+      linedef_rec model = map.linedefs[third];
       l->attrib = model.attrib;
       l->type = model.type;
       l->trig = model.trig;
@@ -312,10 +305,10 @@ short add_line(short a, short b, short third, short fourth) {
     if (match_line(a, b, made) == 0 && match_line(b, a, made) != 0) std::swap(made.sd1, made.sd2);
     if (fourth != -1) {
       if (l->sd1 == -1) l->sd1 = add_sidedef(-1);
-      if (l->sd1 != -1) map.sidedefs[u16(l->sd1)].sector = fourth;
+      if (l->sd1 != -1) map.sidedefs[l->sd1].sector = fourth;
       if (third != -1) {
         if (l->sd2 == -1) l->sd2 = add_sidedef(-1);
-        if (l->sd2 != -1) map.sidedefs[u16(l->sd2)].sector = third;
+        if (l->sd2 != -1) map.sidedefs[l->sd2].sector = third;
       }
     }
   }
@@ -325,14 +318,14 @@ short add_line(short a, short b, short third, short fourth) {
   merge_list_append(n);
 
   for (int32_t k = 0; k < map.num_lines(); k++) {
-    if (is_done_entry((short)k)) continue;
-    for (uint16_t t = 0; t < merge_count; t++) {
-      if (merge_list[t].done || merge_list[t].line == (short)k) continue;
-      merge_pair((short)k, t);
+    if (is_done_entry(k)) continue;
+    for (uint32_t t = 0; t < merge_count; t++) {
+      if (merge_list[t].done || merge_list[t].line == k) continue;
+      merge_pair(k, t);
     }
   }
 
-  for (uint16_t t = merge_count; t-- > 0;)
+  for (uint32_t t = merge_count; t-- > 0;)
     if (merge_list[t].done) del_line(merge_list[t].line);
   free_mem(&merge_list, "line list");
   merge_count = merge_max = 0;

@@ -16,7 +16,7 @@ enum { LINE_IMPASSABLE = 1, LINE_TWO_SIDED = 4 };
 // vertexes, whether it runs towards smaller x (or y), and whether it has been
 // merged into another line and waits to be deleted.
 struct line_merge_entry {
-  int16_t line;
+  int32_t line;
   int16_t xmin, xmax, ymin, ymax;
   uint8_t x_reversed, y_reversed;
   uint8_t done;
@@ -30,26 +30,26 @@ struct line_merge_entry {
 // right sidedef facing it and, when third is a sector as well, a left
 // sidedef facing third.  Returns 0, or -1 when the map already holds as
 // many lines as it can (nothing is added).
-short add_line(short a, short b, short third, short fourth);
+short add_line(int32_t a, int32_t b, int32_t third, int32_t fourth);
 
 // Gives line `destination` the ends, flags, type and tag of `source` and
 // duplicates of its sidedefs.
-void copy_line(short source, short destination);
+void copy_line(int32_t source, int32_t destination);
 
 // Fills a merge entry from the line's current end vertexes.
-void add_to_list(line_merge_entry* entry, short line);
+void add_to_list(line_merge_entry* entry, int32_t line);
 
 // Deletes a line and its sidedefs; a line between two different sectors
 // first merges its right sector into its left one.  Later lines move down by
 // one.  The marked-line list is the caller's to adjust.
-void del_line(short line);
+void del_line(int32_t line);
 
 // Orients the line (flip_line), then sets the flags and middle textures a
 // one-sided or two-sided line must have.
-void fix_line(short line);
+void fix_line(int32_t line);
 
 // A line with only a left sidedef, or whose left side alone is textured,
 // is turned round so that its right side is the one that counts.
-void flip_line(short line);
+void flip_line(int32_t line);
 
 #endif

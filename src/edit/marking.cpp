@@ -21,7 +21,7 @@ int32_t* msectors = nullptr;
 short marked = 0;
 short mark_mask = MASK_THINGS;
 
-void (*box_local_thing_hook)(short i) = nullptr;
+void (*box_local_thing_hook)(int32_t i) = nullptr;
 
 short mode_mark_mask(short mode) {
   switch (mode) {
@@ -254,8 +254,8 @@ static void draw_vertex_normal(int v) {
 static void draw_line_normal(int l) {
   if (!can_draw() || !valid_line(l)) return;
   gr_setwritemode(COPY_PUT);
-  wall_color((short)l);
-  draw_line((short)l, SOLID_LINE);
+  wall_color(l);
+  draw_line(l, SOLID_LINE);
 }
 
 // ---- things and vertexes ---------------------------------------------------------------------
@@ -268,7 +268,7 @@ short toggle_thing(int i) {
   if (graph_on && box_local_thing_hook != nullptr) {
     gr_setwritemode(XOR_PUT);
     gr_setcolor(old_mark_color);
-    box_local_thing_hook((short)i);
+    box_local_thing_hook(i);
     gr_setwritemode(COPY_PUT);
   }
   return now;
@@ -482,7 +482,7 @@ static int32_t box_vertexes(const box& b) {
 static int32_t box_things(const box& b) {
   int32_t toggled = 0;
   std::vector<uint8_t> in = members(mthings, map.num_things());
-  for (short i = 0; i < lthing_count; i++) {
+  for (int32_t i = 0; i < lthing_count; i++) {
     int t = lthing_num[i];
     if (t < 0 || t >= map.num_things() || !b.inside(lthingx[i], lthingy[i])) continue;
     in[(size_t)t] ^= 1;

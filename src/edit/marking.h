@@ -14,8 +14,8 @@
 // pointer: word MARK_COUNT the number of entries, word MARK_CAPACITY the
 // capacity in words (the two header words included), then the object
 // numbers from word MARK_FIRST on, in the order in which they were marked
-// (unsorted unless sorted with sort_marked).  The words are 32 bits wide so
-// that a list holds every object of a kind, up to 65,535.
+// (unsorted unless sorted with sort_marked).  The words are 32 bits wide, as
+// the map's object numbers are.
 //
 //   for (int32_t i = 0; i < mlinedefs[MARK_COUNT]; i++)
 //     use(mlinedefs[MARK_FIRST + i]);
@@ -49,7 +49,7 @@ inline int32_t marked_entry(const int32_t* list, int32_t i) { return list[MARK_F
 
 // XOR-draws the box around on-screen thing i in the current colour and
 // write mode (set by Thing mode; toggle_thing and the flashing use it).
-extern void (*box_local_thing_hook)(short i);
+extern void (*box_local_thing_hook)(int32_t i);
 
 // Makes the five empty lists (start-up), and connects unmark_all to
 // clear_map and the counters of the tool bar to the lists.

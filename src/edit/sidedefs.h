@@ -3,8 +3,7 @@
 // mode), the sidedef information panel and the sidedef dialog, which edits
 // the default sidedef or every marked sidedef at once.
 //
-// Sidedef numbers are held in lines as 16-bit words, -1 meaning none, and
-// read as unsigned numbers: a map holds at most 65,535 sidedefs (0 .. 65,534).
+// Sidedef numbers are held in lines as 32-bit numbers, -1 meaning none.
 #ifndef BRACKWEN_SIDEDEFS_H
 #define BRACKWEN_SIDEDEFS_H
 
@@ -14,13 +13,13 @@
 
 // Appends a copy of sidedef `model`, or with -1 a sidedef made from the default
 // sidedef (default_top_tx .. default_sidedef_sector).  Sets made_changes and returns the new
-// number; -1 when the map already holds as many sidedefs as lines can refer to (nothing added).
-short add_sidedef(short model);
+// number.
+int32_t add_sidedef(int32_t model);
 
 // Removes sidedef `d`: later sidedefs move down by one, every line side that
 // used `d` is left without a sidedef, line references above `d` and the
 // marked sidedef list are renumbered.  Sets made_changes.
-void del_sidedef(short d);
+void del_sidedef(int32_t d);
 
 // The fields of save_sidedef's mask.
 enum {
@@ -42,19 +41,19 @@ enum { SIDE_STATE_NONE = -1, SIDE_STATE_NEW = -2 };
 //   mask is set on d (a texture field takes the name, NUL-padded);
 // - state SIDE_STATE_NONE: d is deleted when the mask holds bit 1, else kept.
 // Returns the sidedef the line must now refer to, or -1.
-short save_sidedef(short d, short state, short mask, short sector, short xoffset, short yoffset,
-                   const char* upper, const char* middle, const char* lower);
+int32_t save_sidedef(int32_t d, short state, short mask, int32_t sector, short xoffset,
+                     short yoffset, const char* upper, const char* middle, const char* lower);
 
 // ---- the panel and the dialog (sidedefs_dialog.cpp) ----------------------------
 
 // The information panel of Sidedef edit mode for `line`'s right (side 1) or
 // left (side 0) sidedef, or for the default sidedef with line -1.  The upper,
 // middle and lower texture names shown go to the three 9-byte places.
-void sidedef_infobox(short line, short side, char* upper, char* middle, char* lower);
+void sidedef_infobox(int32_t line, short side, char* upper, char* middle, char* lower);
 
 // The sidedef dialog: edits the default sidedef, or every marked sidedef
 // when some are marked (with filters for one-sided and two-sided lines).
 // The working values start from sidedef `d`, or the default sidedef for -1.
-void change_sidedefs(short d);
+void change_sidedefs(int32_t d);
 
 #endif

@@ -1,4 +1,5 @@
 // The sidedef information panel and the sidedef dialog.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -34,17 +35,18 @@ static void name_of(char* out, const char* field) {
   memcpy(out, field, 8);
 }
 
-void sidedef_infobox(short line, short side, char* upper, char* middle, char* lower) {
+void sidedef_infobox(int32_t line, short side, char* upper, char* middle, char* lower) {
   strcpy(upper, "-");
   strcpy(middle, "-");
   strcpy(lower, "-");
   if (!graph_on) return;
   blue_window(PANEL_COLUMNS, PANEL_ROWS);
   char buf[64];
-  bool deflt = line < 0 || (uint16_t)line >= map.num_lines();
+  bool deflt = line < 0 || line >= map.num_lines();
   short colour = deflt ? PANEL_DEFAULT : 255;
   short grey_colour = deflt ? PANEL_DEFAULT : PANEL_GREY;
-  short sector, xoff, yoff, other_sector = -1;
+  int32_t sector, other_sector = -1;
+  short xoff, yoff;
   short tu, tm, tl;  // list positions, -1 for a texture the list lacks
   short attrib = 0;
   if (deflt) {
@@ -57,11 +59,11 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
     xoff = default_xoffset;
     yoff = default_yoffset;
   } else {
-    const linedef_rec& l = map.linedefs[(uint16_t)line];
-    short d = side ? l.sd1 : l.sd2, o = side ? l.sd2 : l.sd1;
+    const linedef_rec& l = map.linedefs[line];
+    int32_t d = side ? l.sd1 : l.sd2, o = side ? l.sd2 : l.sd1;
     const char* word = side ? "Right" : "Left";
     attrib = l.attrib;
-    if (d == -1 || (uint16_t)d >= map.num_sides()) {
+    if (d < 0 || d >= map.num_sides()) {
       snprintf(buf, sizeof buf, "(%s) Sidedef", word);
       panel_text(0, 0, buf, colour, true);
       snprintf(buf, sizeof buf, "On line number: %d", line);
@@ -70,18 +72,18 @@ void sidedef_infobox(short line, short side, char* upper, char* middle, char* lo
       screen_viewport();
       return;
     }
-    snprintf(buf, sizeof buf, "(%s) Sidedef #%d", word, (uint16_t)d);
+    snprintf(buf, sizeof buf, "(%s) Sidedef #%d", word, (int)d);
     panel_text(0, 0, buf, colour, true);
     snprintf(buf, sizeof buf, "On line number: %d", line);
     panel_text(0, 1, buf, colour);
-    const sidedef_rec& s = map.sidedefs[(uint16_t)d];
+    const sidedef_rec& s = map.sidedefs[d];
     name_of(upper, s.upper);
     name_of(middle, s.middle);
     name_of(lower, s.lower);
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
-    if (o != -1 && (uint16_t)o < map.num_sides()) other_sector = map.sidedefs[(uint16_t)o].sector;
+    if (o >= 0 && o < map.num_sides()) other_sector = map.sidedefs[o].sector;
   }
   tu = find_textr(upper);
   tm = find_textr(middle);
@@ -128,12 +130,13 @@ static void copy_name(char* out, const char* name) {
   for (int i = 0; i < 8 && name[i] != 0; i++) out[i] = name[i];
 }
 
-void change_sidedefs(short d) {
+void change_sidedefs(int32_t d) {
   real_changes_only only_real;
-  short sector, xoff, yoff;
+  int32_t sector;
+  short xoff, yoff;
   char names[3][9];
-  if (d != -1 && (uint16_t)d < map.num_sides()) {
-    const sidedef_rec& s = map.sidedefs[(uint16_t)d];
+  if (d >= 0 && d < map.num_sides()) {
+    const sidedef_rec& s = map.sidedefs[d];
     sector = s.sector;
     xoff = s.xoffset;
     yoff = s.yoffset;
@@ -157,7 +160,7 @@ void change_sidedefs(short d) {
   for (int32_t i = 0; multi && i < marked_count(msidedefs); i++) {
     int32_t m = marked_entry(msidedefs, i);
     if (m < 0 || m >= map.num_sides()) continue;
-    const sidedef_rec& r = map.sidedefs[(uint16_t)m];
+    const sidedef_rec& r = map.sidedefs[m];
     char here[3][9];
     name_of(here[0], r.upper);
     name_of(here[1], r.middle);
@@ -186,8 +189,8 @@ void change_sidedefs(short d) {
     get_mem(&usage, map.num_lines() > 0 ? map.num_lines() : 1, "marked sidedef usage counts");
     for (int32_t l = 0; l < map.num_lines(); l++) {
       const linedef_rec& r = map.linedefs[l];
-      bool uses = (r.sd1 != -1 && check_marked((uint16_t)r.sd1, msidedefs)) ||
-                  (r.sd2 != -1 && check_marked((uint16_t)r.sd2, msidedefs));
+      bool uses = (r.sd1 != -1 && check_marked(r.sd1, msidedefs)) ||
+                  (r.sd2 != -1 && check_marked(r.sd2, msidedefs));
       usage[l] = !uses ? 0 : (r.sd1 != -1 && r.sd2 != -1) ? 2 : 1;
       if (usage[l] != 0) filter[usage[l] - 1] = 1;
     }
@@ -206,7 +209,7 @@ void change_sidedefs(short d) {
   short result;
   for (;;) {
     char shown[FIELDS][12];
-    const short numbers[FIELDS] = {sector, 0, 0, 0, xoff, yoff};
+    const int32_t numbers[FIELDS] = {sector, 0, 0, 0, xoff, yoff};
     for (short f = 0; f < FIELDS; f++) {
       if (varied[f])
         snprintf(shown[f], sizeof shown[f], "--");
@@ -267,7 +270,14 @@ void change_sidedefs(short d) {
       update_button(result);
       short row = (short)(first_row + f);
       switch (f) {
-        case F_SECTOR: sector = get_number(20, row, sector, 32767, 0); break;
+        case F_SECTOR: {
+          // The number field takes up to 32767: a sector beyond it is kept
+          // until another number is typed.
+          short shown = (short)std::min<int32_t>(sector, 32767);
+          short typed = get_number(20, row, shown, 32767, 0);
+          if (typed != shown) sector = typed;
+          break;
+        }
         case F_XSHIFT: xoff = get_number(20, row, xoff, 32767, 0); break;
         case F_YSHIFT: yoff = get_number(20, row, yoff, 32767, 0); break;
         default: {
@@ -287,9 +297,8 @@ void change_sidedefs(short d) {
       std::vector<bool> chosen(map.num_sides(), false);
       for (int32_t l = 0; l < map.num_lines(); l++) {
         if (usage[l] == 0 || !filter[usage[l] - 1]) continue;
-        for (int16_t sd : {map.linedefs[l].sd1, map.linedefs[l].sd2})
-          if (sd != -1 && (uint16_t)sd < map.num_sides() && check_marked((uint16_t)sd, msidedefs))
-            chosen[(uint16_t)sd] = true;
+        for (int32_t sd : {map.linedefs[l].sd1, map.linedefs[l].sd2})
+          if (sd >= 0 && sd < map.num_sides() && check_marked(sd, msidedefs)) chosen[sd] = true;
       }
       short mask = 0;
       auto set = [&](short f) { return status[f] == 0 && !varied[f]; };
@@ -300,8 +309,7 @@ void change_sidedefs(short d) {
       if (set(F_XSHIFT)) mask |= SIDE_XOFFSET;
       if (set(F_YSHIFT)) mask |= SIDE_YOFFSET;
       for (int32_t s = 0; s < map.num_sides(); s++)
-        if (chosen[s])
-          save_sidedef((short)s, 0, mask, sector, xoff, yoff, names[0], names[1], names[2]);
+        if (chosen[s]) save_sidedef(s, 0, mask, sector, xoff, yoff, names[0], names[1], names[2]);
     } else {
       default_sidedef_sector = sector;
       memcpy(default_top_tx, names[0], 8);

@@ -23,7 +23,7 @@
 const short flash_line_colours[FLASH_STEPS] = {231, 230, 229, 228, 229, 230};
 const short flash_vertex_colours[FLASH_STEPS] = {228, 229, 230, 231, 230, 229};
 
-void (*realign_delete_vertex_hook)(short v) = nullptr;
+void (*realign_delete_vertex_hook)(int32_t v) = nullptr;
 
 enum { FLASH_TICK = 8 };  // hundredths of a second between flash steps
 
@@ -71,8 +71,8 @@ void plot_marked(short c) {
     for (int32_t i = 0; i < marked_count(mlinedefs); i++) {
       int l = marked_entry(mlinedefs, i);
       if (l < 0 || l >= map.num_lines()) continue;
-      if (line_colour == 255) wall_color((short)l);
-      draw_line((short)l, SOLID_LINE);
+      if (line_colour == 255) wall_color(l);
+      draw_line(l, SOLID_LINE);
     }
   }
 
@@ -91,8 +91,8 @@ void plot_marked(short c) {
 
   if ((mark_mask & MASK_THINGS) && box_local_thing_hook != nullptr && lthing_count > 0) {
     // The first on-screen entry of each thing.
-    std::vector<short> entry((size_t)map.num_things(), -1);
-    for (short i = lthing_count - 1; i >= 0; i--) {
+    std::vector<int32_t> entry((size_t)map.num_things(), -1);
+    for (int32_t i = lthing_count - 1; i >= 0; i--) {
       int t = lthing_num[i];
       if (t >= 0 && t < map.num_things()) entry[(size_t)t] = i;
     }
@@ -195,7 +195,7 @@ void re_align(void) {
       if (w != v && map.vertexes[w].x == map.vertexes[v].x &&
           map.vertexes[w].y == map.vertexes[v].y) {
         remove_item(v, &mvertexes);
-        realign_delete_vertex_hook((short)v);
+        realign_delete_vertex_hook(v);
         break;
       }
     }
@@ -258,15 +258,15 @@ short copy_cb(void) {
   copy_clip(clipboard.linedefs, map.linedefs, mlinedefs);
   for (int32_t i = 0; i < clipboard.num_lines(); i++) {
     linedef_rec& l = clipboard.linedefs[i];
-    l.vertex1 = (int16_t)vpos[(size_t)l.vertex1];
-    l.vertex2 = (int16_t)vpos[(size_t)l.vertex2];
-    for (int16_t* sd : {&l.sd1, &l.sd2})
-      *sd = (int16_t)(*sd >= 0 && *sd < map.num_sides() ? spos[(size_t)*sd] : -1);
+    l.vertex1 = vpos[(size_t)l.vertex1];
+    l.vertex2 = vpos[(size_t)l.vertex2];
+    for (int32_t* sd : {&l.sd1, &l.sd2})
+      *sd = *sd >= 0 && *sd < map.num_sides() ? spos[(size_t)*sd] : -1;
   }
   copy_clip(clipboard.sidedefs, map.sidedefs, msidedefs);
   for (int32_t i = 0; i < clipboard.num_sides(); i++) {
-    int16_t& s = clipboard.sidedefs[i].sector;
-    s = (int16_t)(s >= 0 && s < map.num_sectors() ? secpos[(size_t)s] : -1);
+    int32_t& s = clipboard.sidedefs[i].sector;
+    s = s >= 0 && s < map.num_sectors() ? secpos[(size_t)s] : -1;
   }
   copy_clip(clipboard.vertexes, map.vertexes, mvertexes);
   copy_clip(clipboard.sectors, map.sectors, msectors);
@@ -280,15 +280,6 @@ static void discard_nodes(void) {
 }
 
 short paste_cb(void) {
-  const uint32_t limit = 65535;
-  if (map.num_things() + (uint32_t)clipboard.num_things() > limit ||
-      map.num_lines() + (uint32_t)clipboard.num_lines() > limit ||
-      map.num_sides() + (uint32_t)clipboard.num_sides() > limit ||
-      map.max_vertex + (uint32_t)clipboard.num_vertexes() > limit ||
-      map.num_sectors() + (uint32_t)clipboard.num_sectors() > limit) {
-    error("The map has no room for the clipboard: a map holds at most 65535 of each kind");
-    return -1;
-  }
   const int32_t old_t = map.num_things(), old_l = map.num_lines(), old_s = map.num_sides(),
                 old_v = map.max_vertex, old_sec = map.num_sectors();
   int minx = SHRT_MAX, miny = SHRT_MAX, maxx_ = SHRT_MIN, maxy_ = SHRT_MIN;
@@ -307,17 +298,17 @@ short paste_cb(void) {
 
   for (int32_t i = 0; i < clipboard.num_lines(); i++) {
     linedef_rec l = clipboard.linedefs[i];
-    l.vertex1 = (int16_t)(l.vertex1 + old_v);
-    l.vertex2 = (int16_t)(l.vertex2 + old_v);
-    if (l.sd1 != -1) l.sd1 = (int16_t)(l.sd1 + old_s);
-    if (l.sd2 != -1) l.sd2 = (int16_t)(l.sd2 + old_s);
+    l.vertex1 += old_v;
+    l.vertex2 += old_v;
+    if (l.sd1 != -1) l.sd1 += old_s;
+    if (l.sd2 != -1) l.sd2 += old_s;
     map.linedefs.push_back(l);
   }
   mark_numbers(&mlinedefs, old_l, clipboard.num_lines());
 
   for (int32_t i = 0; i < clipboard.num_sides(); i++) {
     sidedef_rec s = clipboard.sidedefs[i];
-    if (s.sector != -1) s.sector = (int16_t)(s.sector + old_sec);
+    if (s.sector != -1) s.sector += old_sec;
     map.sidedefs.push_back(s);
   }
   mark_numbers(&msidedefs, old_s, clipboard.num_sides());

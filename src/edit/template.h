@@ -5,6 +5,8 @@
 #ifndef BRACKWEN_TEMPLATE_H
 #define BRACKWEN_TEMPLATE_H
 
+#include <cstdint>
+
 #include "edit/marking.h"
 
 // The six flash steps: colours of lines and things, and of vertexes.
@@ -30,7 +32,7 @@ short move_marked(void);
 // deleted through realign_delete_vertex_hook, which joins its lines to the
 // other one; without the hook it stays where it landed.
 void re_align(void);
-extern void (*realign_delete_vertex_hook)(short v);
+extern void (*realign_delete_vertex_hook)(int32_t v);
 
 // Copies the marked objects into the clipboard, with the references between
 // them turned into positions within the clipboard.  Returns 0, or -1 (with

@@ -73,7 +73,7 @@ short draw_thing2(short x, short y, short index) {
 
 // ---- the thing dialog ---------------------------------------------------------------------
 
-void apply_thing_change(short n, const thing_change& c) {
+void apply_thing_change(int32_t n, const thing_change& c) {
   if (n < 0 || n >= map.num_things()) return;
   thing_rec& t = map.things[n];
   if (c.type_set) t.type = c.type;
@@ -214,7 +214,7 @@ static void angle_status_clear(void) {
   for (short k = BUTTON_ANGLE_FIRST; k <= BUTTON_OTHER; k++) b.button[k].status = 0;
 }
 
-void change_thing(short n) {
+void change_thing(int32_t n) {
   real_changes_only only_real;
   short type = default_type, angle = default_angle, flags = default_flags;
   if (n >= 0 && n < map.num_things()) {
@@ -224,12 +224,12 @@ void change_thing(short n) {
   } else {
     n = -1;
   }
-  short marked_count = marked_thing_count();
+  int32_t marked_count = marked_thing_count();
   // Marked things: the first one's values, and what the others differ in.
   thing_varied var;
   bool first = true;
-  for (short k = 0; k < marked_count; k++) {
-    short m = marked_thing(k);
+  for (int32_t k = 0; k < marked_count; k++) {
+    int32_t m = marked_thing(k);
     if (m < 0 || m >= map.num_things()) continue;
     const thing_rec& t = map.things[m];
     if (first) {
@@ -323,7 +323,7 @@ void change_thing(short n) {
       for (int k = 0; k < 5; k++)
         c.flag_set[k] =
             b.button[BUTTON_FLAG_FIRST + k].status == 0 && !(var.flags & dialog_flag_bits[k]);
-      for (short k = 0; k < marked_count; k++) apply_thing_change(marked_thing(k), c);
+      for (int32_t k = 0; k < marked_count; k++) apply_thing_change(marked_thing(k), c);
     } else if (n < 0) {
       default_type = type;
       default_angle = angle;

@@ -8,7 +8,7 @@
 
 // The thing dialog on thing n, or on the default thing when n is -1; on
 // every marked thing when any is marked.
-void change_thing(short n);
+void change_thing(int32_t n);
 
 // What the dialog's OK gives one thing: the working values, and whether
 // each field is changed (the type, the angle, then the flag bits 1, 2, 4,
@@ -20,7 +20,7 @@ struct thing_change {
   bool flag_set[5];
 };
 extern const short dialog_flag_bits[5];
-void apply_thing_change(short n, const thing_change& change);
+void apply_thing_change(int32_t n, const thing_change& change);
 
 // The item list in pages; the chosen type, or `type` when cancelled.
 short picklist(short type);

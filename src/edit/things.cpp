@@ -21,7 +21,7 @@
 #include "platform/codes.h"
 #include "platform/raster.h"
 
-short cur_thing = -1;
+int32_t cur_thing = -1;
 short cur_box_color = 0;
 
 // ---- the item list --------------------------------------------------------------------
@@ -55,8 +55,7 @@ void difficulty_text(short flags, char* out, int size) {
 
 // ---- records ------------------------------------------------------------------------------
 
-short add_thing(short x, short y) {
-  if (map.num_things() >= 0xFFFF) return -1;
+int32_t add_thing(short x, short y) {
   map.things.emplace_back();
   thing_rec& t = map.things.back();
   t.x = x;
@@ -65,10 +64,10 @@ short add_thing(short x, short y) {
   t.type = default_type;
   t.flags = default_flags;
   made_changes = 1;
-  return (short)(map.num_things() - 1);
+  return map.num_things() - 1;
 }
 
-void del_thing(short n) {
+void del_thing(int32_t n) {
   if (n < 0 || n >= map.num_things()) return;
   memmove(&map.things[n], &map.things[n + 1],
           (size_t)(map.num_things() - n - 1) * sizeof(thing_rec));
@@ -79,10 +78,10 @@ void del_thing(short n) {
 
 // ---- pointing -------------------------------------------------------------------------------
 
-short thing_at(short x, short y) {
-  short best = -1;
+int32_t thing_at(short x, short y) {
+  int32_t best = -1;
   int best_d = THING_REACH;
-  for (short i = 0; i < lthing_count; i++) {
+  for (int32_t i = 0; i < lthing_count; i++) {
     int d = std::abs(x - lthingx[i]) + std::abs(y - lthingy[i]);
     if (d < best_d) {
       best_d = d;
@@ -125,13 +124,13 @@ void box_thing(short x, short y, short offset) {
   restore_draw_state(&st);
 }
 
-void box_local_thing(short index) {
+void box_local_thing(int32_t index) {
   if (index < 0 || index >= lthing_count) return;
   box_thing(lthingx[index], lthingy[index], lthing_offsets[index]);
 }
 
 // Draws or removes the highlight box in `colour` (XOR).
-static void highlight_box(short index, short colour) {
+static void highlight_box(int32_t index, short colour) {
   if (index < 0 || colour == 0) return;
   bool shown = mouse != 0;
   mouse_off();
@@ -148,9 +147,9 @@ static void remove_highlight(void) {
 
 // ---- marking ------------------------------------------------------------------------------
 
-short marked_thing_count(void) { return (short)marked_count(mthings); }
-short marked_thing(short k) { return (short)marked_entry(mthings, k); }
-static bool thing_marked(short n) { return check_marked(n, mthings) != 0; }
+int32_t marked_thing_count(void) { return marked_count(mthings); }
+int32_t marked_thing(int32_t k) { return marked_entry(mthings, k); }
+static bool thing_marked(int32_t n) { return check_marked(n, mthings) != 0; }
 static void erase_marked_boxes(void) { plot_marked(0); }
 static void flash_marked_boxes(void) { plot_marked(-1); }
 
@@ -159,8 +158,8 @@ static void flash_marked_boxes(void) { plot_marked(-1); }
 static void delete_marked_things(void) {
   sort_marked(&mthings);
   int32_t n = marked_count(mthings);
-  std::vector<short> doomed((size_t)n);
-  for (int32_t k = 0; k < n; k++) doomed[(size_t)k] = (short)marked_entry(mthings, k);
+  std::vector<int32_t> doomed((size_t)n);
+  for (int32_t k = 0; k < n; k++) doomed[(size_t)k] = marked_entry(mthings, k);
   unmark_all();
   for (int32_t k = n - 1; k >= 0; k--) del_thing(doomed[(size_t)k]);
   cur_thing = -1;
@@ -186,7 +185,7 @@ static void panel_text(short row, const char* string, short width, short colour)
   win = saved_win;
 }
 
-static void thing_panel(short index) {
+static void thing_panel(int32_t index) {
   if (!graph_on) return;
   bool shown = mouse != 0;
   mouse_off();
@@ -199,7 +198,7 @@ static void thing_panel(short index) {
     t = {0, 0, default_angle, default_type, default_flags};
     snprintf(heading, sizeof heading, "Default Thing\t\n");
   } else {
-    short n = lthing_num[index];
+    int32_t n = lthing_num[index];
     t = map.things[n];
     snprintf(heading, sizeof heading, "Thing #%d\t\n  Coordinates: (%d, %d)", n, t.x, t.y);
   }
@@ -243,13 +242,8 @@ static void flash(void) {
 
 // Adds a thing at the cross-hair and makes it the one dragged.
 static short add_at_cross(void) {
-  if (map.num_things() == 65535) {
-    error("No more room for things: the map holds\n65535, as many as it can.");
-    await_release();
-    return 0;
-  }
   map_point at = cross_point();
-  short n = add_thing(at.x, at.y);
+  int32_t n = add_thing(at.x, at.y);
   if (n < 0) return 0;
   if (lthing_num == nullptr) {  // nothing drawn yet: nothing to drag
     draw_map();
@@ -305,7 +299,7 @@ short thing_edit(void) {
     }
     if (blue_check()) continue;
 
-    short sel = -1;
+    int32_t sel = -1;
     if (cursor_shape == -1 && mousey > 40) sel = thing_at(mousex, mousey);
     if (sel != cur_thing) {
       highlight_box(cur_thing, cur_box_color);
@@ -340,12 +334,12 @@ short thing_edit(void) {
       continue;
     } else if (button_status & FN_EDIT) {
       erase_marked_boxes();
-      short n = cur_thing >= 0 ? lthing_num[cur_thing] : (short)-1;
+      int32_t n = cur_thing >= 0 ? lthing_num[cur_thing] : -1;
       remove_highlight();
       change_thing(n);
       return 0;
     } else if (button_status & FN_MARK) {
-      short index = cur_thing;
+      int32_t index = cur_thing;
       remove_highlight();
       erase_marked_boxes();
       if (boxmark(BOX_THINGS) == 0 && index >= 0) toggle_thing(index);
@@ -399,11 +393,11 @@ short thing_drag(void) {
       mouse_off();
       if (group) {
         erase_marked_boxes();
-        for (short k = 0; k < marked_thing_count(); k++) {
-          short n = marked_thing(k);
+        for (int32_t k = 0; k < marked_thing_count(); k++) {
+          int32_t n = marked_thing(k);
           map.things[n].x = (short)(map.things[n].x + mx);
           map.things[n].y = (short)(map.things[n].y + my);
-          for (short i = 0; i < lthing_count; i++)
+          for (int32_t i = 0; i < lthing_count; i++)
             if (lthing_num[i] == n) {
               lthingx[i] = (short)(lthingx[i] + dx);
               lthingy[i] = (short)(lthingy[i] + dy);
@@ -417,7 +411,7 @@ short thing_drag(void) {
         lthingx[cur_drag] = (short)(lthingx[cur_drag] + dx);
         lthingy[cur_drag] = (short)(lthingy[cur_drag] + dy);
         highlight_box(cur_drag, box_colour);
-        short n = lthing_num[cur_drag];
+        int32_t n = lthing_num[cur_drag];
         map.things[n].x = (short)(map.things[n].x + mx);
         map.things[n].y = (short)(map.things[n].y + my);
       }

@@ -21,8 +21,8 @@ enum {
 // included).
 enum { THING_REACH = 15 };
 
-extern short cur_thing;      // on-screen index of the highlighted thing, -1 none
-extern short cur_drag;       // on-screen index of the thing dragged alone (one drag
+extern int32_t cur_thing;    // on-screen index of the highlighted thing, -1 none
+extern int32_t cur_drag;     // on-screen index of the thing dragged alone (one drag
                              // object for every mode: defined with the vertexes)
 extern short cur_box_color;  // colour of the highlight box now drawn, 0 none
 
@@ -33,23 +33,23 @@ short thing_drag(void);
 
 // The on-screen entry (an index into the lists of the last redraw) nearest
 // to the screen point, closer than THING_REACH; the first of equals; -1 none.
-short thing_at(short x, short y);
+int32_t thing_at(short x, short y);
 
 // Appends a thing of the default type, angle and flags at the map point;
-// returns its number, or -1 when the map already holds 65535 things.
-short add_thing(short x, short y);
+// returns its number.
+int32_t add_thing(short x, short y);
 // Removes thing n; the later things move down one place, in order.
-void del_thing(short n);
+void del_thing(int32_t n);
 
 // XOR boxes in the current colour: around an on-screen entry (-1 does
 // nothing), and around a picture (or plain square, when things are shown
 // as squares) given by its entry in lthing_offsets.
-void box_local_thing(short index);
+void box_local_thing(int32_t index);
 void box_thing(short x, short y, short offset);
 
 // The marked things: how many, and the k-th (0-based).
-short marked_thing_count(void);
-short marked_thing(short k);
+int32_t marked_thing_count(void);
+int32_t marked_thing(int32_t k);
 
 // The item list index of a type, or thing_max when it is not listed.
 short thing_index(short type);

@@ -13,36 +13,35 @@
 // new_vertex_screen_hook (the map view's lists have room for a few more).
 // Builders that add many vertexes clear it first.
 extern short update_locals;
-extern void (*new_vertex_screen_hook)(short vertex);
+extern void (*new_vertex_screen_hook)(int32_t vertex);
 
 // The vertex being dragged in Vertex mode.
-extern short cur_drag;
+extern int32_t cur_drag;
 
 // Frees the node data (segs, subsectors, nodes): it no longer fits a map
 // whose vertexes were added or deleted.
 void discard_bsp(void);
 
 // The map vertex at exactly (x, y), if there is one; else a new vertex there.
-// -1 when the map holds as many vertexes as it can.
-short add_vertex(short x, short y);
+int32_t add_vertex(short x, short y);
 
 // Deletes map vertex v.  The lines attached to it are joined to its nearest
 // neighbour among their other ends; the lines between v and that neighbour,
 // and lines with both ends on v, are deleted.  Later vertexes move down by
 // one.  Returns 0, or -1 for a number that is not a map vertex.
-short del_vertex(short v);
+short del_vertex(int32_t v);
 
 // Vertex v has been put at (x, y): every other map vertex at exactly the
 // same place is merged into it (their line ends move to v, and they are
 // deleted).  Returns v's number after the deletions.
-short place_vertex(short v, short x, short y);
+int32_t place_vertex(int32_t v, short x, short y);
 
 // Deletes every marked vertex, from the highest number down, and clears all
 // marks.
 void delete_marked_vertexes(void);
 
 // The number of lines that start or end at v, each line counted once.
-uint16_t vertex_line_count(short v);
+int32_t vertex_line_count(int32_t v);
 
 // The highlighted point of Vertex and Line modes: the screen under a dot at
 // (x, y) is kept so that the dot can be drawn in flash colours

@@ -68,30 +68,30 @@ void plot_colored_point(short x, short y, short colour) {
 
 // ---- pointing -------------------------------------------------------------------
 
-static short cur_vertex = -2;  // the highlighted vertex, -1 none, -2 panel to draw
+static int32_t cur_vertex = -2;  // the highlighted vertex, -1 none, -2 panel to draw
 
-static bool point_on_screen(uint16_t v) {
+static bool point_on_screen(int32_t v) {
   short s = dot();
   return adjvx[v] >= s && adjvx[v] <= maxx - s && adjvy[v] >= s && adjvy[v] <= maxy - s;
 }
 
 // The vertex nearest to the pointer, within 10 pixels (|dx| + |dy|).
-static short vertex_under_pointer(void) {
+static int32_t vertex_under_pointer(void) {
   if (cursor_shape != -1 || mousey <= 40 || adjvx == nullptr) return -1;
-  short best = -1;
+  int32_t best = -1;
   int best_distance = 10;
   for (int32_t v = 0; v < map.max_vertex; v++) {
     if (!point_on_screen(v)) continue;
     int d = std::abs(mousex - adjvx[v]) + std::abs(mousey - adjvy[v]);
     if (d < best_distance) {
       best_distance = d;
-      best = (short)v;
+      best = v;
     }
   }
   return best;
 }
 
-static void draw_panel(short v) {
+static void draw_panel(int32_t v) {
   blue_window(30, 4);
   window_rec saved_win = win;
   short saved_colour = text_color;
@@ -105,9 +105,9 @@ static void draw_panel(short v) {
     text_color = 48;
     text_to_window(0, 0, "\nNo Vertex selected\t", 30);
   } else {
-    uint16_t count = vertex_line_count(v);
+    int32_t count = vertex_line_count(v);
     char buf[160];
-    snprintf(buf, sizeof buf, "Vertex #%d\t\nCoordinates:  (%d, %d)\nEndpoint for: %u%s\n", v,
+    snprintf(buf, sizeof buf, "Vertex #%d\t\nCoordinates:  (%d, %d)\nEndpoint for: %d%s\n", v,
              map.vertexes[v].x, map.vertexes[v].y, count, count == 1 ? "" : " lines");
     text_color = 255;
     text_to_window(0, 0, buf, 30);
@@ -123,7 +123,7 @@ static void draw_panel(short v) {
 }
 
 // The highlight moves to vertex v (or goes); the panel shows it.
-static void select_vertex(short v) {
+static void select_vertex(int32_t v) {
   restore_point_background();
   if (v >= 0) save_point_background(adjvx[v], adjvy[v]);
   draw_panel(v);
@@ -159,7 +159,7 @@ short vertex_edit(void) {
       image_held = false;
       continue;
     }
-    short v = vertex_under_pointer();
+    int32_t v = vertex_under_pointer();
     if (v != cur_vertex) select_vertex(v);
 
     if (wait1(8)) {
@@ -213,7 +213,7 @@ short vertex_edit(void) {
     }
     if (buttons & FN_MARK) {
       restore_point_background();
-      short highlighted = cur_vertex;
+      int32_t highlighted = cur_vertex;
       cur_vertex = -2;
       if (boxmark(0) == 0 && highlighted >= 0) toggle_vertex(highlighted);
       return 0;
@@ -229,7 +229,7 @@ short vertex_edit(void) {
 
 // One line joined to the dragged vertex: its other end and its colour.
 struct rubber_band {
-  short other;
+  int32_t other;
   short colour;
 };
 
@@ -250,8 +250,8 @@ static void draw_bands(const std::vector<rubber_band>& bands, short x, short y) 
 short vertex_drag(void) {
   lines_changed = 1;
   made_changes = 1;
-  short v = cur_drag;
-  if (v < 0 || (uint16_t)v >= map.max_vertex) {
+  int32_t v = cur_drag;
+  if (v < 0 || v >= map.max_vertex) {
     edit_mode = MODE_VERTEXES;
     return 0;
   }
@@ -264,17 +264,17 @@ short vertex_drag(void) {
   mouse_off();
   for (int32_t i = 0; i < map.num_lines(); i++) {
     const linedef_rec& l = map.linedefs[i];
-    short other;
+    int32_t other;
     if (l.vertex1 == v)
       other = l.vertex2;
     else if (l.vertex2 == v)
       other = l.vertex1;
     else
       continue;
-    if ((uint16_t)other >= map.max_vertex) continue;
-    wall_color((short)i);
+    if (uindex(other) >= map.max_vertex) continue;
+    wall_color(i);
     bands.push_back({other, (short)gr_getcolor()});
-    if (line_visible((short)i)) {
+    if (line_visible(i)) {
       screen_viewport();
       gr_setwritemode(COPY_PUT);
       gr_setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
@@ -326,7 +326,7 @@ short vertex_drag(void) {
 
 // Re-align deletes a marked vertex that lands on another one, joining its
 // lines to that one.
-static void realign_delete_vertex(short v) { del_vertex(v); }
+static void realign_delete_vertex(int32_t v) { del_vertex(v); }
 
 void connect_vertex_mode(void) {
   realign_delete_vertex_hook = realign_delete_vertex;

@@ -15,17 +15,16 @@ int16_t line_matching = 1;
 // A plain copy of the model, appended to the sidedefs.  The sidedef editing
 // code replaces this with its own routine, which also builds sidedefs from
 // the default sidedef.
-static short append_sidedef_copy(short model) {
-  if (model < 0 || model >= (short)map.num_sides()) return -1;
-  if (map.num_sides() >= 0xFFFF) return -1;
+static int32_t append_sidedef_copy(int32_t model) {
+  if (model < 0 || model >= map.num_sides()) return -1;
   map.sidedefs.push_back(map.sidedefs[model]);
   made_changes = 1;
-  return (short)(map.num_sides() - 1);
+  return map.num_sides() - 1;
 }
 
-short (*add_sidedef_hook)(short model) = append_sidedef_copy;
+int32_t (*add_sidedef_hook)(int32_t model) = append_sidedef_copy;
 
-void (*trace_line_hook)(short line, short how) = nullptr;
+void (*trace_line_hook)(int32_t line, short how) = nullptr;
 void (*trace_print_hook)(const char* text) = nullptr;
 void (*trace_wait_hook)(void) = nullptr;
 
@@ -72,7 +71,7 @@ static bool line_ends(int32_t l, vertex_rec* s, vertex_rec* e) {
   return true;
 }
 
-static void trace_line(short line, short how) {
+static void trace_line(int32_t line, short how) {
   if (trace_line_hook && line >= 0) trace_line_hook(line, how);
 }
 static void trace_print(const char* text) {
@@ -94,7 +93,7 @@ uint16_t calc_angle(short x1, short y1, short x2, short y2) {
   return (uint16_t)(uint32_t)trunc32(units);
 }
 
-short line_side(short line, short x, short y) {
+short line_side(int32_t line, short x, short y) {
   vertex_rec s, e;
   if (!line_ends(line, &s, &e)) return 0;
   int32_t ex = narrow16((int32_t)e.x - s.x), ey = narrow16((int32_t)e.y - s.y);
@@ -225,7 +224,7 @@ short line_in_rect(short x1, short y1, short x2, short y2, short left, short top
   }
 }
 
-short line_visible(short line) {
+short line_visible(int32_t line) {
   if (!line_ok(line) || adjvx == nullptr || adjvy == nullptr) return 0;
   // Screen positions exist only for the map's own vertexes.
   int32_t v1 = map.linedefs[line].vertex1, v2 = map.linedefs[line].vertex2;
@@ -258,19 +257,21 @@ struct listed_lines {
 }  // namespace
 
 template <class Lines>
-static short next_line_among(const Lines& lines, short* vertex, uint16_t* angle, short* line,
+static short next_line_among(const Lines& lines, int32_t* vertex, uint16_t* angle, int32_t* line,
                              short direction) {
   uint16_t back = (uint16_t)(*angle ^ 0x8000);
   *angle = back;
   if (!vertex_ok(*vertex)) return -1;
   const vertex_rec v = map.vertexes[*vertex];
   int32_t best = -1, best_diff = direction ? 0x10000 : -1;
-  short best_flag = 0, best_other = -1;
+  short best_flag = 0;
+  int32_t best_other = -1;
   uint16_t best_angle = 0;
   lines.each([&](int32_t j) {
     if (j == *line) return;
     const linedef_rec& ld = map.linedefs[j];
-    short flag, other;
+    short flag;
+    int32_t other;
     if (ld.vertex1 == *vertex) {
       flag = 0;
       other = ld.vertex2;
@@ -292,30 +293,31 @@ static short next_line_among(const Lines& lines, short* vertex, uint16_t* angle,
     }
   });
   if (best < 0) return -1;
-  *line = (short)best;
+  *line = best;
   *vertex = best_other;
   *angle = best_angle;
   return best_flag;
 }
 
-short find_next_line(short* vertex, uint16_t* angle, short* line, short direction) {
+short find_next_line(int32_t* vertex, uint16_t* angle, int32_t* line, short direction) {
   return next_line_among(every_line{}, vertex, angle, line, direction);
 }
 
-short find_next_line_among(const int32_t* lines, uint32_t count, short* vertex, uint16_t* angle,
-                           short* line, short direction) {
+short find_next_line_among(const int32_t* lines, uint32_t count, int32_t* vertex, uint16_t* angle,
+                           int32_t* line, short direction) {
   return next_line_among(listed_lines{lines, count}, vertex, angle, line, direction);
 }
 
 template <class Lines>
-static short downward_among(const Lines& lines, short vertex, short* side, short trace) {
+static int32_t downward_among(const Lines& lines, int32_t vertex, short* side, short trace) {
   if (!vertex_ok(vertex)) return -1;
   const vertex_rec v = map.vertexes[vertex];
   float best = 9.9f;
-  short result = -1;
+  int32_t result = -1;
   lines.each([&](int32_t j) {
     const linedef_rec& ld = map.linedefs[j];
-    short flag, other;
+    short flag;
+    int32_t other;
     if (ld.vertex1 == vertex) {
       flag = 0;
       other = ld.vertex2;
@@ -330,9 +332,9 @@ static short downward_among(const Lines& lines, short vertex, short* side, short
     // A zero-length line gives not-a-number here, which never compares less.
     float s = (float)(dy / std::hypot((double)dx, (double)dy));
     if (!(s < best)) return;
-    short previous = result;
+    int32_t previous = result;
     best = s;
-    result = (short)j;
+    result = j;
     *side = (flag != (dx > 0)) ? 1 : 0;
     if (trace >= 2) {
       trace_line(previous, TRACE_NORMAL);
@@ -347,24 +349,24 @@ static short downward_among(const Lines& lines, short vertex, short* side, short
   return result;
 }
 
-short downward_line(short vertex, short* side, short trace) {
+int32_t downward_line(int32_t vertex, short* side, short trace) {
   return downward_among(every_line{}, vertex, side, trace);
 }
 
-short downward_line_among(const int32_t* lines, uint32_t count, short vertex, short* side,
-                          short trace) {
+int32_t downward_line_among(const int32_t* lines, uint32_t count, int32_t vertex, short* side,
+                            short trace) {
   return downward_among(listed_lines{lines, count}, vertex, side, trace);
 }
 
 // The vertex two lines share, with each line's other end; false when they
 // share none.  The ends are tried in the order a start/b start, a start/b end,
 // a end/b start, a end/b end.
-static bool common_vertex(short a, short b, short* shared, short* pa, short* pb) {
+static bool common_vertex(int32_t a, int32_t b, int32_t* shared, int32_t* pa, int32_t* pb) {
   if (!line_ok(a) || !line_ok(b)) return false;
   const linedef_rec& la = map.linedefs[a];
   const linedef_rec& lb = map.linedefs[b];
-  const short ea[2] = {la.vertex1, la.vertex2};
-  const short eb[2] = {lb.vertex1, lb.vertex2};
+  const int32_t ea[2] = {la.vertex1, la.vertex2};
+  const int32_t eb[2] = {lb.vertex1, lb.vertex2};
   for (int i = 0; i < 2; i++)
     for (int k = 0; k < 2; k++)
       if (ea[i] == eb[k]) {
@@ -378,7 +380,7 @@ static bool common_vertex(short a, short b, short* shared, short* pa, short* pb)
 
 // How steeply a line climbs away from a vertex: the sine of its direction,
 // at single precision.
-static float climb(short from, short to) {
+static float climb(int32_t from, int32_t to) {
   const vertex_rec& v = map.vertexes[from];
   const vertex_rec& p = map.vertexes[to];
   int16_t dx = narrow16((int32_t)p.x - v.x);
@@ -386,8 +388,8 @@ static float climb(short from, short to) {
   return (float)(dy / std::hypot((double)dx, (double)dy));
 }
 
-short line_least_angle(short a, short b) {
-  short v, p, q;
+int32_t line_least_angle(int32_t a, int32_t b) {
+  int32_t v, p, q;
   if (!common_vertex(a, b, &v, &p, &q))
     fatal_error("line_least_angle(): lines don't have a common vertex");
   float sa = climb(v, p);
@@ -397,7 +399,7 @@ short line_least_angle(short a, short b) {
 
 // Compares the exact heights of two non-vertical lines at x: > 0 when line a
 // is higher there, < 0 when line b is, 0 when they are level.
-static int compare_heights(short a, short b, int32_t x) {
+static int compare_heights(int32_t a, int32_t b, int32_t x) {
   vertex_rec sa, ea, sb, eb;
   line_ends(a, &sa, &ea);
   line_ends(b, &sb, &eb);
@@ -418,9 +420,9 @@ static int compare_heights(short a, short b, int32_t x) {
 }
 
 template <class Lines>
-static short inside_among(const Lines& lines, short x, short y, short* side, short trace) {
+static int32_t inside_among(const Lines& lines, short x, short y, short* side, short trace) {
   int32_t best_dist = 0x7FFF;
-  short best = -1;
+  int32_t best = -1;
   *side = -1;
   lines.each([&](int32_t i) {
     vertex_rec s, e;
@@ -433,26 +435,26 @@ static short inside_among(const Lines& lines, short x, short y, short* side, sho
     if (d < exclude_point || d > best_dist) return;
     if (d == best_dist && best >= 0) {
       if (trace >= 2) {
-        trace_line((short)i, TRACE_FLASH);
+        trace_line(i, TRACE_FLASH);
         trace_line(best, TRACE_FLASH);
         trace_wait();
       }
-      short v, p, q;
-      if (common_vertex((short)i, best, &v, &p, &q)) {
+      int32_t v, p, q;
+      if (common_vertex(i, best, &v, &p, &q)) {
         // Lines meeting below the point: the one climbing more steeply from
         // the shared vertex is the nearer above it.
-        if (line_least_angle((short)i, best) == best) return;
+        if (line_least_angle(i, best) == best) return;
       } else {
         // Lines that share no vertex (crossing lines, or lines less than a
         // unit apart, their depths being truncated): the one that is truly
         // higher at x wins, and when they are exactly level the earlier line
         // stays.  Never stops the program.
-        if (compare_heights((short)i, best, x) <= 0) return;
+        if (compare_heights(i, best, x) <= 0) return;
       }
     }
-    short previous = best;
+    int32_t previous = best;
     best_dist = d;
-    best = (short)i;
+    best = i;
     *side = s.x > e.x ? 1 : 0;
     if (trace >= 2) {
       trace_line(previous, TRACE_NORMAL);
@@ -467,23 +469,23 @@ static short inside_among(const Lines& lines, short x, short y, short* side, sho
   return best;
 }
 
-short inside_poly(short x, short y, short* side, short trace) {
+int32_t inside_poly(short x, short y, short* side, short trace) {
   return inside_among(every_line{}, x, y, side, trace);
 }
 
-short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
-                        short trace) {
+int32_t inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
+                          short trace) {
   return inside_among(listed_lines{lines, count}, x, y, side, trace);
 }
 
 // ---- sidedefs for a new line ----------------------------------------------------
 
-short match_line(short from, short to, linedef_rec& made) {
+short match_line(int32_t from, int32_t to, linedef_rec& made) {
   if (line_matching == 0) return 0;
   if (!vertex_ok(from) || !vertex_ok(to)) return 0;
   enum { MAX_ENTRIES = 50 };
   struct entry {
-    short line;
+    int32_t line;
     bool leaving;
     uint16_t angle;
   } entries[MAX_ENTRIES];
@@ -492,7 +494,7 @@ short match_line(short from, short to, linedef_rec& made) {
   for (int32_t j = 0; j < (int32_t)map.num_lines() && count < MAX_ENTRIES; j++) {
     const linedef_rec& ld = map.linedefs[j];
     bool leaving;
-    short other;
+    int32_t other;
     if (ld.vertex1 == from) {
       leaving = true;
       other = ld.vertex2;
@@ -502,7 +504,7 @@ short match_line(short from, short to, linedef_rec& made) {
     } else
       continue;
     if (!vertex_ok(other)) continue;
-    entries[count++] = {(short)j, leaving,
+    entries[count++] = {j, leaving,
                         calc_angle(f.x, f.y, map.vertexes[other].x, map.vertexes[other].y)};
   }
   if (count == 0) return 0;
@@ -523,15 +525,15 @@ short match_line(short from, short to, linedef_rec& made) {
   // The face between the new line and its counter-clockwise neighbour lies on
   // the new line's left; the one towards its clockwise neighbour on its right.
   const linedef_rec& ln = map.linedefs[entries[left].line];
-  short left_side = entries[left].leaving ? ln.sd1 : ln.sd2;
+  int32_t left_side = entries[left].leaving ? ln.sd1 : ln.sd2;
   if (left_side != -1 && made.sd2 == -1) {
-    short copy = add_sidedef_hook(left_side);
+    int32_t copy = add_sidedef_hook(left_side);
     made.sd2 = copy;
   }
   const linedef_rec& rn = map.linedefs[entries[right].line];
-  short right_side = entries[right].leaving ? rn.sd2 : rn.sd1;
+  int32_t right_side = entries[right].leaving ? rn.sd2 : rn.sd1;
   if (right_side != -1 && made.sd1 == -1) {
-    short copy = add_sidedef_hook(right_side);
+    int32_t copy = add_sidedef_hook(right_side);
     made.sd1 = copy;
   }
   return 1;

@@ -41,14 +41,14 @@ extern int16_t line_matching;
 // -1) and returns its number.  match_line creates sidedefs through this; the
 // sidedef editing code points it at its own routine.  The initial routine
 // appends a plain copy of the model (and -1 for a model of -1).
-extern short (*add_sidedef_hook)(short model);
+extern int32_t (*add_sidedef_hook)(int32_t model);
 
 // Diagnostic tracing of downward_line and inside_poly at trace level 2 and
 // above.  The display connects these; while a hook is null its step is
 // skipped.
 enum { TRACE_NORMAL = 0, TRACE_HIGHLIGHT = 1, TRACE_FLASH = 2 };
 extern void (*trace_line_hook)(
-    short line, short how);  // draw a line in its normal colour, highlighted, or flashed
+    int32_t line, short how);  // draw a line in its normal colour, highlighted, or flashed
 extern void (*trace_print_hook)(const char* text);  // show a status-line message
 extern void (*trace_wait_hook)(void);               // wait for a key or a click
 
@@ -68,7 +68,7 @@ uint16_t calc_angle(short x1, short y1, short x2, short y2);
 
 // +1 when (x, y) is left of the line, -1 when right, 0 on its supporting line
 // (also 0 for a line number or vertex out of range).
-short line_side(short line, short x, short y);
+short line_side(int32_t line, short x, short y);
 
 // Nearness of the pointer (mousex, mousey) to a screen segment: the sum of
 // the horizontal and vertical offsets to the nearest point found.
@@ -86,35 +86,35 @@ short line_in_rect(short x1, short y1, short x2, short y2, short left, short top
                    short bottom);
 
 // line_in_rect of the line's screen position against the map area.
-short line_visible(short line);
+short line_visible(int32_t line);
 
 // One step of a walk around a face.  direction 1 turns as far right as
 // possible, 0 as far left.  Returns the side flag of the line taken (1 when it
 // is walked from its end vertex to its start vertex) or -1 at a dead end.
-short find_next_line(short* vertex, uint16_t* angle, short* line, short direction);
+short find_next_line(int32_t* vertex, uint16_t* angle, int32_t* line, short direction);
 
 // The line at `vertex` that leaves it most steeply downward, with its
 // downward-facing side, or -1.
-short downward_line(short vertex, short* side, short trace);
+int32_t downward_line(int32_t vertex, short* side, short trace);
 
 // Of two lines sharing a vertex, the one leaving it more steeply upward (b on
 // a tie).  Stops the program when they share no vertex.
-short line_least_angle(short a, short b);
+int32_t line_least_angle(int32_t a, int32_t b);
 
 // The nearest line straight below (x, y) and its side facing the point, or -1.
-short inside_poly(short x, short y, short* side, short trace);
+int32_t inside_poly(short x, short y, short* side, short trace);
 
 // The same three searches over the lines listed (in increasing index order,
 // so that ties fall as they fall over the whole map), for callers that ask
 // many questions of one map: the lines meeting the vertex, or the lines that
 // span the point's x, are all that can count, and the answer is the one the
 // search over every line gives.
-short find_next_line_among(const int32_t* lines, uint32_t count, short* vertex, uint16_t* angle,
-                           short* line, short direction);
-short downward_line_among(const int32_t* lines, uint32_t count, short vertex, short* side,
+short find_next_line_among(const int32_t* lines, uint32_t count, int32_t* vertex, uint16_t* angle,
+                           int32_t* line, short direction);
+int32_t downward_line_among(const int32_t* lines, uint32_t count, int32_t vertex, short* side,
+                            short trace);
+int32_t inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
                           short trace);
-short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, short* side,
-                        short trace);
 
 // Sidedefs for the new line `made`, not yet in the map:
 // copies of the neighbouring sidedefs at `from` that face it, so that a wall
@@ -122,7 +122,7 @@ short inside_poly_among(const int32_t* lines, uint32_t count, short x, short y, 
 // tag are left as they are: a new line is a plain wall of the default kind,
 // whatever special its neighbour is (a scrolling wall, a switch).  1 when any
 // line meets at `from`.
-short match_line(short from, short to, linedef_rec& made);
+short match_line(int32_t from, int32_t to, linedef_rec& made);
 
 // Where the segment (x1, y1)-(x2, y2) meets the line through (x3, y3) and
 // (x4, y4): 0 with the point, 1 when the crossing lies outside the segment,

@@ -16,6 +16,16 @@ void put_le16(uint8_t* p, int16_t v) {
   p[1] = (uint8_t)(u >> 8);
 }
 
+int32_t get_index16(const uint8_t* p, bool may_be_none) {
+  int32_t v = (int32_t)(p[0] | (p[1] << 8));
+  return may_be_none && v == 0xFFFF ? -1 : v;
+}
+
+void put_index16(uint8_t* p, int32_t v) {
+  p[0] = (uint8_t)(v & 0xFF);
+  p[1] = (uint8_t)((v >> 8) & 0xFF);
+}
+
 uint32_t get_le32(const uint8_t* p) {
   return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
@@ -60,13 +70,23 @@ void vertex_to_bytes(const vertex_rec* r, uint8_t* b) {
 }
 
 void linedef_from_bytes(linedef_rec* r, const uint8_t* b) {
-  int16_t w[7];
-  words_from_bytes(w, 7, b);
-  *r = {w[0], w[1], w[2], w[3], w[4], w[5], w[6]};
+  *r = linedef_rec{};
+  r->vertex1 = get_index16(b, false);
+  r->vertex2 = get_index16(b + 2, false);
+  r->attrib = get_le16(b + 4);
+  r->type = get_le16(b + 6);
+  r->trig = get_le16(b + 8);
+  r->sd1 = get_index16(b + 10, true);
+  r->sd2 = get_index16(b + 12, true);
 }
 void linedef_to_bytes(const linedef_rec* r, uint8_t* b) {
-  const int16_t w[7] = {r->vertex1, r->vertex2, r->attrib, r->type, r->trig, r->sd1, r->sd2};
-  words_to_bytes(w, 7, b);
+  put_index16(b, r->vertex1);
+  put_index16(b + 2, r->vertex2);
+  put_le16(b + 4, r->attrib);
+  put_le16(b + 6, r->type);
+  put_le16(b + 8, r->trig);
+  put_index16(b + 10, r->sd1);
+  put_index16(b + 12, r->sd2);
 }
 
 void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b) {
@@ -75,7 +95,7 @@ void sidedef_from_bytes(sidedef_rec* r, const uint8_t* b) {
   memcpy(r->upper, b + 4, 8);
   memcpy(r->lower, b + 12, 8);
   memcpy(r->middle, b + 20, 8);
-  r->sector = get_le16(b + 28);
+  r->sector = get_index16(b + 28, true);
 }
 void sidedef_to_bytes(const sidedef_rec* r, uint8_t* b) {
   put_le16(b, r->xoffset);
@@ -83,7 +103,7 @@ void sidedef_to_bytes(const sidedef_rec* r, uint8_t* b) {
   memcpy(b + 4, r->upper, 8);
   memcpy(b + 12, r->lower, 8);
   memcpy(b + 20, r->middle, 8);
-  put_le16(b + 28, r->sector);
+  put_index16(b + 28, r->sector);
 }
 
 void sector_from_bytes(sector_rec* r, const uint8_t* b) {

@@ -7,10 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // ---- records --------------------------------------------------------------
-// Each record mirrors the map lump of the same name field for field.  Names
+// Each record mirrors the map lump of the same name field for field, except
+// that the indexes a linedef and a sidedef hold (vertexes, sidedefs, the
+// sector) are 32-bit in memory, so a map may have any number of records; the
+// lumps hold them as unsigned 16-bit numbers with 0xFFFF for none.  Names
 // (the sidedef's wall textures, the sector's flats) are kept as the lump
 // stores them, 8 bytes NUL-padded and not necessarily NUL-terminated, so any
 // name a map uses survives a load and a save byte for byte.  Conversion to
@@ -27,13 +31,23 @@ struct vertex_rec {
   int16_t x, y;
 };
 
+// Two bytes that fill a record out to the alignment of its next field, so
+// that the record has no padding bytes; always zero.  It takes no value in
+// an initialiser list: a list written for the fields in order fails to
+// compile rather than shifting the values after it.
+struct filler16 {
+  uint16_t zero = 0;
+  filler16() = default;
+};
+
 struct linedef_rec {
-  int16_t vertex1, vertex2;
+  int32_t vertex1, vertex2;
   int16_t attrib;
   int16_t type;
   int16_t trig;
-  int16_t sd1;  // right (front) sidedef, -1 = none
-  int16_t sd2;  // left (back) sidedef, -1 = none
+  filler16 unused;
+  int32_t sd1;  // right (front) sidedef, -1 = none
+  int32_t sd2;  // left (back) sidedef, -1 = none
 };
 
 struct sidedef_rec {
@@ -41,7 +55,7 @@ struct sidedef_rec {
   char upper[8];  // wall texture names; "-" is no texture
   char lower[8];
   char middle[8];
-  int16_t sector;
+  int32_t sector;  // -1 = none
 };
 
 struct sector_rec {
@@ -76,12 +90,22 @@ struct node_rec {
 
 static_assert(sizeof(thing_rec) == 10);
 static_assert(sizeof(vertex_rec) == 4);
-static_assert(sizeof(linedef_rec) == 14);
-static_assert(sizeof(sidedef_rec) == 30);
+static_assert(sizeof(linedef_rec) == 24);
+static_assert(sizeof(sidedef_rec) == 32);
 static_assert(sizeof(sector_rec) == 26);
 static_assert(sizeof(seg_rec) == 12);
 static_assert(sizeof(ssector_rec) == 4);
 static_assert(sizeof(node_rec) == 28);
+// The undo history and the dialogs compare the arrays byte by byte, so the
+// records have no padding bytes whose contents would be left to chance.
+static_assert(std::has_unique_object_representations_v<thing_rec> &&
+              std::has_unique_object_representations_v<vertex_rec> &&
+              std::has_unique_object_representations_v<linedef_rec> &&
+              std::has_unique_object_representations_v<sidedef_rec> &&
+              std::has_unique_object_representations_v<sector_rec> &&
+              std::has_unique_object_representations_v<seg_rec> &&
+              std::has_unique_object_representations_v<ssector_rec> &&
+              std::has_unique_object_representations_v<node_rec>);
 
 // Sizes of the records as they stand in a WAD file.
 enum {
@@ -96,6 +120,11 @@ enum {
 };
 
 int16_t get_le16(const uint8_t* p);
+// An index field of a lump: unsigned 16-bit, and 0xFFFF (none) read as -1
+// where the field may say none.  Writing keeps the low 16 bits, so -1 is
+// written as 0xFFFF and every index read is written back unchanged.
+int32_t get_index16(const uint8_t* p, bool may_be_none);
+void put_index16(uint8_t* p, int32_t v);
 void put_le16(uint8_t* p, int16_t v);
 uint32_t get_le32(const uint8_t* p);
 void put_le32(uint8_t* p, uint32_t v);
@@ -174,6 +203,10 @@ struct map_doc {
   uint32_t num_reject_bytes() const { return (uint32_t)reject.size(); }
   uint32_t num_blockmap_bytes() const { return (uint32_t)blockmap.size() * 2; }
 };
+
+// An index as an unsigned number: -1 (none) and every other negative number
+// come out past any count, so one comparison asks "a record of the map?".
+inline int64_t uindex(int32_t n) { return (uint32_t)n; }
 
 // The map being edited, and the clipboard.
 extern map_doc map;

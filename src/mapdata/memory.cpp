@@ -62,12 +62,15 @@ short default_type = 2007, default_angle = 0, default_flags = 7;
 short default_attrib = 1, default_linedef_type = 0, default_linedef_trig = 0;
 char default_top[8] = "-", default_middle[8] = {'S', 'T', 'A', 'R', 'T', 'A', 'N', '3'},
      default_bottom[8] = "-";
-short default_sd1 = -1, default_sidedef_sector1 = -1, default_xoffset1 = 0, default_yoffset1 = 0;
+short default_sd1 = -1, default_xoffset1 = 0, default_yoffset1 = 0;
+int32_t default_sidedef_sector1 = -1;
 char default_top1[8] = "-", default_middle1[8] = {'S', 'T', 'A', 'R', 'T', 'A', 'N', '3'},
      default_bottom1[8] = "-";
-short default_sd2 = -1, default_sidedef_sector2 = -1, default_xoffset2 = 0, default_yoffset2 = 0;
+short default_sd2 = -1, default_xoffset2 = 0, default_yoffset2 = 0;
+int32_t default_sidedef_sector2 = -1;
 char default_top2[8] = "-", default_middle2[8] = "-", default_bottom2[8] = "-";
-short default_xoffset = 0, default_yoffset = 0, default_sidedef_sector = -1;
+short default_xoffset = 0, default_yoffset = 0;
+int32_t default_sidedef_sector = -1;
 char default_top_tx[8] = "-", default_middle_tx[8] = {'S', 'T', 'A', 'R', 'T', 'A', 'N', '3'},
      default_bottom_tx[8] = "-";
 char default_floor_name[8] = {'F', 'L', 'O', 'O', 'R', '4', '_', '8'};

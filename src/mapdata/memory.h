@@ -21,11 +21,14 @@ extern short llist[LLIST_MAX];
 extern short default_type, default_angle, default_flags;
 extern short default_attrib, default_linedef_type, default_linedef_trig;
 extern char default_top[8], default_middle[8], default_bottom[8];
-extern short default_sd1, default_sidedef_sector1, default_xoffset1, default_yoffset1;
+extern short default_sd1, default_xoffset1, default_yoffset1;
+extern int32_t default_sidedef_sector1;
 extern char default_top1[8], default_middle1[8], default_bottom1[8];
-extern short default_sd2, default_sidedef_sector2, default_xoffset2, default_yoffset2;
+extern short default_sd2, default_xoffset2, default_yoffset2;
+extern int32_t default_sidedef_sector2;
 extern char default_top2[8], default_middle2[8], default_bottom2[8];
-extern short default_xoffset, default_yoffset, default_sidedef_sector;
+extern short default_xoffset, default_yoffset;
+extern int32_t default_sidedef_sector;
 extern char default_top_tx[8], default_middle_tx[8], default_bottom_tx[8];
 extern char default_floor_name[8], default_ceiling_name[8];
 extern short default_floorz, default_ceilingz, default_light, default_sector_type,

@@ -18,20 +18,19 @@ short map_reference_fault(short kinds, char* message, size_t size) {
   for (int32_t i = 0; i < map.num_lines(); i++) {
     const linedef_rec& l = map.linedefs[i];
     if (kinds & REF_LINE_VERTEXES) {
-      for (int16_t v : {l.vertex1, l.vertex2})
-        if ((uint16_t)v >= map.num_vertexes())
-          return fault(message, size, "Line", i, "vertex", (uint16_t)v);
+      for (int32_t v : {l.vertex1, l.vertex2})
+        if (uindex(v) >= map.num_vertexes()) return fault(message, size, "Line", i, "vertex", v);
     }
     if (kinds & REF_LINE_SIDEDEFS) {
-      for (int16_t sd : {l.sd1, l.sd2})
-        if (sd != -1 && (uint16_t)sd >= map.num_sides())
-          return fault(message, size, "Line", i, "sidedef", (uint16_t)sd);
+      for (int32_t sd : {l.sd1, l.sd2})
+        if (sd != -1 && uindex(sd) >= map.num_sides())
+          return fault(message, size, "Line", i, "sidedef", sd);
     }
   }
   if (kinds & REF_SIDE_SECTORS) {
     for (int32_t i = 0; i < map.num_sides(); i++)
-      if ((uint16_t)map.sidedefs[i].sector >= map.num_sectors())
-        return fault(message, size, "Sidedef", i, "sector", (uint16_t)map.sidedefs[i].sector);
+      if (uindex(map.sidedefs[i].sector) >= map.num_sectors())
+        return fault(message, size, "Sidedef", i, "sector", map.sidedefs[i].sector);
   }
   return 0;
 }

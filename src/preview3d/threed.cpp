@@ -65,19 +65,19 @@ static void add_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t z1
 
 // The sector a line side faces, or -1 (no sidedef, no sector, or a reference
 // that leads nowhere); *middle tells whether the sidedef has a middle wall.
-static int side_sector(int16_t sd, bool* middle) {
+static int side_sector(int32_t sd, bool* middle) {
   *middle = false;
-  if (sd < 0 || (uint16_t)sd >= map.num_sides()) return -1;
+  if (sd < 0 || sd >= map.num_sides()) return -1;
   int sector = map.sidedefs[sd].sector;
-  if (sector < 0 || (uint16_t)sector >= map.num_sectors()) return -1;
+  if (sector < 0 || sector >= map.num_sectors()) return -1;
   *middle = !no_texture(map.sidedefs[sd].middle);
   return sector;
 }
 
-static void line_panels(uint16_t l) {
+static void line_panels(int32_t l) {
   const linedef_rec& ld = map.linedefs[l];
-  if (ld.vertex1 < 0 || ld.vertex2 < 0 || (uint16_t)ld.vertex1 >= map.num_vertexes() ||
-      (uint16_t)ld.vertex2 >= map.num_vertexes())
+  if (ld.vertex1 < 0 || ld.vertex2 < 0 || ld.vertex1 >= map.num_vertexes() ||
+      ld.vertex2 >= map.num_vertexes())
     return;
   int16_t x1 = map.vertexes[ld.vertex1].x, y1 = map.vertexes[ld.vertex1].y;
   int16_t x2 = map.vertexes[ld.vertex2].x, y2 = map.vertexes[ld.vertex2].y;
@@ -112,7 +112,7 @@ void build_panels(void) {
   if (marked != nullptr && marked[0] > 0) {
     for (int32_t i = 0; i < marked[0]; i++) {
       int32_t l = marked[2 + i];
-      if (l >= 0 && l < map.num_lines()) line_panels((uint16_t)l);
+      if (l >= 0 && l < map.num_lines()) line_panels(l);
     }
   } else {
     for (int32_t l = 0; l < map.num_lines(); l++) line_panels(l);

@@ -26,33 +26,23 @@ short polygon_corners = 0;
 
 // ---- helpers ---------------------------------------------------------------------------
 
-static inline uint16_t u16(int16_t n) { return (uint16_t)n; }
-
 static short clamp16(int v) { return (short)std::clamp(v, -32768, 32767); }
 
 // The sector of a line's side (1 right, 0 left), or -1.
-static short side_sector(short line, short side) {
-  if (u16(line) >= map.num_lines()) return -1;
-  const linedef_rec& l = map.linedefs[u16(line)];
-  short d = side == 1 ? l.sd1 : l.sd2;
-  if (d == -1 || u16(d) >= map.num_sides()) return -1;
-  short s = map.sidedefs[u16(d)].sector;
-  return s >= 0 && u16(s) < map.num_sectors() ? s : (short)-1;
+static int32_t side_sector(int32_t line, short side) {
+  if (uindex(line) >= map.num_lines()) return -1;
+  const linedef_rec& l = map.linedefs[line];
+  int32_t d = side == 1 ? l.sd1 : l.sd2;
+  if (d == -1 || uindex(d) >= map.num_sides()) return -1;
+  int32_t s = map.sidedefs[d].sector;
+  return s >= 0 && s < map.num_sectors() ? s : -1;
 }
 
-short sector_below(short x, short y) {
+int32_t sector_below(short x, short y) {
   short side = -1;
-  short line = inside_poly(x, y, &side, 0);
+  int32_t line = inside_poly(x, y, &side, 0);
   if (line < 0) return -1;
   return side_sector(line, side);
-}
-
-// Whether the map can take a construction of this size: its vertexes, its
-// lines with the copies their merging may make, their sidedefs, and the new
-// sectors.  A tool that would run out half way builds nothing instead.
-static bool room_for(int vertex_count, int line_count, int sector_count) {
-  return map.max_vertex + vertex_count < 0xFFFF && map.num_lines() + 3 * line_count < 0xFFFF &&
-         map.num_sides() + 4 * line_count < 0xFFFF && map.num_sectors() + sector_count <= 32767;
 }
 
 // A 9-byte copy of an 8-character name field, for the texture lookups.
@@ -64,9 +54,10 @@ static void name9(char* out, const char* name) {
 // Adds the line between vertexes a and b so that its first side faces the
 // point (cx2 / 2, cy2 / 2) (coordinates given doubled), which lies inside
 // sector `inside`; `outside` is the sector on the other side.
-static short add_line_facing(short a, short b, int cx2, int cy2, short outside, short inside) {
-  const vertex_rec& va = map.vertexes[u16(a)];
-  const vertex_rec& vb = map.vertexes[u16(b)];
+static short add_line_facing(int32_t a, int32_t b, int cx2, int cy2, int32_t outside,
+                             int32_t inside) {
+  const vertex_rec& va = map.vertexes[a];
+  const vertex_rec& vb = map.vertexes[b];
   int64_t cross =
       (int64_t)(vb.x - va.x) * (cy2 - 2 * va.y) - (int64_t)(vb.y - va.y) * (cx2 - 2 * va.x);
   if (cross > 0) std::swap(a, b);
@@ -79,19 +70,17 @@ short build_rect(short x1, short y1, short x2, short y2) {
   if (x1 == x2 && y1 == y2) return 0;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (!room_for(4, 4, 1)) return -1;
   // A line through the middle of the bottom edge counts as the one below.
   int32_t saved_exclude = exclude_point;
   exclude_point = 0;
-  short around = sector_below((short)(((int)x1 + x2) / 2), y1);
+  int32_t around = sector_below((short)(((int)x1 + x2) / 2), y1);
   exclude_point = saved_exclude;
 
   update_locals = 0;
-  short a = add_vertex(x1, y1);
-  short b = add_vertex(x1, y2);
-  short c = add_vertex(x2, y1);
-  short d = add_vertex(x2, y2);
-  if (a < 0 || b < 0 || c < 0 || d < 0) return -1;
+  int32_t a = add_vertex(x1, y1);
+  int32_t b = add_vertex(x1, y2);
+  int32_t c = add_vertex(x2, y1);
+  int32_t d = add_vertex(x2, y2);
   int32_t first_new = map.num_sides();
   short result;
   if (x1 == x2) {
@@ -99,7 +88,7 @@ short build_rect(short x1, short y1, short x2, short y2) {
   } else if (y1 == y2) {
     result = add_line(a, c, around, around);
   } else {
-    short inside = add_sector(-1);
+    int32_t inside = add_sector(-1);
     add_line(a, b, around, inside);
     add_line(b, d, around, inside);
     add_line(d, c, around, inside);
@@ -126,7 +115,8 @@ void stair_begin(stair_setup* s, short x1, short y1, short x2, short y2, short a
   s->x2 = s->axis ? x2 : other;
   s->y2 = s->axis ? other : y2;
 
-  short around = sector_below((short)(((int)s->x1 + s->x2) / 2), (short)(((int)s->y1 + s->y2) / 2));
+  int32_t around =
+      sector_below((short)(((int)s->x1 + s->x2) / 2), (short)(((int)s->y1 + s->y2) / 2));
   int floor, ceiling;
   if (around >= 0) {
     const sector_rec& r = map.sectors[around];
@@ -232,21 +222,20 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
   int d = s->positive ? step_length : -step_length;
   int first = s->positive ? low : high;
   if (first + (int)s->steps * d < -32768 || first + (int)s->steps * d > 32767) return -1;
-  if (!room_for(2 * s->steps + 2, 3 * s->steps + 1, s->steps)) return -1;
 
-  short around = sector_below((short)(((int)s->x1 + s->x2) / 2), (short)(((int)s->y1 + s->y2) / 2));
+  int32_t around =
+      sector_below((short)(((int)s->x1 + s->x2) / 2), (short)(((int)s->y1 + s->y2) / 2));
 
   // The rows across the strip, two vertexes each.
   update_locals = 0;
-  std::vector<short> row0(s->steps + 1), row1(s->steps + 1);
+  std::vector<int32_t> row0(s->steps + 1), row1(s->steps + 1);
   for (int r = 0; r <= s->steps; r++) {
     short along = (short)(first + r * d);
     row0[r] = s->axis ? add_vertex(c1, along) : add_vertex(along, c1);
     row1[r] = s->axis ? add_vertex(c2, along) : add_vertex(along, c2);
-    if (row0[r] < 0 || row1[r] < 0) return -1;
   }
   // One sector per step, in row order.
-  std::vector<short> step(s->steps);
+  std::vector<int32_t> step(s->steps);
   short floor = s->start;
   for (int p = 0; p < s->steps; p++) {
     step[p] = add_sector(-1);
@@ -277,7 +266,7 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
     centre2(p, &cx2, &cy2);
     add_line_facing(row0[p], row0[p + 1], cx2, cy2, around, step[p]);
     add_line_facing(row1[p], row1[p + 1], cx2, cy2, around, step[p]);
-    short beyond = p + 1 < s->steps ? step[p + 1] : around;
+    int32_t beyond = p + 1 < s->steps ? step[p + 1] : around;
     add_line_facing(row0[p + 1], row1[p + 1], cx2, cy2, beyond, step[p]);
   }
   memcpy(default_bottom_tx, saved_bottom, 8);
@@ -290,21 +279,21 @@ short build_stair_sectors(const stair_setup* s, const char* riser) {
 
 constexpr int LINE_LOWER_UNPEGGED = 0x10;
 
-short make_door(short sector) {
-  if (sector < 0 || u16(sector) >= map.num_sectors()) return sector;
+int32_t make_door(int32_t sector) {
+  if (sector < 0 || uindex(sector) >= map.num_sectors()) return sector;
   char track[9], face[9];
   name9(track, trak_texture);
   name9(face, door_texture);
-  auto sector_of = [](int16_t d) -> short {
-    return d != -1 && u16(d) < map.num_sides() ? map.sidedefs[u16(d)].sector : (short)-1;
+  auto sector_of = [](int32_t d) -> int32_t {
+    return d != -1 && uindex(d) < map.num_sides() ? map.sidedefs[d].sector : -1;
   };
   for (int32_t i = 0; i < map.num_lines(); i++) {
     linedef_rec& l = map.linedefs[i];
-    if (l.sd1 == -1 || u16(l.sd1) >= map.num_sides()) continue;
+    if (l.sd1 == -1 || uindex(l.sd1) >= map.num_sides()) continue;
     if (l.sd2 == -1) {
       if (sector_of(l.sd1) != sector) continue;
       l.attrib = (int16_t)(l.attrib | (int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED);
-      sidedef_rec& sd = map.sidedefs[u16(l.sd1)];
+      sidedef_rec& sd = map.sidedefs[l.sd1];
       set_wall_texture(sd.middle, track);
       continue;
     }
@@ -317,7 +306,7 @@ short make_door(short sector) {
     if (sector_of(l.sd2) != sector) continue;
     l.type = door_type;
     l.attrib = (int16_t)(l.attrib & ~((int)LINE_IMPASSABLE | LINE_LOWER_UNPEGGED));
-    sidedef_rec& sd = map.sidedefs[u16(l.sd1)];
+    sidedef_rec& sd = map.sidedefs[l.sd1];
     set_wall_texture(sd.upper, face);
   }
   sector_rec& r = map.sectors[sector];
@@ -370,17 +359,13 @@ short make_polygon(short cx, short cy, short radius, short round) {
   for (short i = 0; i < n; i++)
     for (short j = (short)(i + 1); j < n; j++)
       if (xs[i] == xs[j] && ys[i] == ys[j]) return -1;
-  if (!room_for(n, n, 1)) return -1;
 
   update_locals = 0;
-  std::vector<short> v(n);
-  for (short k = 0; k < n; k++) {
-    v[k] = add_vertex(xs[k], ys[k]);
-    if (v[k] < 0) return -1;
-  }
+  std::vector<int32_t> v(n);
+  for (short k = 0; k < n; k++) v[k] = add_vertex(xs[k], ys[k]);
   short lowest = *std::min_element(ys.begin(), ys.end());
-  short around = sector_below(cx, lowest);
-  short inside = add_sector(-1);
+  int32_t around = sector_below(cx, lowest);
+  int32_t inside = add_sector(-1);
   int32_t first_new = map.num_sides();
   // Clockwise, so that the inside is on every line's first side.
   for (short i = 0; i < n; i++) {

@@ -18,14 +18,14 @@ extern short side_align;      // turn the polygon by half a corner
 
 // The sector on the side facing the point of the line straight below
 // (x, y), or -1 (the void, or no sidedef there).
-short sector_below(short x, short y);
+int32_t sector_below(short x, short y);
 
 // ---- rectangles -----------------------------------------------------------------------
 // A box from (x1, y1) to (x2, y2) (any two opposite corners) becomes a new
 // default sector bounded by four lines, inside the sector around it.  A box
 // of zero width or height is one line with the surrounding sector on both
-// sides; a box that is a single point builds nothing.  Returns 0, or -1 when
-// the map had no room for it (nothing is built then).
+// sides; a box that is a single point builds nothing.  Returns 0 (-1 when
+// a merge of the lines failed).
 short build_rect(short x1, short y1, short x2, short y2);
 
 // ---- staircases -------------------------------------------------------------------------
@@ -66,7 +66,7 @@ void stair_accept(stair_setup* s);
 // Builds the steps: 2 * steps + 2 vertexes, one default sector per step
 // with the set-up's heights and flats, the lines with the step texture
 // `riser` on their lower walls.  Sets stair_dir.  Returns 0, or -1 when the
-// set-up is degenerate or the map had no room (nothing built).
+// set-up is degenerate (nothing built).
 short build_stair_sectors(const stair_setup* s, const char* riser);
 
 // ---- doors ---------------------------------------------------------------------------------
@@ -76,7 +76,7 @@ short build_stair_sectors(const stair_setup* s, const char* riser);
 // the door type and the face texture; the ceiling flat becomes the door's
 // bottom texture and the ceiling comes down to the floor.  Returns the
 // sector.
-short make_door(short sector);
+int32_t make_door(int32_t sector);
 
 // ---- regular polygons --------------------------------------------------------------------
 // The unit-circle corners of the polygon with the current settings, built

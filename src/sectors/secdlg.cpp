@@ -150,8 +150,8 @@ static void print_blend_values(void) {
   print_number(BLEND_CEIL_COL, BLEND_CEIL_ROW, BLEND_VALUE_WIDTH, round8(ceilv));
 }
 
-void blend_sector(short sector) {
-  if (sector >= 0 && (uint16_t)sector < map.num_sectors()) {
+void blend_sector(int32_t sector) {
+  if (sector >= 0 && sector < map.num_sectors()) {
     const sector_rec& s = map.sectors[sector];
     lightv = s.light;
     floorv = s.floorz;
@@ -297,7 +297,7 @@ static short row_maintain(short k) { return (short)(8 + k / 2); }
 static short row_types(short k) { return (short)(11 + k / 2); }
 enum { COL_LIGHT = 18, COL_TAG = 42, COL_FLOOR = 18, COL_CEIL = 47, COL_DIFF = 43 };
 
-static void draw_change_dialog(short sector, const sector_form& f, const change_buttons& bt,
+static void draw_change_dialog(int32_t sector, const sector_form& f, const change_buttons& bt,
                                const short* status) {
   char adjust[128] = "";
   if (bt.k != 0)
@@ -415,9 +415,9 @@ static void store_form(sector_rec& s, const sector_form& f) {
   copy_flat(s.ceiling_name, f.ceil_flat);
 }
 
-void change_sector(short sector) {
+void change_sector(int32_t sector) {
   real_changes_only only_real;
-  if (sector < 0 || (uint16_t)sector >= map.num_sectors()) sector = -1;
+  if (sector < 0 || sector >= map.num_sectors()) sector = -1;
   sector_form f = {};
   if (sector >= 0) {
     form_from_sector(f, map.sectors[sector]);
@@ -623,7 +623,7 @@ void change_sector(short sector) {
           if (s.floorz > s.ceilingz) s.floorz = s.ceilingz;
         }
         if (type) s.type = (int16_t)f.type;
-        fix_sector_sidedefs((short)n);
+        fix_sector_sidedefs(n);
       }
       made_changes = 1;
     } else if (sector >= 0) {

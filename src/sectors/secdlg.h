@@ -10,11 +10,13 @@
 #ifndef BRACKWEN_SECDLG_H
 #define BRACKWEN_SECDLG_H
 
+#include <cstdint>
+
 // "Blend/Copy Sectors": loads the paint values and flats from `sector`
 // (unless it is -1), lets the user change them, their steps and whether the
 // flats are painted, and with "Engage" switches to paint mode.  Values,
 // steps and toggles changed here stay changed when the dialog is cancelled.
-void blend_sector(short sector);
+void blend_sector(int32_t sector);
 
 // The radio logic of one row of five step buttons (-2 .. +2) starting at
 // circular button `base`, after the user clicked the button of `step`:
@@ -26,7 +28,7 @@ short change_adjust(short base, short step);
 // "Change sector": edits `sector`, or the default sector with -1, or, while
 // sectors are marked, every marked sector (starting from the values of
 // `sector` or the default sector; only the fields made active are applied).
-void change_sector(short sector);
+void change_sector(int32_t sector);
 
 // A flat name field of a dialog at (x, y) relative to the open window's
 // inner corner.  With the left button held the flat picker chooses (returns

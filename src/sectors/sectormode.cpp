@@ -23,40 +23,40 @@
 #include "platform/raster.h"
 #include "sectors/sectors.h"
 
-short (*make_sector_hook)(short x, short y, short line, short side) = nullptr;
-void (*change_sector_hook)(short sector) = nullptr;
-void (*blend_sector_hook)(short sector) = nullptr;
-short (*make_door_hook)(short sector) = nullptr;
+short (*make_sector_hook)(short x, short y, int32_t line, short side) = nullptr;
+void (*change_sector_hook)(int32_t sector) = nullptr;
+void (*blend_sector_hook)(int32_t sector) = nullptr;
+int32_t (*make_door_hook)(int32_t sector) = nullptr;
 void (*door_setup_hook)(void) = nullptr;
 
 // ---- the sector's lines -----------------------------------------------------------
 
-static bool faces(short sd, short s) {
-  return sd != -1 && (uint16_t)sd < map.num_sides() && map.sidedefs[(uint16_t)sd].sector == s;
+static bool faces(int32_t sd, int32_t s) {
+  return sd >= 0 && sd < map.num_sides() && map.sidedefs[sd].sector == s;
 }
 
-static bool in_sector(short line, short s) {
-  const linedef_rec& l = map.linedefs[(uint16_t)line];
+static bool in_sector(int32_t line, int32_t s) {
+  const linedef_rec& l = map.linedefs[line];
   return faces(l.sd1, s) || faces(l.sd2, s);
 }
 
 // Draws the visible lines of sector s: in `colour` (solid) and its tagged
 // lines in the same colour dotted, or with colour -1 all in their normal
 // colours.
-static void draw_sector_lines(short s, short colour) {
-  if (s < 0 || (uint16_t)s >= map.num_sectors() || llines == nullptr || ll_size <= 0) return;
-  short tag = map.sectors[(uint16_t)s].trig;
+static void draw_sector_lines(int32_t s, short colour) {
+  if (s < 0 || s >= map.num_sectors() || llines == nullptr || ll_size <= 0) return;
+  short tag = map.sectors[s].trig;
   bool shown = mouse != 0;
   mouse_off();
   draw_state saved;
   save_draw_state(&saved);
   screen_viewport();
   gr_setwritemode(COPY_PUT);
-  for (short i = 0; i < ll_size; i++) {
-    short line = llines[i];
-    if (line < 0 || (uint16_t)line >= map.num_lines()) continue;
+  for (int32_t i = 0; i < ll_size; i++) {
+    int32_t line = llines[i];
+    if (line < 0 || line >= map.num_lines()) continue;
     bool own = in_sector(line, s);
-    bool tagged = tag != 0 && map.linedefs[(uint16_t)line].trig == tag;
+    bool tagged = tag != 0 && map.linedefs[line].trig == tag;
     if (!own && !tagged) continue;
     if (colour < 0) {
       wall_color(line);
@@ -70,15 +70,15 @@ static void draw_sector_lines(short s, short colour) {
   if (shown) mouse_on();
 }
 
-void redraw_sector(short sector) { draw_sector_lines(sector, -1); }
+void redraw_sector(int32_t sector) { draw_sector_lines(sector, -1); }
 
 // ---- the information ------------------------------------------------------------------
 
 static std::string flat_text(const char* name) { return std::string(name, strnlen(name, 8)); }
 
-static sector_rec shown_sector(short s, bool* is_default) {
-  *is_default = s < 0 || (uint16_t)s >= map.num_sectors();
-  if (!*is_default) return map.sectors[(uint16_t)s];
+static sector_rec shown_sector(int32_t s, bool* is_default) {
+  *is_default = s < 0 || s >= map.num_sectors();
+  if (!*is_default) return map.sectors[s];
   sector_rec r;
   r.floorz = default_floorz;
   r.ceilingz = default_ceilingz;
@@ -90,7 +90,7 @@ static sector_rec shown_sector(short s, bool* is_default) {
   return r;
 }
 
-void sector_infobox(short s) {
+void sector_infobox(int32_t s) {
   bool is_default;
   sector_rec r = shown_sector(s, &is_default);
   blue_window(39, 7);
@@ -134,7 +134,7 @@ void sector_infobox(short s) {
   if (shown) mouse_on();
 }
 
-void paint_status_text(short s, char* first, char* second, int size) {
+void paint_status_text(int32_t s, char* first, char* second, int size) {
   std::string t;
   char part[64];
   if (lightc != PAINT_OFF) {
@@ -154,11 +154,11 @@ void paint_status_text(short s, char* first, char* second, int size) {
   }
   if (ceiltc) t += "(" + flat_text(ceilt) + ")";
   std::snprintf(first, (size_t)size, "%s", t.c_str());
-  if (s < 0 || (uint16_t)s >= map.num_sectors()) {
+  if (s < 0 || s >= map.num_sectors()) {
     second[0] = 0;
     return;
   }
-  const sector_rec& r = map.sectors[(uint16_t)s];
+  const sector_rec& r = map.sectors[s];
   std::snprintf(second, (size_t)size, "Sector #%d: light: %d, floor: %d (%s), ceiling: %d (%s)", s,
                 shown_light(r.light), round8(r.floorz), flat_text(r.floor_name).c_str(),
                 round8(r.ceilingz), flat_text(r.ceiling_name).c_str());
@@ -166,7 +166,7 @@ void paint_status_text(short s, char* first, char* second, int size) {
 
 // ---- the mode ------------------------------------------------------------------------
 
-static short cur_sector = -2;    // the sector pointed at, -1 none, -2 not yet looked at
+static int32_t cur_sector = -2;  // the sector pointed at, -1 none, -2 not yet looked at
 static unsigned info_draws = 0;  // map_draws when the information was last shown
 
 // The pointer's map point, not snapped to the roundoff grid.
@@ -177,12 +177,12 @@ static short pointer_map_y(void) {
   return (short)(yoffset + (((int32_t)(midy - mousey) * scalers[scale]) >> 1));
 }
 
-static short sector_under_pointer(void) {
+static int32_t sector_under_pointer(void) {
   if (mousey <= 40 || cursor_shape != -1) return -1;
   return sector_at(pointer_map_x(), pointer_map_y());
 }
 
-static void show_information(short s) {
+static void show_information(int32_t s) {
   info_draws = map_draws;
   if (mode_override != 0) return;  // selecting a door: the prompt stays
   if (edit_mode == MODE_SECTOR_PAINT) {
@@ -217,7 +217,7 @@ static short changed(void) {
 
 // Says on the help bar which sector became a door, and names the step in
 // the map's history after it.
-static void door_made(short s) {
+static void door_made(int32_t s) {
   std::string what = "sector " + std::to_string(s) + " converted to a door";
   undo_name_step(what);
   what[0] = 'S';
@@ -226,13 +226,13 @@ static void door_made(short s) {
 
 static short sector_buttons(short buttons) {
   bool door = mode_override != 0;
-  short s = cur_sector >= 0 ? cur_sector : (short)-1;
+  int32_t s = cur_sector >= 0 ? cur_sector : -1;
   if (buttons & FN_ADD) {
     if (door) {
       remove_drawing();
       // The click ends here, so that the notice outlasts it.
       await_release();
-      short made = s >= 0 && make_door_hook != nullptr ? make_door_hook(s) : (short)-1;
+      int32_t made = s >= 0 && make_door_hook != nullptr ? make_door_hook(s) : -1;
       restore_edit_mode();
       draw_map();
       if (made >= 0) door_made(made);
@@ -305,7 +305,7 @@ static short paint_buttons(short buttons) {
 }
 
 static short sector_keys(short key) {
-  short s = cur_sector >= 0 ? cur_sector : (short)-1;
+  int32_t s = cur_sector >= 0 ? cur_sector : -1;
   switch (key) {
     case KEY_ESCAPE:
       if (edit_mode == MODE_SECTOR_PAINT) {
@@ -359,7 +359,7 @@ short sector_edit(void) {
       continue;
     }
 
-    short s = sector_under_pointer();
+    int32_t s = sector_under_pointer();
     if (s != cur_sector || map_draws != info_draws) {
       if (cur_sector >= 0) redraw_sector(cur_sector);
       cur_sector = s;

@@ -45,19 +45,17 @@ const char* const sec_types[] = {
 
 // ---- helpers ------------------------------------------------------------------
 
-static uint16_t u16(short v) { return (uint16_t)v; }
-
-static bool is_sector(short s) { return s >= 0 && u16(s) < map.num_sectors(); }
+static bool is_sector(int32_t s) { return s >= 0 && uindex(s) < map.num_sectors(); }
 
 static short clamp16(int32_t v) {
   return (short)std::clamp(v, (int32_t)INT16_MIN, (int32_t)INT16_MAX);
 }
 
 // The sector a sidedef faces, or -1 for no sidedef or no (valid) sector.
-static short side_sector_of(short d) {
-  if (d == -1 || u16(d) >= map.num_sides()) return -1;
-  short s = map.sidedefs[u16(d)].sector;
-  return is_sector(s) ? s : (short)-1;
+static int32_t side_sector_of(int32_t d) {
+  if (d == -1 || uindex(d) >= map.num_sides()) return -1;
+  int32_t s = map.sidedefs[d].sector;
+  return is_sector(s) ? s : -1;
 }
 
 // ---- shown values -----------------------------------------------------------------
@@ -93,9 +91,9 @@ static void copy_flat(char* destination, const char* source) {
   std::memcpy(destination, source, n);
 }
 
-void paint_sector(short s) {
+void paint_sector(int32_t s) {
   if (!is_sector(s)) return;
-  sector_rec* r = &map.sectors[u16(s)];
+  sector_rec* r = &map.sectors[s];
   if (lightc != PAINT_OFF) {
     r->light = lightv;
     lightv = (short)std::clamp((int32_t)lightv + 16 * lightc, 0, 255);
@@ -115,16 +113,15 @@ void paint_sector(short s) {
 
 // ---- pointing ---------------------------------------------------------------------
 
-static bool line_ends(uint16_t l, vertex_rec* s, vertex_rec* e) {
-  short a = map.linedefs[l].vertex1, b = map.linedefs[l].vertex2;
-  if (a < 0 || b < 0 || (uint16_t)a >= map.num_vertexes() || (uint16_t)b >= map.num_vertexes())
-    return false;
+static bool line_ends(int32_t l, vertex_rec* s, vertex_rec* e) {
+  int32_t a = map.linedefs[l].vertex1, b = map.linedefs[l].vertex2;
+  if (a < 0 || b < 0 || a >= map.num_vertexes() || b >= map.num_vertexes()) return false;
   *s = map.vertexes[a];
   *e = map.vertexes[b];
   return true;
 }
 
-static bool share_vertex(uint16_t a, uint16_t b) {
+static bool share_vertex(int32_t a, int32_t b) {
   const linedef_rec& la = map.linedefs[a];
   const linedef_rec& lb = map.linedefs[b];
   return la.vertex1 == lb.vertex1 || la.vertex1 == lb.vertex2 || la.vertex2 == lb.vertex1 ||
@@ -133,7 +130,7 @@ static bool share_vertex(uint16_t a, uint16_t b) {
 
 // Compares the exact heights of two non-vertical lines at x: > 0 when line a
 // is higher there, < 0 when line b is, 0 when level.
-static int higher_at(uint16_t a, uint16_t b, int32_t x) {
+static int higher_at(int32_t a, int32_t b, int32_t x) {
   vertex_rec sa, ea, sb, eb;
   line_ends(a, &sa, &ea);
   line_ends(b, &sb, &eb);
@@ -152,7 +149,7 @@ static int higher_at(uint16_t a, uint16_t b, int32_t x) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-short sector_at(short x, short y) {
+int32_t sector_at(short x, short y) {
   int32_t best_dist = 0x7FFF;
   int32_t best = -1;
   bool right_to_left = false;
@@ -170,9 +167,9 @@ short sector_at(short x, short y) {
       // steeply from it is nearer (the later one on a tie).  Lines sharing
       // none but at the same truncated depth: the truly higher one, the
       // later one when level.
-      if (share_vertex((uint16_t)best, i)) {
-        if (line_least_angle((short)best, (short)i) == (short)best) continue;
-      } else if (higher_at(i, (uint16_t)best, x) < 0) {
+      if (share_vertex(best, i)) {
+        if (line_least_angle(best, i) == best) continue;
+      } else if (higher_at(i, best, x) < 0) {
         continue;
       }
     }
@@ -187,11 +184,10 @@ short sector_at(short x, short y) {
 
 // ---- records ----------------------------------------------------------------------
 
-short add_sector(short source) {
-  if (map.num_sectors() >= 0xFFFF) return -1;
+int32_t add_sector(int32_t source) {
   sector_rec r;
   if (is_sector(source)) {
-    r = map.sectors[u16(source)];
+    r = map.sectors[source];
   } else {
     r.floorz = default_floorz;
     r.ceilingz = default_ceilingz;
@@ -203,58 +199,57 @@ short add_sector(short source) {
   }
   map.sectors.push_back(r);
   made_changes = 1;
-  return (short)(map.num_sectors() - 1);
+  return map.num_sectors() - 1;
 }
 
-void del_sector(short s) {
+void del_sector(int32_t s) {
   if (!is_sector(s)) return;
-  uint16_t n = u16(s);
-  for (uint16_t i = n; i + 1 < map.num_sectors(); i++) map.sectors[i] = map.sectors[i + 1];
+  int32_t n = s;
+  for (int32_t i = n; i + 1 < map.num_sectors(); i++) map.sectors[i] = map.sectors[i + 1];
   map.sectors.pop_back();
   for (int32_t i = 0; i < map.num_sides(); i++) {
-    int16_t* r = &map.sidedefs[i].sector;
-    if (*r == -1) continue;
-    if (u16(*r) == n)
+    int32_t* r = &map.sidedefs[i].sector;
+    if (*r == n)
       *r = -1;
-    else if (u16(*r) > n && u16(*r) != 0xFFFF)
-      *r = (int16_t)(u16(*r) - 1);
+    else if (*r > n)
+      (*r)--;
   }
   remove_item(n, &msectors);
   made_changes = 1;
 }
 
-void del_sector2(short s) {
+void del_sector2(int32_t s) {
   if (!is_sector(s)) return;
   // A sidedef may be shared by several lines: every line that refers to a
   // sidedef of s loses it, so they are all noted before anything moves.
   std::vector<uint8_t> touched(map.num_lines(), 0);
   for (int32_t i = 0; i < map.num_lines(); i++)
-    for (short d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
-      if (d != -1 && u16(d) < map.num_sides() && map.sidedefs[u16(d)].sector == s) touched[i] = 1;
+    for (int32_t d : {map.linedefs[i].sd1, map.linedefs[i].sd2})
+      if (d != -1 && uindex(d) < map.num_sides() && map.sidedefs[d].sector == s) touched[i] = 1;
   for (int32_t i = (int32_t)map.num_lines() - 1; i >= 0; i--) {
     if (!touched[(size_t)i]) continue;
-    for (int16_t* ref : {&map.linedefs[i].sd1, &map.linedefs[i].sd2}) {
-      short d = *ref;
-      if (d == -1 || u16(d) >= map.num_sides() || map.sidedefs[u16(d)].sector != s) continue;
+    for (int32_t* ref : {&map.linedefs[i].sd1, &map.linedefs[i].sd2}) {
+      int32_t d = *ref;
+      if (d == -1 || uindex(d) >= map.num_sides() || map.sidedefs[d].sector != s) continue;
       del_sidedef(d);
       *ref = -1;
     }
   }
   for (int32_t i = (int32_t)map.num_lines() - 1; i >= 0; i--)
-    if (touched[(size_t)i]) fix_line((short)i);
+    if (touched[(size_t)i]) fix_line(i);
   del_sector(s);
 }
 
-void delete_sectors(short s) {
+void delete_sectors(int32_t s) {
   if (marked_count(msectors) == 0) {
     del_sector2(s);
     return;
   }
   sort_marked(&msectors);
-  std::vector<short> list;
+  std::vector<int32_t> list;
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t m = marked_entry(msectors, i);
-    if (m >= 0 && m < (int32_t)map.num_sectors()) list.push_back((short)m);
+    if (m >= 0 && m < map.num_sectors()) list.push_back(m);
   }
   for (size_t k = list.size(); k-- > 0;) del_sector2(list[k]);
   unmark_all();
@@ -262,15 +257,15 @@ void delete_sectors(short s) {
 
 void merge_sectors(void) {
   sort_marked(&msectors);
-  std::vector<short> list;
+  std::vector<int32_t> list;
   for (int32_t i = 0; i < marked_count(msectors); i++) {
     int32_t s = marked_entry(msectors, i);
-    if (s >= 0 && s < (int32_t)map.num_sectors()) list.push_back((short)s);
+    if (s >= 0 && s < map.num_sectors()) list.push_back(s);
   }
   if (list.size() >= 2) {
-    short keep = list[0];
+    int32_t keep = list[0];
     for (size_t k = list.size() - 1; k >= 1; k--) {
-      short gone = list[k];
+      int32_t gone = list[k];
       for (int32_t i = 0; i < map.num_sides(); i++)
         if (map.sidedefs[i].sector == gone) map.sidedefs[i].sector = keep;
       del_sector(gone);
@@ -279,28 +274,28 @@ void merge_sectors(void) {
   unmark_all();
 }
 
-static bool give_missing_walls(short d, short near, short far);
+static bool give_missing_walls(int32_t d, int32_t near, int32_t far);
 
 // Gives the missing walls to the two-sided lines around every sector whose
 // entry in `chosen` is set, in one pass over the lines.
 static void fix_walls(const std::vector<uint8_t>& chosen) {
   bool changed = false;
   for (int32_t i = 0; i < map.num_lines(); i++) {
-    short right = map.linedefs[i].sd1, left = map.linedefs[i].sd2;
-    short e = side_sector_of(right), l = side_sector_of(left);
-    if (e == -1 || l == -1 || (!chosen[u16(e)] && !chosen[u16(l)])) continue;
+    int32_t right = map.linedefs[i].sd1, left = map.linedefs[i].sd2;
+    int32_t e = side_sector_of(right), l = side_sector_of(left);
+    if (e == -1 || l == -1 || (!chosen[e] && !chosen[l])) continue;
     if (give_missing_walls(right, e, l)) changed = true;
     if (give_missing_walls(left, l, e)) changed = true;
   }
   if (changed) made_changes = 1;
 }
 
-void zshift_sectors(short s, short delta) {
+void zshift_sectors(int32_t s, short delta) {
   std::vector<uint8_t> chosen(map.num_sectors(), 0);
   bool any = false;
   if (marked_count(msectors) == 0) {
     if (!is_sector(s)) return;
-    chosen[u16(s)] = 1;
+    chosen[s] = 1;
     any = true;
   }
   for (int32_t i = 0; i < marked_count(msectors); i++) {
@@ -322,10 +317,10 @@ void zshift_sectors(short s, short delta) {
 
 // Rule for one sidedef `d` facing sector `near` with sector `far` across the
 // line: the walls the far sector's floor and ceiling show from this side.
-static bool give_missing_walls(short d, short near, short far) {
-  sidedef_rec* sd = &map.sidedefs[u16(d)];
-  const sector_rec& a = map.sectors[u16(near)];
-  const sector_rec& b = map.sectors[u16(far)];
+static bool give_missing_walls(int32_t d, int32_t near, int32_t far) {
+  sidedef_rec* sd = &map.sidedefs[d];
+  const sector_rec& a = map.sectors[near];
+  const sector_rec& b = map.sectors[far];
   bool changed = false;
   if (b.floorz > a.floorz && no_texture(sd->lower)) {
     set_wall_texture(sd->lower, default_tx);
@@ -338,10 +333,10 @@ static bool give_missing_walls(short d, short near, short far) {
   return changed;
 }
 
-void fix_sector_sidedefs(short s) {
+void fix_sector_sidedefs(int32_t s) {
   if (!is_sector(s)) return;
   std::vector<uint8_t> chosen(map.num_sectors(), 0);
-  chosen[u16(s)] = 1;
+  chosen[s] = 1;
   fix_walls(chosen);
 }
 
@@ -352,37 +347,38 @@ void fix_sector_sidedefs(short s) {
 // side, where they have none: the upper wall when the far ceiling is lower,
 // the lower wall when the far floor is higher; with either sector unknown,
 // to both.  The middle is left "-".
-static void middle_to_walls(short d, short near, short far) {
-  sidedef_rec* sd = &map.sidedefs[u16(d)];
+static void middle_to_walls(int32_t d, int32_t near, int32_t far) {
+  sidedef_rec* sd = &map.sidedefs[d];
   if (no_texture(sd->middle)) return;
   bool known = near != -1 && far != -1;
-  bool upper_shows = !known || map.sectors[u16(far)].ceilingz < map.sectors[u16(near)].ceilingz;
-  bool lower_shows = !known || map.sectors[u16(far)].floorz > map.sectors[u16(near)].floorz;
+  bool upper_shows = !known || map.sectors[far].ceilingz < map.sectors[near].ceilingz;
+  bool lower_shows = !known || map.sectors[far].floorz > map.sectors[near].floorz;
   if (upper_shows && no_texture(sd->upper)) memcpy(sd->upper, sd->middle, 8);
   if (lower_shows && no_texture(sd->lower)) memcpy(sd->lower, sd->middle, 8);
   set_texture(sd->middle, "-");
 }
 
-void open_line(short line) {
-  if (u16(line) >= map.num_lines()) return;
-  linedef_rec& l = map.linedefs[u16(line)];
-  if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= map.num_sides() || u16(l.sd2) >= map.num_sides())
+void open_line(int32_t line) {
+  if (uindex(line) >= map.num_lines()) return;
+  linedef_rec& l = map.linedefs[line];
+  if (l.sd1 == -1 || l.sd2 == -1 || uindex(l.sd1) >= map.num_sides() ||
+      uindex(l.sd2) >= map.num_sides())
     return;
   l.attrib = (int16_t)((l.attrib & ~LINE_IMPASSABLE) | LINE_TWO_SIDED);
-  short right = side_sector_of(l.sd1), left = side_sector_of(l.sd2);
+  int32_t right = side_sector_of(l.sd1), left = side_sector_of(l.sd2);
   middle_to_walls(l.sd1, right, left);
   middle_to_walls(l.sd2, left, right);
   lines_changed = 1;
   made_changes = 1;
 }
 
-void open_new_lines(uint16_t first_new) {
+void open_new_lines(int32_t first_new) {
   for (int32_t i = 0; i < map.num_lines(); i++) {
     const linedef_rec& l = map.linedefs[i];
-    if (l.sd1 == -1 || l.sd2 == -1 || u16(l.sd1) >= map.num_sides() ||
-        u16(l.sd2) >= map.num_sides())
+    if (l.sd1 == -1 || l.sd2 == -1 || uindex(l.sd1) >= map.num_sides() ||
+        uindex(l.sd2) >= map.num_sides())
       continue;
-    if (u16(l.sd1) < first_new && u16(l.sd2) < first_new) continue;
-    open_line((short)i);
+    if (l.sd1 < first_new && l.sd2 < first_new) continue;
+    open_line(i);
   }
 }

@@ -55,7 +55,7 @@ extern char floort[8], ceilt[8];
 // Paints sector s with the paint settings and advances the values by their
 // steps: light clamped to 0 .. 255, heights held in the 16-bit range.
 // Nothing for a sector that does not exist.
-void paint_sector(short s);
+void paint_sector(int32_t s);
 
 // ---- pointing ------------------------------------------------------------------------
 
@@ -65,30 +65,29 @@ void paint_sector(short s);
 // wins) gives its first sidedef's sector when it runs right to left, else
 // its second sidedef's.  -1 when no line is below, that side has no
 // sidedef, or its sector does not exist.
-short sector_at(short x, short y);
+int32_t sector_at(short x, short y);
 
 // ---- records ------------------------------------------------------------------------
 
 // Appends a copy of sector `source`, or the default sector for -1 (or any
 // number that is not a sector), growing the array by 20 records ("Sectors")
-// when full.  Returns the new index; -1 when the map already holds 65,535
-// sectors (nothing added).
-short add_sector(short source);
+// when full.  Returns the new index.
+int32_t add_sector(int32_t source);
 
 // Removes sector s: later sectors move down by one, the sidedefs of s are
 // left facing no sector (-1), references to later sectors and the marked
 // sector list are renumbered.
-void del_sector(short s);
+void del_sector(int32_t s);
 
 // Deletes sector s with every sidedef that faces it; each line that lost a
 // sidedef is repaired with fix_line (a line with s on both sides is left with
 // no sidedefs).
-void del_sector2(short s);
+void del_sector2(int32_t s);
 
 // Sector mode's Delete: every marked sector with its sidedefs (del_sector2,
 // from the highest number down) and then every mark cleared, or sector s
 // when none is marked (nothing for -1).
-void delete_sectors(short s);
+void delete_sectors(int32_t s);
 
 // Merges the marked sectors into the one with the lowest number: the others'
 // sidedefs move to it and their records are deleted.  Needs two marked
@@ -98,14 +97,14 @@ void merge_sectors(void);
 // Adds delta to the floor and ceiling of every marked sector, or of sector s
 // when none is marked (nothing for -1), then fix_sector_sidedefs for each.
 // Heights are held in the 16-bit range.
-void zshift_sectors(short s, short delta);
+void zshift_sectors(int32_t s, short delta);
 
 // Gives the two-sided lines around sector s the wall textures that their
 // height differences show: where the sector on the far side of a sidedef
 // has the higher floor, a lower texture "-" becomes default_tx; where it has
 // the lower ceiling, an upper texture "-" becomes default_tx.  Textures
 // already there are kept.
-void fix_sector_sidedefs(short s);
+void fix_sector_sidedefs(int32_t s);
 
 // ---- openings ------------------------------------------------------------------------
 
@@ -118,9 +117,9 @@ void fix_sector_sidedefs(short s);
 // lower wall when the far floor is higher); the middles are left "-".
 // Every tool that makes sectors opens the lines it turns two-sided with
 // this.  Nothing for a line without both sidedefs.
-void open_line(short line);
+void open_line(int32_t line);
 // open_line for every two-sided line holding a sidedef numbered first_new
 // or above (the sidedefs a tool has just made).
-void open_new_lines(uint16_t first_new);
+void open_new_lines(int32_t first_new);
 
 #endif

@@ -21,7 +21,7 @@
 #include "sectors/sectors.h"
 
 short make_sector_trace = 0;
-void (*sector_walk_hook)(short line) = nullptr;
+void (*sector_walk_hook)(int32_t line) = nullptr;
 
 namespace {
 
@@ -45,10 +45,10 @@ int32_t outside_line = -1;
 // The box around every vertex the walks reached, and the lowest vertex of the
 // current walk.
 short box_xmin, box_ymin, box_xmax, box_ymax;
-short walk_lowest = -1;
+int32_t walk_lowest = -1;
 
 enum walk_end { WALK_CLOSED, WALK_OUTSIDE, WALK_DEAD_END };
-enum trace_end { TRACE_DONE, TRACE_OUTSIDE, TRACE_DEAD_END, TRACE_FULL };
+enum trace_end { TRACE_DONE, TRACE_OUTSIDE, TRACE_DEAD_END };
 
 bool vertex_ok(int32_t v) { return v >= 0 && v < (int32_t)map.num_vertexes(); }
 
@@ -93,7 +93,7 @@ void open_index(void) {
       vertex_first[ld.vertex2]++;
       ends++;
     }
-    for (short v : {ld.vertex1, ld.vertex2}) {
+    for (int32_t v : {ld.vertex1, ld.vertex2}) {
       if (map.vertexes[v].x < xmin) xmin = map.vertexes[v].x;
       if (map.vertexes[v].x > xmax) xmax = map.vertexes[v].x;
     }
@@ -157,8 +157,8 @@ void close_index(void) {
 }
 
 // find_next_line, downward_line and inside_poly over the index.
-short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
-  uint32_t v = (uint16_t)*vertex, first = 0, count = 0;
+short next_line(int32_t* vertex, uint16_t* angle, int32_t* line, short direction) {
+  uint32_t v = (uint32_t)*vertex, first = 0, count = 0;
   if (v < (uint32_t)map.num_vertexes()) {
     first = vertex_first[v];
     count = vertex_first[v + 1] - first;
@@ -166,8 +166,8 @@ short next_line(short* vertex, uint16_t* angle, short* line, short direction) {
   return find_next_line_among(vertex_lines + first, count, vertex, angle, line, direction);
 }
 
-short line_down(short vertex, short* side) {
-  uint32_t v = (uint16_t)vertex, first = 0, count = 0;
+int32_t line_down(int32_t vertex, short* side) {
+  uint32_t v = (uint32_t)vertex, first = 0, count = 0;
   if (v < (uint32_t)map.num_vertexes()) {
     first = vertex_first[v];
     count = vertex_first[v + 1] - first;
@@ -175,7 +175,7 @@ short line_down(short vertex, short* side) {
   return downward_line_among(vertex_lines + first, count, vertex, side, make_sector_trace);
 }
 
-short line_below(short x, short y, short* side) {
+int32_t line_below(short x, short y, short* side) {
   uint32_t c = (uint32_t)column_of(x);
   uint32_t first = column_first[c], count = column_first[c + 1] - first;
   return inside_poly_among(column_lines + first, count, x, y, side, make_sector_trace);
@@ -216,10 +216,10 @@ void close_lists(void) {
 // sharply as possible towards that side, until the start line is met again on
 // the same side.  Each line side walked goes into the tracking list; the box
 // and the walk's lowest vertex take in every vertex reached.
-walk_end walk_figure(short line, short side) {
+walk_end walk_figure(int32_t line, short side) {
   if (!line_ok(line)) return WALK_DEAD_END;
-  const short start = line;
-  short vertex = map.linedefs[line].vertex2;
+  const int32_t start = line;
+  int32_t vertex = map.linedefs[line].vertex2;
   walk_lowest = map.linedefs[line].vertex1;
   const vertex_rec& a = map.vertexes[map.linedefs[line].vertex1];
   const vertex_rec& b = map.vertexes[vertex];
@@ -252,15 +252,15 @@ trace_end from_walk(walk_end w) {
 
 // The lowest vertex at an end of a line, the first found on equal heights.
 // Lines without length are passed over: no side of theirs faces down.
-short lowest_map_vertex(void) {
-  short lowest = -1;
+int32_t lowest_map_vertex(void) {
+  int32_t lowest = -1;
   for (int32_t i = 0; i < map.num_lines(); i++) {
     if (!line_ok((int32_t)i)) continue;
     const linedef_rec& ld = map.linedefs[i];
     const vertex_rec& s = map.vertexes[ld.vertex1];
     const vertex_rec& e = map.vertexes[ld.vertex2];
     if (s.x == e.x && s.y == e.y) continue;
-    for (short v : {ld.vertex1, ld.vertex2})
+    for (int32_t v : {ld.vertex1, ld.vertex2})
       if (lowest < 0 || map.vertexes[v].y < map.vertexes[lowest].y) lowest = v;
   }
   return lowest;
@@ -271,8 +271,10 @@ short lowest_map_vertex(void) {
 // leaving it most steeply downward with its downward side, and the line
 // straight below it with its upward side.
 struct vertex_look {
-  short down_line, down_side;
-  short below_line, below_side;
+  int32_t down_line;
+  short down_side;
+  int32_t below_line;
+  short below_side;
   uint8_t down_known, below_known;
 };
 vertex_look* looks = nullptr;
@@ -284,17 +286,17 @@ bool inside_box(short x, short y) {
 // The island scan's test of vertex v: it stands inside the box, on the outline
 // of a figure not yet walked, straight above a side of the region.  The line
 // and side to walk that outline from are left in *line and *side.
-bool island_vertex(uint16_t v, short* line, short* side) {
+bool island_vertex(int32_t v, int32_t* line, short* side) {
   const vertex_rec& p = map.vertexes[v];
   if (!inside_box(p.x, p.y)) return false;
   vertex_look& k = looks[v];
   if (!k.down_known) {
-    k.down_line = line_down((short)v, &k.down_side);
+    k.down_line = line_down(v, &k.down_side);
     k.down_known = 1;
   }
   if (k.down_line < 0) return false;
   const linedef_rec& d = map.linedefs[k.down_line];
-  const vertex_rec& o = map.vertexes[(uint16_t)(d.vertex1 == (short)v ? d.vertex2 : d.vertex1)];
+  const vertex_rec& o = map.vertexes[d.vertex1 == v ? d.vertex2 : d.vertex1];
   if (!inside_box(o.x, o.y) || o.x == p.x) return false;
   if (tracked((int32_t)k.down_line * 2 + k.down_side)) return false;
   if (!k.below_known) {
@@ -316,8 +318,9 @@ trace_end scan_islands(void) {
   trace_end result = TRACE_DONE;
   uint32_t v = 0;
   while (v < (uint32_t)map.num_vertexes()) {
-    short line, side;
-    if (!island_vertex((uint16_t)v, &line, &side)) {
+    int32_t line;
+    short side;
+    if (!island_vertex((int32_t)v, &line, &side)) {
       v++;
       continue;
     }
@@ -332,12 +335,12 @@ trace_end scan_islands(void) {
 // Finds the region's whole boundary into the tracking list.
 trace_end trace_region(short x, short y) {
   short side;
-  short line = line_below(x, y, &side);
+  int32_t line = line_below(x, y, &side);
   if (line < 0) return TRACE_OUTSIDE;
 
-  short lowest = lowest_map_vertex();
+  int32_t lowest = lowest_map_vertex();
   short down_side = 0;
-  short down = lowest < 0 ? -1 : line_down(lowest, &down_side);
+  int32_t down = lowest < 0 ? -1 : line_down(lowest, &down_side);
   if (down < 0) fatal_error("vertex should be linked but isn't");
   outside_line = (int32_t)down * 2 + down_side;
 
@@ -350,9 +353,9 @@ trace_end trace_region(short x, short y) {
   for (;;) {
     trace_end t = from_walk(walk_figure(line, side));
     if (t != TRACE_DONE) return t;
-    short low = walk_lowest;
+    int32_t low = walk_lowest;
     short low_side = 0;
-    short low_line = line_down(low, &low_side);
+    int32_t low_line = line_down(low, &low_side);
     if (low_line < 0) fatal_error("vertex should be linked but isn't [2]");
     if (!tracked((int32_t)low_line * 2 + low_side)) break;
     line = line_below(map.vertexes[low].x, map.vertexes[low].y, &side);
@@ -365,43 +368,34 @@ trace_end trace_region(short x, short y) {
 // the sector most of them faced, and removes the sectors no sidedef faces any
 // more.
 trace_end build_sector(void) {
-  // Room first, so that nothing is made when not everything can be.
-  uint32_t missing = 0;
-  for (uint32_t i = 0; i < ls_size; i++) {
-    const linedef_rec& ld = map.linedefs[ls_list[i] >> 1];
-    if ((ls_list[i] & 1 ? ld.sd1 : ld.sd2) == -1) missing++;
-  }
-  if ((uint32_t)map.num_sides() + missing > 0xFFFF || map.num_sectors() >= 0xFFFF)
-    return TRACE_FULL;
-
   // The sidedefs, every one before any line is turned round: a line with the
   // region on both sides is listed twice, and its sides are taken as they
   // stood when it was walked.
   const int32_t first_new = map.num_sides();
-  int16_t* sides = nullptr;
-  get_mem(&sides, ls_size * (uint32_t)sizeof(int16_t) + 2, SIDES_NAME);
+  int32_t* sides = nullptr;
+  get_mem(&sides, ls_size * (uint32_t)sizeof(int32_t) + 4, SIDES_NAME);
   for (uint32_t i = 0; i < ls_size; i++) {
     linedef_rec& ld = map.linedefs[ls_list[i] >> 1];
-    int16_t& ref = ls_list[i] & 1 ? ld.sd1 : ld.sd2;
+    int32_t& ref = ls_list[i] & 1 ? ld.sd1 : ld.sd2;
     if (ref == -1) ref = add_sidedef(-1);
     sides[i] = ref;
   }
 
   const uint32_t old_sectors = map.num_sectors();
-  uint16_t* counts = nullptr;
-  get_mem(&counts, (old_sectors + 1) * (uint32_t)sizeof(uint16_t), COUNTS_NAME);
+  uint32_t* counts = nullptr;
+  get_mem(&counts, (old_sectors + 1) * (uint32_t)sizeof(uint32_t), COUNTS_NAME);
   for (uint32_t k = 0; k <= old_sectors; k++) counts[k] = 0;
   for (uint32_t i = 0; i < ls_size; i++) {
-    short line = (short)(ls_list[i] >> 1);
+    int32_t line = ls_list[i] >> 1;
     flip_line(line);
     linedef_rec& ld = map.linedefs[line];
     if (ld.sd1 != -1 && ld.sd2 != -1)
       ld.attrib = (int16_t)(ld.attrib | LINE_TWO_SIDED);
     else
       ld.attrib = (int16_t)(ld.attrib & ~LINE_TWO_SIDED);
-    int32_t s = map.sidedefs[(uint16_t)sides[i]].sector;
+    int32_t s = map.sidedefs[sides[i]].sector;
     if (s < -1 || s >= (int32_t)old_sectors) s = -1;
-    if (counts[s + 1] < 0xFFFF) counts[s + 1]++;
+    counts[s + 1]++;
     ls_list[i] = sides[i];
   }
   free_mem(&sides, SIDES_NAME);
@@ -411,8 +405,8 @@ trace_end build_sector(void) {
   uint32_t best = 0;
   for (uint32_t k = 1; k <= old_sectors; k++)
     if (counts[k] > counts[best]) best = k;
-  short made = add_sector((short)((int32_t)best - 1));
-  for (uint32_t i = 0; i < ls_size; i++) map.sidedefs[(uint16_t)ls_list[i]].sector = made;
+  int32_t made = add_sector((int32_t)best - 1);
+  for (uint32_t i = 0; i < ls_size; i++) map.sidedefs[ls_list[i]].sector = made;
 
   // Every sector that no sidedef faces any more goes.  The counters now stand
   // for the sectors themselves (one more sector, one fewer counter).
@@ -421,11 +415,11 @@ trace_end build_sector(void) {
     int32_t s = map.sidedefs[i].sector;
     if (s < 0 || s >= (int32_t)map.num_sectors())
       map.sidedefs[i].sector = -1;
-    else if (counts[s] < 0xFFFF)
+    else
       counts[s]++;
   }
   for (int32_t s = (int32_t)map.num_sectors() - 1; s >= 0; s--)
-    if (counts[s] == 0) del_sector((short)s);
+    if (counts[s] == 0) del_sector(s);
   free_mem(&counts, COUNTS_NAME);
   // A wall that now has the new sector on its far side is an opening, now
   // that the heights on both sides are known.
@@ -437,20 +431,20 @@ trace_end build_sector(void) {
 // The sector most of the walked line sides from `first` on face (the lower
 // number on a tie), or -1 when none of them faces a sector.  With `flip` 1
 // the opposite sides of those lines are counted instead.
-short most_faced(uint32_t first, int32_t flip) {
+int32_t most_faced(uint32_t first, int32_t flip) {
   std::vector<uint32_t> counts(map.num_sectors(), 0);
-  short best = -1;
+  int32_t best = -1;
   for (uint32_t i = first; i < ls_size; i++) {
     int32_t line_side = ls_list[i] ^ flip;
     const linedef_rec& ld = map.linedefs[line_side >> 1];
-    short d = line_side & 1 ? ld.sd1 : ld.sd2;
-    if (d < 0 || (uint16_t)d >= map.num_sides()) continue;
-    int32_t s = map.sidedefs[(uint16_t)d].sector;
+    int32_t d = line_side & 1 ? ld.sd1 : ld.sd2;
+    if (d < 0 || d >= map.num_sides()) continue;
+    int32_t s = map.sidedefs[d].sector;
     if (s < 0 || s >= (int32_t)map.num_sectors()) continue;
     counts[(uint32_t)s]++;
     if (best < 0 || counts[(uint32_t)s] > counts[(uint32_t)best] ||
         (counts[(uint32_t)s] == counts[(uint32_t)best] && s < best))
-      best = (short)s;
+      best = s;
   }
   return best;
 }
@@ -460,19 +454,19 @@ short most_faced(uint32_t first, int32_t flip) {
 // region (or is lines standing free, which end nowhere), the figure below
 // it next, and so on outwards.  Every walk takes in at least one line side
 // not taken before, so the walks are at most as many as the line sides.
-short walk_for_sector(short line, short side) {
+int32_t walk_for_sector(int32_t line, short side) {
   for (uint32_t walks = 0; walks <= 2u * map.num_lines(); walks++) {
     uint32_t first = ls_size;
     walk_end w = walk_figure(line, side);
-    short found = most_faced(first, 0);
+    int32_t found = most_faced(first, 0);
     if (found >= 0) return found;
-    short low = walk_lowest;
+    int32_t low = walk_lowest;
     if (w == WALK_CLOSED) {
       // When the walk went along the figure's inside, nothing further out
       // bounds the region: at the figure's lowest vertex the side facing
       // down is the outside, which the walk did not take.
       short low_side = 0;
-      short low_line = line_down(low, &low_side);
+      int32_t low_line = line_down(low, &low_side);
       if (low_line < 0 || !tracked((int32_t)low_line * 2 + low_side)) return -1;
     } else {
       // A walk that ran into a dead end went along lines standing free:
@@ -491,20 +485,20 @@ short walk_for_sector(short line, short side) {
 
 }  // namespace
 
-short side_sector(short line, short side) {
+int32_t side_sector(int32_t line, short side) {
   if (!line_ok(line) || ls_max != 0) return -1;
-  void (*hook)(short) = sector_walk_hook;
+  void (*hook)(int32_t) = sector_walk_hook;
   sector_walk_hook = nullptr;
   open_lists();
   open_index();
-  short found = walk_for_sector(line, (short)(side & 1));
+  int32_t found = walk_for_sector(line, (short)(side & 1));
   close_index();
   close_lists();
   sector_walk_hook = hook;
   return found;
 }
 
-short make_sector(short x, short y, short line, short side) {
+short make_sector(short x, short y, int32_t line, short side) {
   if (line != -1) {
     // An island's outline, walked while a sector is being made.
     if (ls_max == 0 || vertex_first == nullptr || !line_ok(line)) return -1;
@@ -522,9 +516,6 @@ short make_sector(short x, short y, short line, short side) {
   switch (t) {
     case TRACE_OUTSIDE: error("The outside void region can't be a sector"); return 0;
     case TRACE_DEAD_END: deadend_error(); return -1;
-    case TRACE_FULL:
-      error("The map can't take the sidedefs and the sector this region needs");
-      return -1;
     case TRACE_DONE: break;
   }
   return make_sector_trace > 1 ? -1 : 0;

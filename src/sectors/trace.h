@@ -23,7 +23,7 @@
 // With a line and side (1 right, 0 left) during a sector making: walks the
 // figure from that line side, adding its line sides to the tracking list;
 // 0 when the walk closes, -1 when it does not (or no sector is being made).
-short make_sector(short x, short y, short line, short side);
+short make_sector(short x, short y, int32_t line, short side);
 
 // The sector that a sidedef on `side` (1 right, 0 left) of `line` would
 // face: the one most of the other line sides around that region face, as
@@ -31,7 +31,7 @@ short make_sector(short x, short y, short line, short side);
 // the sector of the region the figure stands in.  -1 in the void, for a
 // line that does not exist, or while a sector is being made.  The map is
 // not changed.
-short side_sector(short line, short side);
+int32_t side_sector(int32_t line, short side);
 
 // The diagnostic level the walks run at: from 2 on, the geometry routines
 // show their candidates step by step.  The sector mode sets it from the
@@ -40,6 +40,6 @@ extern short make_sector_trace;
 
 // Called with each line the walks go along, so that the display can show it
 // highlighted; null while no display is connected.
-extern void (*sector_walk_hook)(short line);
+extern void (*sector_walk_hook)(int32_t line);
 
 #endif

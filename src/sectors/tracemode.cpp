@@ -10,7 +10,7 @@
 
 // Each line the walk goes along is drawn in the highlight colour while the
 // walk runs; the map is drawn afresh when the sector is made or refused.
-static void show_walked_line(short line) {
+static void show_walked_line(int32_t line) {
   bool shown = mouse != 0;
   mouse_off();
   gr_setcolor(96);
@@ -20,7 +20,7 @@ static void show_walked_line(short line) {
 
 // The walk runs at the program's diagnostic level, so that from level 2 on
 // the geometry routines show their candidates step by step.
-static short traced_make_sector(short x, short y, short line, short side) {
+static short traced_make_sector(short x, short y, int32_t line, short side) {
   make_sector_trace = testmode;
   return make_sector(x, y, line, side);
 }

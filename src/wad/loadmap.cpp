@@ -175,7 +175,7 @@ static void compute_max_vertex(void) {
     for (int k = 0; k < 2; k++)
       if (v[k] >= m && v[k] < (int)map.num_vertexes()) m = v[k] + 1;
   }
-  map.max_vertex = (uint16_t)m;
+  map.max_vertex = m;
 }
 
 short map_loaded = 0;

@@ -88,7 +88,6 @@ void read_map_lump(int k, const wad_entry& e) {
   if ((uint64_t)e.offset + e.size > wad_file_size) rd_error();
   if (fseeko(fp, (off_t)e.offset, SEEK_SET) != 0) rd_error();
   uint32_t n = e.size / l.record_bytes;  // a partial record at the end is dropped
-  if (l.record_bytes > 2 && n > 0xFFFF) fatal_error("WAD file corrupt");
   l.resize(map, 0);
   l.resize(map, n);
   if (n == 0) return;

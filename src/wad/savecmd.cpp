@@ -92,7 +92,7 @@ static bool may_save_sectorless(void) {
   if (!may_draw()) return true;
   uint32_t bad = 0, first = 0;
   for (int32_t i = 0; i < map.num_sides(); i++) {
-    if ((uint16_t)map.sidedefs[i].sector != 0xFFFF) continue;
+    if (map.sidedefs[i].sector != -1) continue;
     if (bad++ == 0) first = i;
   }
   if (bad == 0) return true;

@@ -353,6 +353,27 @@ const char* game_iwad_of(const char* name) {
   return nullptr;
 }
 
+// The lumps of the Doom format number their records in 16 bits, and 65535
+// is the "none" of a sidedef or a sector reference: a map with more records
+// of a kind than that cannot be written without its numbers wrapping.
+enum { CLASSIC_MAX_RECORDS = 65535 };
+
+static short check_classic_counts(void) {
+  const struct {
+    const char* kind;
+    int32_t count;
+  } counts[] = {{"things", map.num_things()},
+                {"linedefs", map.num_lines()},
+                {"sidedefs", map.num_sides()},
+                {"vertexes", map.num_vertexes()},
+                {"sectors", map.num_sectors()}};
+  for (const auto& c : counts)
+    if (c.count > CLASSIC_MAX_RECORDS)
+      return fail("The map has %d %s: the Doom format holds at most %d.\nThe map was not saved.",
+                  (int)c.count, c.kind, (int)CLASSIC_MAX_RECORDS);
+  return 0;
+}
+
 static short write_to_pwad(void) {
   // The game's own files are never written, whoever asks (the emergency
   // save included).
@@ -361,6 +382,7 @@ static short write_to_pwad(void) {
         "\"%s\" is the %s IWAD in use.\nThe game's own files are never written:\n"
         "save the map into a PWAD of its own\n(Save as..., key S).\nThe map was not saved.",
         wad_name_base(pwad), game);
+  if (check_classic_counts() != 0) return -1;
   if (!host_exists(pwad)) return make_new_wad();
   // The signature is checked (a file that is no WAD is fatal, as on
   // loading); the directory used is the one read when the PWAD was chosen.

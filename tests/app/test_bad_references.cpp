@@ -105,7 +105,8 @@ void walk_the_geometry(random_source& r) {
     inside_poly(x, y, &side, 0);
   }
   for (int v = -2; v < verts; v++) {
-    short side = 0, vertex = (short)v, line = -1;
+    short side = 0;
+    int32_t vertex = v, line = -1;
     uint16_t angle = (uint16_t)r.next();
     downward_line((short)v, &side, 0);
     find_next_line(&vertex, &angle, &line, (short)r.below(2));

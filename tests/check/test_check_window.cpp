@@ -64,8 +64,8 @@ void faulty_room() {
   std::memcpy(map.sectors[s].floor_name, "FLOOR4_8", 8);
   std::memcpy(map.sectors[s].ceiling_name, "CEIL3_5\0", 8);
   map_sector(0, 64);
-  short v[6] = {map_vertex(0, 0),   map_vertex(0, 256),   map_vertex(256, 256),
-                map_vertex(256, 0), map_vertex(512, 512), map_vertex(0, 0)};
+  int32_t v[6] = {map_vertex(0, 0),   map_vertex(0, 256),   map_vertex(256, 256),
+                  map_vertex(256, 0), map_vertex(512, 512), map_vertex(0, 0)};
   short sd[5];
   for (short& k : sd) {
     k = map_sidedef(0);

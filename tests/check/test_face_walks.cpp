@@ -17,7 +17,7 @@
 
 namespace {
 
-int16_t side_sidedef(int32_t ls) {
+int32_t side_sidedef(int32_t ls) {
   const linedef_rec& ld = map.linedefs[ls >> 1];
   return (ls & 1) ? ld.sd1 : ld.sd2;
 }
@@ -30,9 +30,11 @@ std::vector<int32_t> reference_faces(void) {
   int32_t faces = 0;
   for (int32_t ls = 0; ls < sides; ls++) {
     if (face[ls] != -1 || side_sidedef(ls) == -1) continue;
-    const short line = (short)(ls >> 1), side = (short)(ls & 1);
+    const int32_t line = ls >> 1;
+    const short side = (short)(ls & 1);
     const linedef_rec& start = map.linedefs[line];
-    short vertex = start.vertex2, current = line, flip = 0;
+    int32_t vertex = start.vertex2, current = line;
+    short flip = 0;
     uint16_t angle = calc_angle(map.vertexes[start.vertex1].x, map.vertexes[start.vertex1].y,
                                 map.vertexes[vertex].x, map.vertexes[vertex].y);
     std::vector<int32_t> walked;
@@ -41,14 +43,14 @@ std::vector<int32_t> reference_faces(void) {
     for (;;) {
       int32_t facing = (int32_t)current * 2 + (flip == side ? 0 : 1);
       if (side_sidedef(facing) != -1) walked.push_back(facing);
-      short previous = current;
+      int32_t previous = current;
       short next = find_next_line(&vertex, &angle, &current, side);
       if (next < 0) {
         const linedef_rec& ld = map.linedefs[previous];
         if (ld.sd1 == -1 || ld.sd2 == -1) break;
         current = previous;
         next = (short)(1 - flip);
-        short from = next ? ld.vertex2 : ld.vertex1;
+        int32_t from = next ? ld.vertex2 : ld.vertex1;
         vertex = next ? ld.vertex1 : ld.vertex2;
         angle = calc_angle(map.vertexes[from].x, map.vertexes[from].y, map.vertexes[vertex].x,
                            map.vertexes[vertex].y);

@@ -93,7 +93,7 @@ void two_rooms_missing_back(void) {
 }
 
 struct line_state {
-  short v1, v2;
+  int32_t v1, v2;
   bool sd1, sd2;
   short flags;  // attrib & (impassable | two-sided)
   bool operator==(const line_state&) const = default;

@@ -15,8 +15,8 @@ struct DebugView : InputTest {
     // Three square rooms in a row, each its own sector, and their tree.
     for (short i = 0; i < 3; i++) {
       short x = (short)(-250 + 170 * i);
-      short v[4] = {fixture_vertex(x, -60), fixture_vertex(x, 60), fixture_vertex(x + 120, 60),
-                    fixture_vertex(x + 120, -60)};
+      int32_t v[4] = {fixture_vertex(x, -60), fixture_vertex(x, 60), fixture_vertex(x + 120, 60),
+                      fixture_vertex(x + 120, -60)};
       short s = fixture_sector(0, 128);
       for (int k = 0; k < 4; k++) fixture_line(v[k], v[(k + 1) % 4], fixture_sidedef(s), -1);
     }
@@ -158,8 +158,8 @@ struct DebugLoop : LoopTest {
     LoopTest::SetUp();
     build_shown = quiet_build_display;
     // A second room beside the loop's own: one node, two subsectors.
-    short v[4] = {fixture_vertex(200, -100), fixture_vertex(200, 100), fixture_vertex(300, 100),
-                  fixture_vertex(300, -100)};
+    int32_t v[4] = {fixture_vertex(200, -100), fixture_vertex(200, 100), fixture_vertex(300, 100),
+                    fixture_vertex(300, -100)};
     short s = fixture_sector(0, 128);
     for (int k = 0; k < 4; k++) fixture_line(v[k], v[(k + 1) % 4], fixture_sidedef(s), -1);
     map.max_vertex = map.num_vertexes();

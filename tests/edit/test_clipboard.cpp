@@ -49,7 +49,7 @@ struct ClipboardTest : ::testing::Test {
     ASSERT_EQ(re_x(crossx), x);
     ASSERT_EQ(re_y(crossy), y);
   }
-  static short add_thing(short x, short y) {
+  static int32_t add_thing(short x, short y) {
     map.things.push_back({x, y, 90, 3001, 7});
     return (short)(map.num_things() - 1);
   }
@@ -289,7 +289,7 @@ TEST_F(ClipboardTest, AVertexSnappedOntoAnotherIsDeletedAndItsMarkRenumbered) {
   std::vector<short> deleted;
   static std::vector<short>* seen;
   seen = &deleted;
-  realign_delete_vertex_hook = [](short v) {
+  realign_delete_vertex_hook = [](int32_t v) {
     seen->push_back(v);
     delete_lone_vertex(v);
   };

@@ -72,7 +72,7 @@ TEST_F(Group, MarksOfKindsOutsideTheMaskAreNotDrawn) {
 
 TEST_F(Group, ThingBoxesChangeColourAndGoAway) {
   // Thing mode's box: a square of 8 pixels around the thing.
-  box_local_thing_hook = [](short i) {
+  box_local_thing_hook = [](int32_t i) {
     gr_rectangle(lthingx[i] - 8, lthingy[i] - 8, lthingx[i] + 8, lthingy[i] + 8);
   };
   things_on = 1;

@@ -343,10 +343,10 @@ TEST_F(LineOps, TaggedLinesAreTheWallsOfTheTaggedSectors) {
   map_line_xy(0, 192, 64, 192);
   static std::vector<short> seen;
   seen.clear();
-  for_tagged_lines(9, [](short l) { seen.push_back(l); });
+  for_tagged_lines(9, [](int32_t l) { seen.push_back((short)l); });
   EXPECT_EQ(seen, (std::vector<short>{1, 2}));
   seen.clear();
-  for_tagged_lines(0, [](short l) { seen.push_back(l); });
+  for_tagged_lines(0, [](int32_t l) { seen.push_back((short)l); });
   EXPECT_TRUE(seen.empty());
 }
 

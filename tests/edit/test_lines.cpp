@@ -279,7 +279,7 @@ TEST_F(Lines, FixAndFlip) {
   struct {
     const char* name;
     short sd1[4], sd2[4];  // sector, upper, middle, lower; sector -2 = no sidedef
-    void (*operation)(short);
+    void (*operation)(int32_t);
     bool reversed;
     short attrib;            // the two flags afterwards
     short middle1, middle2;  // middle textures afterwards (right, left) by their names' index

@@ -74,7 +74,7 @@ struct MarkedDialogs : InputTest {
     host_script_buttons(0);
   }
   // The screenshot key, then Escape; the shot kept in /tmp under `name`.
-  screenshot shoot(const std::string& name, void (*open)(short), short arg) {
+  screenshot shoot(const std::string& name, void (*open)(int32_t), int32_t arg) {
     host_script_clear();
     host_script_idle();
     host_script_key('~');
@@ -209,7 +209,7 @@ TEST_F(MarkedDialogs, TheThingNameLineIsClearedForTheNextType) {
 
 // ---- lines ------------------------------------------------------------------------------------
 
-void open_line_dialog(short line) { change_line(line, 1); }
+void open_line_dialog(int32_t line) { change_line(line, 1); }
 
 // Lines 0 and 4 of a room with a two-sided line across it, and line 5, a
 // two-sided line of its own: the dialog for lines 4 and 5 shows both sides.
@@ -280,7 +280,7 @@ TEST_F(MarkedDialogs, LinesShowTheSidesEveryLineHas) {
 
 // ---- sectors ----------------------------------------------------------------------------------
 
-void open_sector_dialog(short sector) { change_sector(sector); }
+void open_sector_dialog(int32_t sector) { change_sector(sector); }
 
 // Two marked sectors that differ in light, ceiling and type: "--" there and
 // no type selected; a floor typed reaches both and nothing else changes.

@@ -111,19 +111,25 @@ TEST_F(Sidedefs, AddFromTheDefaultSidedefOrAModel) {
   EXPECT_MAP_CONSISTENT();
 }
 
-TEST_F(Sidedefs, NoSidedefIsAddedPastTheLimit) {
+TEST_F(Sidedefs, SidedefsAreAddedPastSixteenBits) {
   map.sidedefs.assign(0xFFFF, sidedef_rec{});
   for (int32_t i = 0; i < map.num_sides(); i++) map.sidedefs[i].sector = -1;
   made_changes = 0;
-  EXPECT_EQ(add_sidedef(-1), -1);
-  EXPECT_EQ(map.num_sides(), 0xFFFF);
-  EXPECT_EQ(made_changes, 0);
-  // The highest number a line can hold is still deleted and renumbered.
-  short v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
-  map_line(v0, v1, (short)0xFFFE, 5);
+  // 65535, the "none" of the Doom format, is a sidedef number like any other
+  // in the map.
+  EXPECT_EQ(add_sidedef(-1), 0xFFFF);
+  EXPECT_EQ(add_sidedef(-1), 0x10000);
+  EXPECT_EQ(map.num_sides(), 0x10001);
+  EXPECT_EQ(made_changes, 1);
+  // Numbers past both limits are deleted and renumbered.
+  int32_t v0 = map_vertex(0, 0), v1 = map_vertex(64, 0);
+  map_line(v0, v1, 0x10000, 0xFFFE);
   del_sidedef(3);
-  EXPECT_EQ(map.linedefs[0].sd1, (short)0xFFFD);
-  EXPECT_EQ(map.linedefs[0].sd2, 4);
+  EXPECT_EQ(map.linedefs[0].sd1, 0xFFFF);
+  EXPECT_EQ(map.linedefs[0].sd2, 0xFFFD);
+  del_sidedef(0xFFFF);
+  EXPECT_EQ(map.linedefs[0].sd1, -1);
+  EXPECT_EQ(map.linedefs[0].sd2, 0xFFFD);
   EXPECT_MAP_CONSISTENT();
 }
 
@@ -145,7 +151,7 @@ TEST_F(Sidedefs, DeleteRenumbersLinesAndMarks) {
     unmark_all();
     short s = map_sector();
     for (short i = 0; i < 4; i++) map_sidedef(s, (short)(100 + i));
-    short v[4] = {map_vertex(0, 0), map_vertex(64, 0), map_vertex(64, 64), map_vertex(0, 64)};
+    int32_t v[4] = {map_vertex(0, 0), map_vertex(64, 0), map_vertex(64, 64), map_vertex(0, 64)};
     map_line(v[0], v[1], 0);
     map_line(v[1], v[2], 1, 2);
     map_line(v[2], v[3], 2);

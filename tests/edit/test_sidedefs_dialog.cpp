@@ -174,7 +174,7 @@ TEST_F(SidedefDialog, MarkedSidedefsFollowTheFilters) {
     short sec = map_sector();
     short sec2 = map_sector();
     for (int i = 0; i < 4; i++) map_sidedef(sec, 10, 20);
-    short v[4] = {map_vertex(0, 0), map_vertex(64, 0), map_vertex(64, 64), map_vertex(0, 64)};
+    int32_t v[4] = {map_vertex(0, 0), map_vertex(64, 0), map_vertex(64, 64), map_vertex(0, 64)};
     map_line(v[0], v[1], 0);
     map_line(v[1], v[2], 1, 2);
     map_line(v[2], v[3], 3);

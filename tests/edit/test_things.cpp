@@ -116,12 +116,17 @@ TEST_F(ThingTest, DeletingKeepsTheOrderOfTheOthers) {
   EXPECT_EQ(map.num_things(), 4);
 }
 
-TEST_F(ThingTest, NoThingPastTheCountLimit) {
-  // The array full at 65535 things: the add is refused.
-  for (int i = 0; i < 65535; i++)
-    ASSERT_EQ(add_thing((short)(i % 1000), (short)(i / 1000)), (short)i) << i;
-  EXPECT_EQ(add_thing(0, 0), -1);
-  EXPECT_EQ(map.num_things(), 65535);
+TEST_F(ThingTest, ThingsGoOnPastSixteenBits) {
+  // The numbers go on past 32,767 and 65,535: the map holds any count.
+  for (int i = 0; i < 65537; i++)
+    ASSERT_EQ(add_thing((short)(i % 1000), (short)(i / 1000)), i) << i;
+  EXPECT_EQ(map.num_things(), 65537);
+  EXPECT_EQ(map.things[65536].x, 536);
+  EXPECT_EQ(map.things[65536].y, 65);
+  del_thing(40000);
+  EXPECT_EQ(map.num_things(), 65536);
+  EXPECT_EQ(map.things[40000].x, 1);
+  EXPECT_MAP_CONSISTENT();
 }
 
 // ---- pointing --------------------------------------------------------------------------

@@ -61,7 +61,7 @@ void compare_all(int points, uint32_t seed) {
   for (int32_t i = 0; i < map.num_lines(); i++) {
     for (int direction = 0; direction < 2; direction++) {
       const linedef_rec& ld = map.linedefs[i];
-      short v1 = ld.vertex2, l1 = (short)i, v2 = v1, l2 = l1;
+      int32_t v1 = ld.vertex2, l1 = i, v2 = v1, l2 = l1;
       uint16_t a1 = calc_angle(map.vertexes[ld.vertex1].x, map.vertexes[ld.vertex1].y,
                                map.vertexes[ld.vertex2].x, map.vertexes[ld.vertex2].y),
                a2 = a1;

@@ -68,7 +68,7 @@ void build_two_rooms() {
 // end is shown as -1, and the walk gives up after 100 steps.
 std::vector<short> walk(short start, short direction) {
   const linedef_rec& l = map.linedefs[start];
-  short vertex = l.vertex2, line = start;
+  int32_t vertex = l.vertex2, line = start;
   uint16_t angle = calc_angle(map.vertexes[l.vertex1].x, map.vertexes[l.vertex1].y,
                               map.vertexes[l.vertex2].x, map.vertexes[l.vertex2].y);
   std::vector<short> taken{start};
@@ -144,7 +144,7 @@ TEST_F(Geometry, FindNextLineStep) {
     short v = map_vertex(0, 0);
     map_line(map_vertex(0, -100), v);
     for (auto [x, y] : c.ends) map_line(v, map_vertex(x, y));
-    short vertex = v, line = 0;
+    int32_t vertex = v, line = 0;
     uint16_t angle = 0x4000;
     short flag = find_next_line(&vertex, &angle, &line, c.direction);
     EXPECT_EQ(flag, c.flag) << c.what;
@@ -167,7 +167,7 @@ TEST_F(Geometry, FindNextLineTakesALineArrivingAtTheVertex) {
   map_line(map_vertex(0, -100), v);
   short far = map_vertex(100, 0);
   map_line(far, v);  // ends at the vertex: walked from its end to its start
-  short vertex = v, line = 0;
+  int32_t vertex = v, line = 0;
   uint16_t angle = 0x4000;
   EXPECT_EQ(find_next_line(&vertex, &angle, &line, 1), 1);
   EXPECT_EQ(line, 1);
@@ -233,7 +233,7 @@ TEST_F(Geometry, InsidePolyTies) {
     short a1 = map_vertex(c.ax1, c.ay1), a2 = map_vertex(c.ax2, c.ay2);
     // Ends at equal points are one vertex, as the editor keeps them.
     auto find_or_add = [&](short x, short y) {
-      for (short v = 0; v < (short)map.num_vertexes(); v++)
+      for (int32_t v = 0; v < map.num_vertexes(); v++)
         if (map.vertexes[v].x == x && map.vertexes[v].y == y) return v;
       return map_vertex(x, y);
     };
@@ -256,7 +256,7 @@ TEST_F(Geometry, InsidePolyFirstLineAtTheGreatestDepth) {
 
 struct trace_log {
   static std::vector<std::string> events;
-  static void line(short l, short how) {
+  static void line(int32_t l, short how) {
     const char* names[] = {"normal", "highlight", "flash"};
     events.push_back(std::string(names[how]) + " " + std::to_string(l));
   }
@@ -458,7 +458,7 @@ TEST_F(Geometry, MatchLineCopiesThroughTheSidedefHook) {
   static std::vector<short> models;
   models.clear();
   auto saved = add_sidedef_hook;
-  add_sidedef_hook = [](short model) -> short {
+  add_sidedef_hook = [](int32_t model) -> int32_t {
     models.push_back(model);
     return (short)(1000 + model);
   };

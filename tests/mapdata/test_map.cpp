@@ -17,7 +17,11 @@ struct MapTest : ::testing::Test {
 };
 
 linedef_rec* add_line(short trig) {
-  map.linedefs.push_back(linedef_rec{0, 0, 1, 0, trig, -1, -1});
+  linedef_rec l{};
+  l.attrib = 1;
+  l.trig = trig;
+  l.sd1 = l.sd2 = -1;
+  map.linedefs.push_back(l);
   return &map.linedefs.back();
 }
 

@@ -478,8 +478,8 @@ struct ChangeSector : SectorDialog {
     map_reset();
     unmark_all();
     short a = map_sector(0, 128), bb = map_sector(0, 128), c = map_sector(0, 128);
-    short v[6] = {map_vertex(0, 0),    map_vertex(64, 0),  map_vertex(128, 0),
-                  map_vertex(128, 64), map_vertex(64, 64), map_vertex(0, 64)};
+    int32_t v[6] = {map_vertex(0, 0),    map_vertex(64, 0),  map_vertex(128, 0),
+                    map_vertex(128, 64), map_vertex(64, 64), map_vertex(0, 64)};
     short mid = map_line(v[1], v[4], map_sidedef(a), map_sidedef(bb));
     map.linedefs[mid].trig = 2;
     map_line(v[0], v[1], map_sidedef(a));

@@ -25,7 +25,7 @@ namespace {
 // What the hooks were called with.
 struct call {
   int what;  // 2 change_sector, 3 blend_sector, 4 make_door, 5 door_setup
-  short a, b, c, d;
+  int32_t a, b, c, d;
   bool operator==(const call& o) const {
     return what == o.what && a == o.a && b == o.b && c == o.c && d == o.d;
   }
@@ -39,8 +39,8 @@ struct SectorLoop : LoopTest {
     // Two rooms, A from x -100 to 0 and B from 0 to 100, y -50 to 50, with
     // their walls drawn clockwise (the room on each wall's right).
     fixture_clear_map();
-    short v[6] = {fixture_vertex(-100, -50), fixture_vertex(0, -50), fixture_vertex(100, -50),
-                  fixture_vertex(100, 50),   fixture_vertex(0, 50),  fixture_vertex(-100, 50)};
+    int32_t v[6] = {fixture_vertex(-100, -50), fixture_vertex(0, -50), fixture_vertex(100, -50),
+                    fixture_vertex(100, 50),   fixture_vertex(0, 50),  fixture_vertex(-100, 50)};
     short a = fixture_sector(0, 128), b = fixture_sector(0, 128);
     fixture_line(v[0], v[5], fixture_sidedef(a), -1);
     fixture_line(v[5], v[4], fixture_sidedef(a), -1);
@@ -65,9 +65,9 @@ struct SectorLoop : LoopTest {
   // The tools of the dialogs and the door noted instead of run (the loop's
   // start connects the real ones).
   static void fake_tools() {
-    change_sector_hook = [](short s) { calls.push_back({2, s, 0, 0, 0}); };
-    blend_sector_hook = [](short s) { calls.push_back({3, s, 0, 0, 0}); };
-    make_door_hook = [](short s) -> short {
+    change_sector_hook = [](int32_t s) { calls.push_back({2, s, 0, 0, 0}); };
+    blend_sector_hook = [](int32_t s) { calls.push_back({3, s, 0, 0, 0}); };
+    make_door_hook = [](int32_t s) -> int32_t {
       calls.push_back({4, s, 0, 0, 0});
       return s;
     };

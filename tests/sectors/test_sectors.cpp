@@ -179,8 +179,8 @@ TEST_F(SectorTest, DeleteRenumbersSidedefsAndMarks) {
     short s = map_sector();
     map.sectors[s].trig = (short)i;
   }
-  short sides[] = {map_sidedef(0), map_sidedef(1), map_sidedef(2),
-                   map_sidedef(3), map_sidedef(1), map_sidedef(-1)};
+  int32_t sides[] = {map_sidedef(0), map_sidedef(1), map_sidedef(2),
+                     map_sidedef(3), map_sidedef(1), map_sidedef(-1)};
   map_line_xy(0, 0, 64, 0, sides[0], sides[1]);
   map_line_xy(0, 64, 64, 64, sides[2], sides[3]);
   map_line_xy(0, 128, 64, 128, sides[4]);
@@ -472,7 +472,7 @@ TEST_F(SectorTest, WallTexturesNeedSectorsOnBothSides) {
   // A line whose left sidedef faces no sector, and a one-sided line.
   short s = map_sector(0, 128);
   map_sector(64, 100);
-  short d[] = {map_sidedef(s), map_sidedef(-1)};
+  int32_t d[] = {map_sidedef(s), map_sidedef(-1)};
   map_line_xy(0, 0, 0, 64, d[0], d[1]);
   map_line_xy(64, 0, 64, 64, map_sidedef(s));
   fix_sector_sidedefs(s);
@@ -622,7 +622,7 @@ TEST_F(SectorTest, RaiseAndLowerMarkedOrGivenSector) {
     map_reset();
     unmark_all();
     for (int i = 0; i < 3; i++) map_sector(0, 128);
-    short d[] = {map_sidedef(0), map_sidedef(1), map_sidedef(1), map_sidedef(2)};
+    int32_t d[] = {map_sidedef(0), map_sidedef(1), map_sidedef(1), map_sidedef(2)};
     map_line_xy(0, 0, 0, 64, d[0], d[1]);
     map_line_xy(64, 0, 64, 64, d[2], d[3]);
     for (short s : r.marked) mark_sector(s);

@@ -223,7 +223,7 @@ TEST_P(Pillars, TheRegionTakesInTheOutsideOfEveryPillar) {
   const short room_lines = (short)map.num_lines();
   for (const points& p : c.pillars) map_loop(p, -2);
   std::vector<short> walked;
-  sector_walk_hook = [](short line) { messages.push_back("walked " + std::to_string(line)); };
+  sector_walk_hook = [](int32_t line) { messages.push_back("walked " + std::to_string(line)); };
 
   ASSERT_EQ(make_sector(c.click_x, c.click_y, -1, 0), 0);
   ASSERT_MAP_CONSISTENT();
@@ -369,7 +369,7 @@ TEST_P(Refused, NothingChanges) {
   // Figures meet where they have a point in common.
   auto vertex_at = [](short x, short y) {
     for (int32_t v = 0; v < map.num_vertexes(); v++)
-      if (map.vertexes[v].x == x && map.vertexes[v].y == y) return (short)v;
+      if (map.vertexes[v].x == x && map.vertexes[v].y == y) return v;
     return map_vertex(x, y);
   };
   for (const points& p : c.rooms) {
@@ -613,28 +613,29 @@ TEST_F(MakeSector, RandomDrawingsNeverHangOrHalfChange) {
 
 // ---- limits and diagnostics -------------------------------------------------------------
 
-// A map whose sidedef numbers are nearly used up: the four sidedefs the room
-// needs do not fit, and nothing is made.
-TEST_F(MakeSector, NoRoomForTheSidedefsChangesNothing) {
+// A map whose sidedefs number nearly 65,535: the four sidedefs the room
+// needs take the numbers up to 65,535 and past it, and face the new sector.
+TEST_F(MakeSector, SidedefsPastSixteenBitsAreMade) {
   // Sidedefs facing no sector up to `count`.
-  auto fill_sidedefs = [](uint16_t count) {
-    while (map.num_sides() < count) map.sidedefs.push_back(sidedef_rec{0, 0, "-", "-", "-", -1});
+  auto fill_sidedefs = [](int32_t count) {
+    while (map.num_sides() < count) {
+      sidedef_rec d{};
+      for (char* wall : {d.upper, d.lower, d.middle}) set_texture(wall, "-");
+      d.sector = -1;
+      map.sidedefs.push_back(d);
+    }
   };
   map_loop(square(0, 0, 128), -2);
-  fill_sidedefs(0xFFFF - 3);
-  const map_state before = snapshot();
-  EXPECT_EQ(make_sector(64, 64, -1, 0), -1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(same_map(before, snapshot()));
-  EXPECT_MAP_CONSISTENT();
-  // One sidedef fewer and it fits.
-  map_reset();
-  map_loop(square(0, 0, 128), -2);
-  fill_sidedefs(0xFFFF - 4);
-  messages.clear();
+  fill_sidedefs(0xFFFF - 2);
   EXPECT_EQ(make_sector(64, 64, -1, 0), 0);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(map.num_sides(), 0xFFFF);
+  ASSERT_EQ(map.num_sides(), 0xFFFF + 2);
+  ASSERT_EQ(map.num_sectors(), 1);
+  for (int32_t l = 0; l < 4; l++) {
+    const int32_t d = map.linedefs[l].sd1;
+    EXPECT_GE(d, 0xFFFF - 2) << l;
+    EXPECT_EQ(map.sidedefs[d].sector, 0) << l;
+  }
   EXPECT_MAP_CONSISTENT();
 }
 

@@ -133,8 +133,8 @@ std::string judge(const map_state& before, short expected) {
     const linedef_rec& now = map.linedefs[i];
     const bool turned = now.vertex1 != was.vertex1;
     // The right side as the line stood before, then its left side.
-    const short now_sides[2] = {turned ? now.sd2 : now.sd1, turned ? now.sd1 : now.sd2};
-    const short was_sides[2] = {was.sd1, was.sd2};
+    const int32_t now_sides[2] = {turned ? now.sd2 : now.sd1, turned ? now.sd1 : now.sd2};
+    const int32_t was_sides[2] = {was.sd1, was.sd2};
     for (int k = 0; k < 2; k++) {
       short n = now_sides[k];
       if (n == -1 || map.sidedefs[(uint16_t)n].sector != made) continue;

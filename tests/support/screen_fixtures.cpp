@@ -56,14 +56,14 @@ void fixture_clear_map(void) {
 
 // Appends a record to a map array and returns its number.
 template <class T>
-static short append(map_vector<T>& array, const T& rec) {
+static int32_t append(map_vector<T>& array, const T& rec) {
   array.push_back(rec);
-  return (short)(array.size() - 1);
+  return (int32_t)(array.size() - 1);
 }
 
-short fixture_vertex(short x, short y) { return append(map.vertexes, vertex_rec{x, y}); }
+int32_t fixture_vertex(short x, short y) { return append(map.vertexes, vertex_rec{x, y}); }
 
-short fixture_sector(short floor, short ceiling) {
+int32_t fixture_sector(short floor, short ceiling) {
   sector_rec s{};
   s.floorz = floor;
   s.ceilingz = ceiling;
@@ -71,19 +71,25 @@ short fixture_sector(short floor, short ceiling) {
   return append(map.sectors, s);
 }
 
-short fixture_sidedef(short sector) {
+int32_t fixture_sidedef(int32_t sector) {
   sidedef_rec s{};
   for (char* wall : {s.upper, s.lower, s.middle}) set_texture(wall, "-");
   s.sector = sector;
   return append(map.sidedefs, s);
 }
 
-short fixture_line(short v1, short v2, short sd1, short sd2, short type, short flags) {
-  linedef_rec l{v1, v2, flags, type, 0, sd1, sd2};
+int32_t fixture_line(int32_t v1, int32_t v2, int32_t sd1, int32_t sd2, short type, short flags) {
+  linedef_rec l{};
+  l.vertex1 = v1;
+  l.vertex2 = v2;
+  l.attrib = flags;
+  l.type = type;
+  l.sd1 = sd1;
+  l.sd2 = sd2;
   return append(map.linedefs, l);
 }
 
-short fixture_thing(short x, short y, short type, short angle, short flags) {
+int32_t fixture_thing(short x, short y, short type, short angle, short flags) {
   return append(map.things, thing_rec{x, y, angle, type, flags});
 }
 

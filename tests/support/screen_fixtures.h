@@ -15,12 +15,13 @@ void fixture_close_screen(void);
 
 // Empties the map arrays and frees the redraw lists.
 void fixture_clear_map(void);
-short fixture_vertex(short x, short y);
-short fixture_sector(short floor, short ceiling);
-short fixture_sidedef(short sector);
+int32_t fixture_vertex(short x, short y);
+int32_t fixture_sector(short floor, short ceiling);
+int32_t fixture_sidedef(int32_t sector);
 // A linedef from v1 to v2 with the given sidedefs (-1 none).
-short fixture_line(short v1, short v2, short sd1, short sd2, short type = 0, short flags = 0);
-short fixture_thing(short x, short y, short type, short angle, short flags);
+int32_t fixture_line(int32_t v1, int32_t v2, int32_t sd1, int32_t sd2, short type = 0,
+                     short flags = 0);
+int32_t fixture_thing(short x, short y, short type, short angle, short flags);
 
 // Loads map `name` ("MAP01", "E1M1") from the WAD file into the arrays and
 // centres the view; false when the file or map is missing.

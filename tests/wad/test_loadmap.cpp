@@ -342,20 +342,18 @@ TEST_F(LoadMap, BrokenPwads) {
   }
 }
 
-// A lump with more records than a map array can count.
-TEST_F(LoadMap, TooManyRecords) {
-  test_map m;
-  m.vertexes = 65536;
-  wad_file w;
-  add_map(w, "E1M1", m);
-  use_pwad(w);
-  EXPECT_EQ(fatal_message(load_pwad_startup), "WAD file corrupt");
-  begin_case();
-  m.vertexes = 65535;
-  add_map(w = wad_file(), "E1M1", m);
-  use_pwad(w);
-  EXPECT_EQ(fatal_message(load_pwad_startup), "");
-  EXPECT_EQ(map.num_vertexes(), 65535);
+// A lump with more records than a 16-bit count holds loads whole.
+TEST_F(LoadMap, MoreRecordsThanSixteenBitsCount) {
+  for (int n : {65535, 65536, 70000}) {
+    begin_case();
+    test_map m;
+    m.vertexes = n;
+    wad_file w;
+    add_map(w, "E1M1", m);
+    use_pwad(w);
+    EXPECT_EQ(fatal_message(load_pwad_startup), "") << n;
+    EXPECT_EQ(map.num_vertexes(), n);
+  }
 }
 
 // Loading replaces the map and leaves it unchanged-flagged.
