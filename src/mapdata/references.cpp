@@ -37,8 +37,8 @@ short map_reference_fault(short kinds, char* message, size_t size) {
 
 // The squared extent of line j.
 static int64_t length2(uint32_t j) {
-  const vertex_rec& a = map.vertexes[(uint16_t)map.linedefs[j].vertex1];
-  const vertex_rec& b = map.vertexes[(uint16_t)map.linedefs[j].vertex2];
+  const vertex_rec& a = map.vertexes[map.linedefs[j].vertex1];
+  const vertex_rec& b = map.vertexes[map.linedefs[j].vertex2];
   const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
   return dx * dx + dy * dy;
 }
@@ -50,7 +50,7 @@ bool line_too_long(uint32_t j) { return length2(j) >= (int64_t)32768 * 32768; }
 int32_t long_line_fault(char* message, size_t size) {
   for (int32_t j = 0; j < map.num_lines(); j++) {
     const linedef_rec& l = map.linedefs[j];
-    if ((uint16_t)l.vertex1 >= map.num_vertexes() || (uint16_t)l.vertex2 >= map.num_vertexes())
+    if (uindex(l.vertex1) >= map.num_vertexes() || uindex(l.vertex2) >= map.num_vertexes())
       continue;
     if (!line_too_long(j)) continue;
     snprintf(message, size,
