@@ -50,7 +50,9 @@ void reset() {
     if (*s != nullptr) free_mem(s, "fuzz reset");
   editing_pwad = 0;
   // The redraw's lists: the first redraw of a run makes them anew.
-  for (short** list : {&adjvx, &adjvy, &lthing_num, &lthingx, &lthingy, &lthing_offsets, &llines})
+  for (short** list : {&adjvx, &adjvy, &lthingx, &lthingy, &lthing_offsets})
+    if (*list != nullptr) free_mem(list, "fuzz reset");
+  for (int32_t** list : {&lthing_num, &llines})
     if (*list != nullptr) free_mem(list, "fuzz reset");
   ll_size = -1;
   lthing_count = 0;
