@@ -191,6 +191,9 @@ TEST_F(WideMap, SixtyThousandLinesLoadDrawTakeAnEditAndItsUndoAndSave) {
 // A map with more linedefs than the Doom format numbers is not written at
 // all: the save says so in a window and the PWAD keeps its old bytes.
 TEST_F(WideMap, SavingPastTheFormatsLimitIsRefusedAndWritesNothing) {
+  // A 640x480 screen for the window's picture below, opened before anything
+  // is drawn on it.
+  fixture_open_screen(640, 480);
   grid_lumps small = make_grid(4);
   edit(grid_pwad(small));
   const std::string before = read_file(d.file("wide.wad"));
@@ -209,7 +212,6 @@ TEST_F(WideMap, SavingPastTheFormatsLimitIsRefusedAndWritesNothing) {
   EXPECT_FALSE(file_exists(d.file("wad.tmp")));
   // The window itself: "~" takes a picture of the screen while it is
   // shown, Enter closes it.
-  fixture_open_screen(640, 480);
   draw_map();
   error_window_hook = error_window;
   type("~\r");
