@@ -119,13 +119,7 @@ struct BadReferences : LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
     reset_editor_state();
-    test_iwad iwad;
-    iwad.build().write(d.file("iwad.wad"));
-    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
-    load_patches_index();
-    load_fc_textures();
-    load_textures();
-    load_pnames();
+    use_test_iwad(d.file("iwad.wad"));
   }
   void TearDown() override {
     reset_editor_state();

@@ -193,6 +193,15 @@ void set_string(char** global, const std::string& value, const char* block) {
   set_mem_string(global, value.c_str(), block);
 }
 
+void use_test_iwad(const std::string& path, const test_iwad& iwad) {
+  iwad.build().write(path);
+  set_string(&::iwad, path, "Doom IWAD path");
+  load_patches_index();
+  load_fc_textures();
+  load_textures();
+  load_pnames();
+}
+
 void reset_editor_state() {
   static const char* const no_dirs[] = {nullptr};
   fatal_error_hook = throw_fatal;

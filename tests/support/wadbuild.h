@@ -95,5 +95,8 @@ void reset_editor_state();
 // Runs `f`; returns the fatal error's message, or "" when there was none.
 std::string fatal_message(const std::function<void()>& f);
 void set_string(char** global, const std::string& value, const char* block);
+// Writes `iwad` to `path`, makes it the game's IWAD and loads its patch,
+// flat, texture and patch name catalogs.
+void use_test_iwad(const std::string& path, const test_iwad& iwad = test_iwad());
 
 #endif

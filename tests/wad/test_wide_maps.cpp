@@ -88,12 +88,7 @@ struct WideMap : InputTest {
     reset_editor_state();
     test_iwad iwad;
     iwad.maps = {"E1M1"};
-    iwad.build().write(d.file("iwad.wad"));
-    set_string(&::iwad, d.file("iwad.wad"), "Doom IWAD path");
-    load_patches_index();
-    load_fc_textures();
-    load_textures();
-    load_pnames();
+    use_test_iwad(d.file("iwad.wad"), iwad);
     error_window_hook = capture_error;
     shown.clear();
     backup = 0;
