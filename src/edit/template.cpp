@@ -12,6 +12,7 @@
 #include "display/mapview.h"
 #include "display/menus.h"
 #include "display/mouse.h"
+#include "edit/vertexes.h"
 #include "mapdata/memory.h"
 #include "mapdata/misc.h"
 #include "platform/errors.h"
@@ -273,12 +274,6 @@ short copy_cb(void) {
   return 0;
 }
 
-static void discard_nodes(void) {
-  map.nodes.clear();
-  map.ssectors.clear();
-  map.segs.clear();
-}
-
 short paste_cb(void) {
   const int32_t old_t = map.num_things(), old_l = map.num_lines(), old_s = map.num_sides(),
                 old_v = map.max_vertex, old_sec = map.num_sectors();
@@ -314,7 +309,7 @@ short paste_cb(void) {
   mark_numbers(&msidedefs, old_s, clipboard.num_sides());
 
   if (clipboard.num_vertexes() > 0) {
-    discard_nodes();
+    discard_bsp();
     map.vertexes.resize(map.max_vertex);
     for (int32_t i = 0; i < clipboard.num_vertexes(); i++) {
       map.vertexes.push_back(clipboard.vertexes[i]);
